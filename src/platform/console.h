@@ -1,0 +1,29 @@
+#pragma once
+// The text console: an 80 x 25 colour screen with a text window, and single
+// keys read without echo. Writes land in the console model and reach the
+// terminal before the system waits for a key, runs a child, prints or stops.
+#include <cstdint>
+#include <string_view>
+
+
+// The window is the whole screen; light grey on black is selected until the
+// system chooses its colours.
+void StartConsole();
+
+void SetWindow(int left, int top, int right, int bottom);
+void ClearWindow();
+void MoveCursor(int column, int row);
+int CursorRow();
+void SetTextColour(int colour);
+void SetBackColour(int colour);
+void WriteText(std::string_view text);
+void WriteChar(std::uint8_t code);
+void WriteNumber(long value);
+void EndLine();
+
+// Waits for a key and returns its character code; a key without one gives 0,
+// and the next call returns its scan code at once.
+std::uint8_t ReadKeyChar();
+
+// Puts everything written so far on the terminal.
+void ShowConsole();

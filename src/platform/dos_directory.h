@@ -1,0 +1,14 @@
+#pragma once
+// The current directory as DOS names it: the root of the file system is drive
+// C:, and "/" becomes "\".
+#include <string_view>
+
+#include "platform/short_string.h"
+
+// Drive 0 is the current drive. "C:\" and the path below the root, without a
+// trailing "\"; just "C:\" at the root or when the directory cannot be told.
+ShortString GetCurrentDirectory(int drive);
+
+// A ":" as second character names the drive first (only C: exists, another is
+// error 15); then the directory changes. A failure sets PendingIoError.
+void ChangeDirectory(std::string_view path);

@@ -1,0 +1,217 @@
+#include "platform/screen_renderer.h"
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr char kEscape = '\x1b';
+
+// DOS numbers colours blue-green-red from bit 0; ANSI numbers them red-green-blue.
+constexpr unsigned kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr std::uint32_t kCgaPalette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+unsigned DigitCount(unsigned value) {
+  unsigned digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+std::size_t GlyphLength(std::uint8_t code, const RenderStyle& style) {
+  if (!style.utf8) return 1;
+  const char16_t u = kCp437Unicode[code];
+  return u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+}
+
+void AppendGlyph(std::uint8_t code, const RenderStyle& style, OutputBuffer& out) {
+  if (!style.utf8) {
+    out.Append(Cp437Ascii(code));
+    return;
+  }
+  char bytes[3];
+  out.Append(std::string_view(bytes, Cp437ToUtf8(code, bytes)));
+}
+
+void AppendRgb(unsigned layer, int colour, OutputBuffer& out) {
+  const std::uint32_t rgb = kCgaPalette[colour];
+  out.AppendNumber(layer);
+  out.Append(";2;");
+  out.AppendNumber(rgb >> 16);
+  out.Append(';');
+  out.AppendNumber((rgb >> 8) & 0xFF);
+  out.Append(';');
+  out.AppendNumber(rgb & 0xFF);
+}
+
+void AppendForeground(int colour, int previous, const RenderStyle& style, OutputBuffer& out) {
+  switch (style.depth) {
+    case ColourDepth::kTrue:
+      AppendRgb(38, colour, out);
+      return;
+    case ColourDepth::kSixteen:
+      out.AppendNumber((colour < 8 ? 30 : 90) + kAnsiOfDos[colour & 7]);
+      return;
+    case ColourDepth::kEight:
+      // Bright colours are bold here; bold is switched only when it changes.
+      if (previous < 0 || (previous >= 8) != (colour >= 8)) out.Append(colour >= 8 ? "1;" : "22;");
+      out.AppendNumber(30 + kAnsiOfDos[colour & 7]);
+      return;
+  }
+}
+
+void AppendBackground(int colour, const RenderStyle& style, OutputBuffer& out) {
+  if (style.depth == ColourDepth::kTrue)
+    AppendRgb(48, colour, out);
+  else
+    out.AppendNumber(40 + kAnsiOfDos[colour]);
+}
+
+void SelectAttribute(std::uint8_t attribute, TerminalPicture& picture, const RenderStyle& style,
+                     OutputBuffer& out) {
+  if (picture.attribute == attribute) return;
+  const bool known = picture.attribute >= 0;
+  const int oldForeground = known ? ForegroundOf(static_cast<std::uint8_t>(picture.attribute)) : -1;
+  const int oldBackground = known ? BackgroundOf(static_cast<std::uint8_t>(picture.attribute)) : -1;
+  const int foreground = ForegroundOf(attribute);
+  const int background = BackgroundOf(attribute);
+  out.Append(kEscape);
+  out.Append('[');
+  if (foreground != oldForeground) {
+    AppendForeground(foreground, oldForeground, style, out);
+    if (background != oldBackground) out.Append(';');
+  }
+  if (background != oldBackground) AppendBackground(background, style, out);
+  out.Append('m');
+  picture.attribute = attribute;
+}
+
+std::size_t CursorPositionLength(int column, int row) {
+  if (column == 1) return row == 1 ? 3 : 3 + DigitCount(row);
+  return 4 + DigitCount(row) + DigitCount(column);
+}
+
+void AppendCursorPosition(int column, int row, OutputBuffer& out) {
+  out.Append(kEscape);
+  out.Append('[');
+  if (row != 1 || column != 1) out.AppendNumber(row);
+  if (column != 1) {
+    out.Append(';');
+    out.AppendNumber(column);
+  }
+  out.Append('H');
+}
+
+// Cost of going right from the cursor to column by writing again the cells in
+// between, or -1 when their colours differ from those in force.
+long RewriteLength(const TerminalPicture& picture, int column, const RenderStyle& style) {
+  long length = 0;
+  for (int c = picture.column; c < column; ++c) {
+    const Cell& cell = picture.cells[picture.row - 1][c - 1];
+    if (cell.attribute != picture.attribute) return -1;
+    length += static_cast<long>(GlyphLength(cell.code, style));
+  }
+  return length;
+}
+
+void MoveTo(int column, int row, TerminalPicture& picture, const RenderStyle& style,
+            OutputBuffer& out) {
+  if (picture.column == column && picture.row == row) return;
+  const bool known = picture.row > 0 && picture.column > 0;
+  std::size_t best = CursorPositionLength(column, row);
+  enum { kPosition, kReturn, kNewLine, kRight, kRewrite, kBack } how = kPosition;
+  if (known && column == 1 && row == picture.row && best > 1) {
+    how = kReturn;
+    best = 1;
+  }
+  if (known && column == 1 && row == picture.row + 1 && best > 2) {
+    how = kNewLine;
+    best = 2;
+  }
+  if (known && row == picture.row && picture.column <= kScreenColumns) {
+    const int distance = column - picture.column;
+    if (distance > 0) {
+      const std::size_t right = distance == 1 ? 3 : 3 + DigitCount(distance);
+      if (right < best) {
+        how = kRight;
+        best = right;
+      }
+      const long rewrite = picture.valid ? RewriteLength(picture, column, style) : -1;
+      if (rewrite >= 0 && static_cast<std::size_t>(rewrite) <= best) {
+        how = kRewrite;
+        best = rewrite;
+      }
+    } else if (static_cast<std::size_t>(-distance) < best) {
+      how = kBack;
+    }
+  }
+  switch (how) {
+    case kPosition:
+      AppendCursorPosition(column, row, out);
+      break;
+    case kReturn:
+      out.Append('\r');
+      break;
+    case kNewLine:
+      out.Append("\r\n");
+      break;
+    case kRight:
+      out.Append(kEscape);
+      out.Append('[');
+      if (column - picture.column > 1) out.AppendNumber(column - picture.column);
+      out.Append('C');
+      break;
+    case kRewrite:
+      for (int c = picture.column; c < column; ++c)
+        AppendGlyph(picture.cells[row - 1][c - 1].code, style, out);
+      break;
+    case kBack:
+      for (int c = column; c < picture.column; ++c) out.Append('\b');
+      break;
+  }
+  picture.column = column;
+  picture.row = row;
+}
+
+}  // namespace
+
+void OutputBuffer::AppendNumber(unsigned value) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) Append(digits[--count]);
+}
+
+void RenderChanges(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
+                   OutputBuffer& out) {
+  if (!picture.valid) {
+    // Whatever the terminal had (another program's colours, a hidden cursor)
+    // is reset before every cell is painted.
+    out.Append("\x1b[0m\x1b[?25h\x1b[H\x1b[2J");
+    picture.column = 1;
+    picture.row = 1;
+    picture.attribute = -1;
+  }
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = model.At(column, row);
+      Cell& shown = picture.cells[row - 1][column - 1];
+      if (picture.valid && shown == cell) continue;
+      MoveTo(column, row, picture, style, out);
+      SelectAttribute(cell.attribute, picture, style, out);
+      AppendGlyph(cell.code, style, out);
+      shown = cell;
+      ++picture.column;  // past column 80 the terminal holds a pending wrap
+    }
+  }
+  picture.valid = true;
+  MoveTo(model.ScreenCursorColumn(), model.ScreenCursorRow(), picture, style, out);
+}

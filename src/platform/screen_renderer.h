@@ -1,0 +1,49 @@
+#pragma once
+// Works out the bytes that bring a terminal from what it shows to what the
+// console model holds: only the cells that differ, with the cheapest cursor
+// moves and colour changes. Pure: the terminal layer does the writing.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/console_model.h"
+
+enum class ColourDepth { kEight, kSixteen, kTrue };
+
+struct RenderStyle {
+  ColourDepth depth = ColourDepth::kSixteen;
+  bool utf8 = true;
+};
+
+// What the terminal shows, as far as the renderer knows.
+struct TerminalPicture {
+  Cell cells[kScreenRows][kScreenColumns];
+  bool valid = false;  // false: nothing is known, every cell is painted
+  int column = 0;      // terminal cursor, 1-based; 0 unknown, 81 a pending wrap
+  int row = 0;
+  int attribute = -1;  // colours in force on the terminal; -1 unknown
+};
+
+class OutputBuffer {
+ public:
+  static constexpr std::size_t kCapacity = 160 * 1024;  // a full repaint fits
+  void Clear() { size_ = 0; }
+  void Append(char c) {
+    if (size_ < kCapacity) data_[size_++] = c;
+  }
+  void Append(std::string_view text) {
+    for (char c : text) Append(c);
+  }
+  void AppendNumber(unsigned value);
+  std::string_view View() const { return {data_, size_}; }
+  std::size_t Size() const { return size_; }
+
+ private:
+  char data_[kCapacity];
+  std::size_t size_ = 0;
+};
+
+// Appends what the terminal needs to show the model, cursor included, and
+// updates the picture to match.
+void RenderChanges(const ConsoleModel& model, TerminalPicture& picture,
+                   const RenderStyle& style, OutputBuffer& out);

@@ -1,0 +1,243 @@
+#include "platform/terminal.h"
+
+#include <cerrno>
+#include <csignal>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <curses.h>
+#include <term.h>
+
+#include "platform/key_decoder.h"
+#include "platform/program_stop.h"
+#include "platform/screen_renderer.h"
+#include "platform/terminal_signals.h"
+
+namespace {
+
+constexpr int kInputFd = STDIN_FILENO;
+constexpr int kOutputFd = STDOUT_FILENO;
+constexpr int kEscapeTimeoutMs = 25;
+constexpr int kKeyboardFault = 161;  // 150 + read fault
+constexpr int kScreenFault = 160;    // 150 + write fault
+constexpr char kResetModes[] = "\x1b[0m\x1b[?25h";
+constexpr char kEnlargeRequest[] =
+    "\x1b[0m\x1b[H\x1b[2JThe Kiro*Vex menu needs a terminal of 80 x 25. Please enlarge it.";
+
+termios userModes;            // as found at the start
+bool haveUserModes = false;   // standard input is a terminal
+volatile sig_atomic_t rawWanted = 0;
+volatile sig_atomic_t breakNoted = 0;
+volatile sig_atomic_t resizeNoted = 0;
+volatile sig_atomic_t resumeNoted = 0;
+int wakeRead = -1;
+volatile int wakeWrite = -1;
+
+RenderStyle style;
+TerminalPicture picture;
+OutputBuffer output;
+KeyDecoder decoder;
+bool screenFits = true;
+bool requestShown = false;
+int terminfoColours = -1;
+
+void Wake() {
+  const char byte = 0;
+  if (wakeWrite >= 0) [[maybe_unused]] auto ignored = write(wakeWrite, &byte, 1);
+}
+
+void EnterRawMode() {
+  if (!haveUserModes) return;
+  termios raw = userModes;
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~OPOST;
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);  // ISIG stays: Ctrl-C, Ctrl-Z and Ctrl-\ signal
+  raw.c_cflag = (raw.c_cflag & ~(CSIZE | PARENB)) | CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(kInputFd, TCSANOW, &raw);
+}
+
+bool WriteAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(kOutputFd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd ready{kOutputFd, POLLOUT, 0};
+        poll(&ready, 1, -1);
+        continue;
+      }
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+void MeasureTerminal() {
+  winsize size{};
+  if (ioctl(kOutputFd, TIOCGWINSZ, &size) != 0 && ioctl(kInputFd, TIOCGWINSZ, &size) != 0) {
+    screenFits = true;  // not a terminal: nothing to fit
+    return;
+  }
+  const bool fits = size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows;
+  if (fits != screenFits || fits) picture.valid = false;  // a resize may have moved or wiped cells
+  screenFits = fits;
+  requestShown = false;
+}
+
+void ReadTerminfo() {
+  const char* term = std::getenv("TERM");
+  int status = 0;
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 ||
+      setupterm(term, kOutputFd, &status) != OK) {
+    terminfoColours = -1;
+    return;
+  }
+  terminfoColours = tigetnum(const_cast<char*>("colors"));
+  if (terminfoColours < 0) terminfoColours = 0;
+  del_curterm(cur_term);
+}
+
+ColourDepth ChooseColourDepth() {
+  const char* announced = std::getenv("COLORTERM");
+  if (announced != nullptr && (std::strcmp(announced, "truecolor") == 0 ||
+                               std::strcmp(announced, "24bit") == 0))
+    return ColourDepth::kTrue;
+  if (terminfoColours >= 8 && terminfoColours < 16) return ColourDepth::kEight;
+  return ColourDepth::kSixteen;
+}
+
+void HandleNotedSignals() {
+  char drain[64];
+  while (read(wakeRead, drain, sizeof drain) > 0) {
+  }
+  if (resizeNoted || resumeNoted) {
+    resizeNoted = 0;
+    if (resumeNoted) picture.valid = false;
+    resumeNoted = 0;
+    MeasureTerminal();
+  }
+}
+
+}  // namespace
+
+void StartTerminal() {
+  haveUserModes = tcgetattr(kInputFd, &userModes) == 0;
+  int wake[2];
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+    wakeRead = wake[0];
+    wakeWrite = wake[1];
+  }
+  std::setlocale(LC_CTYPE, "");
+  style.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  decoder = KeyDecoder(style.utf8);
+  ReadTerminfo();
+  style.depth = ChooseColourDepth();
+  rawWanted = 1;
+  EnterRawMode();
+  MeasureTerminal();
+}
+
+void ShowOnTerminal(ConsoleModel& model) {
+  if (!screenFits) {
+    if (!requestShown && !WriteAll(kEnlargeRequest, sizeof kEnlargeRequest - 1))
+      PendingIoError = kScreenFault;
+    requestShown = true;
+    return;
+  }
+  output.Clear();
+  RenderChanges(model, picture, style, output);
+  for (unsigned beeps = model.TakeBeeps(); beeps > 0; --beeps) output.Append('\a');
+  if (output.Size() > 0 && !WriteAll(output.View().data(), output.Size()))
+    PendingIoError = kScreenFault;
+}
+
+bool NextKeyCode(ConsoleModel& model, std::uint8_t& code) {
+  for (;;) {
+    if (breakNoted) return false;
+    // Too small a screen acts on no key but Ctrl-C.
+    while (decoder.Take(code))
+      if (screenFits || code == 3) return true;
+    ShowOnTerminal(model);
+    if (PendingIoError != 0) return false;
+
+    pollfd waits[2] = {{kInputFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+    const int ready = poll(waits, 2, decoder.Incomplete() ? kEscapeTimeoutMs : -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      PendingIoError = kKeyboardFault;
+      return false;
+    }
+    if (ready == 0) {
+      decoder.Timeout();
+      continue;
+    }
+    if (waits[1].revents != 0) HandleNotedSignals();
+    if (waits[0].revents == 0) continue;
+    std::uint8_t bytes[64];
+    const std::size_t room = decoder.Room() / 2;
+    const ssize_t count = read(kInputFd, bytes, room < sizeof bytes ? room : sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (count <= 0) {
+      PendingIoError = kKeyboardFault;
+      return false;
+    }
+    for (ssize_t i = 0; i < count; ++i) decoder.Feed(bytes[i]);
+  }
+}
+
+bool BreakRequested() { return breakNoted != 0; }
+
+void HandOverTerminal() {
+  rawWanted = 0;
+  WriteAll(kResetModes, sizeof kResetModes - 1);
+  if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+}
+
+void TakeBackTerminal() {
+  rawWanted = 1;
+  EnterRawMode();
+  picture.valid = false;
+  MeasureTerminal();
+}
+
+void RestoreTerminal() {
+  [[maybe_unused]] auto ignored = write(kOutputFd, kResetModes, sizeof kResetModes - 1);
+  if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+}
+
+int TerminfoColours() { return terminfoColours; }
+
+// Called from signal handlers: only async-signal-safe work here.
+void NoteBreakSignal() {
+  breakNoted = 1;
+  Wake();
+}
+
+void NoteResizeSignal() {
+  resizeNoted = 1;
+  Wake();
+}
+
+void SuspendTerminal() {
+  static const char kLeave[] = "\x1b[0m\x1b[?25h\x1b[25H\r\n";
+  [[maybe_unused]] auto ignored = write(kOutputFd, kLeave, sizeof kLeave - 1);
+  if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+}
+
+void ResumeTerminal() {
+  if (!rawWanted) return;
+  EnterRawMode();
+  resumeNoted = 1;
+  Wake();
+}

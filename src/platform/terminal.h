@@ -1,0 +1,36 @@
+#pragma once
+// The real terminal behind the console model: raw keyboard, the mirror of the
+// screen, its size, and handing it to a child and back. Only the platform
+// layer uses it.
+#include <cstdint>
+
+#include "platform/console_model.h"
+
+// Takes the terminal: raw mode, the locale's character set, the colours that
+// terminfo and COLORTERM announce, the size. Standard input may be a pipe.
+void StartTerminal();
+
+// Brings the terminal up to date with the model in one write. A failed write
+// leaves PendingIoError set for the caller's check.
+void ShowOnTerminal(ConsoleModel& model);
+
+// Waits for the next key code, keeping the terminal up to date with the model
+// meanwhile (repaints after a resize or a resume). False when the wait was
+// interrupted by Ctrl-Break, or the keyboard is gone (PendingIoError set).
+bool NextKeyCode(ConsoleModel& model, std::uint8_t& code);
+
+// Ctrl-C came as a signal and is not yet acted on.
+bool BreakRequested();
+
+// Gives the terminal back in the modes it had before the start (cooked, cursor
+// shown, colours reset), and takes it again for the system afterwards; the
+// next show after taking it back repaints every cell.
+void HandOverTerminal();
+void TakeBackTerminal();
+
+// For stops, and safe inside a signal handler: the modes of before the start,
+// cursor shown, colours reset; the screen's content stays.
+void RestoreTerminal();
+
+// The colours terminfo gives for the terminal: -1 without a usable description.
+int TerminfoColours();

@@ -1,0 +1,37 @@
+#include "shell/exit_to_dos.h"
+
+#include "platform/console.h"
+#include "platform/dos_directory.h"
+#include "platform/program_stop.h"
+
+ShortString CurrentDir;
+ShortString RootDir;
+ShortString ProgramDir;
+
+void ExitToDos() {
+  CurrentDir = GetCurrentDirectory(0);
+  if (CurrentDir.Length() > 3) {
+    RootDir.Assign(CurrentDir.View().substr(0, 3));
+    ChangeDirectory(RootDir.View());
+    IoFailureStop();
+    // The whole path below the root: a shortened one would name another directory.
+    ProgramDir.Assign(CurrentDir.View().substr(2));
+    EndLine();
+    EndLine();
+    EndLine();
+    WriteText("New users: you may want to write this down!");
+    EndLine();
+    EndLine();
+    WriteText("To get to the program directory, type: CD ");
+    WriteText(ProgramDir.View());
+    WriteText(" <ENTER>");
+    EndLine();
+    WriteText("Then type KIROVEX <ENTER> to run programs");
+    EndLine();
+    StopProgram(0);
+  }
+  ClearWindow();
+  WriteText("To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>");
+  EndLine();
+  StopProgram(0);
+}
