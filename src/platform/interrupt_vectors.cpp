@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstddef>
 
+#include "platform/console.h"
 #include "platform/terminal.h"
 #include "platform/terminal_signals.h"
 
@@ -85,6 +86,7 @@ void HookInterrupts() {
 
 void SwapInterruptVectors() {
   if (!childRunning) {
+    ShowConsole();
     HandOverTerminal();
     for (std::size_t i = 0; i < kCount; ++i) sigaction(kHookedSignals[i], &savedVectors[i], nullptr);
     Install(SIGINT, SIG_IGN);

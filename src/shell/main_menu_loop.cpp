@@ -1,5 +1,7 @@
 #include "shell/main_menu_loop.h"
 
+#include "docs/output_choice.h"
+#include "launcher/program_launch.h"
 #include "screens/notices.h"
 #include "shell/exit_to_dos.h"
 #include "shell/menu_screen.h"
@@ -14,6 +16,20 @@ void MainMenuLoop() {
   for (;;) {
     ShowMenu();
     switch (SelectionKey) {
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+        LaunchProgram(kProgramTable[SelectionKey - '1'].executable);
+        break;
+      case 'O':
+        ShowDocumentation(kCatalogDocument);
+        break;
+      case 'D':
+        ShowDocumentation(kDiskDocument);
+        break;
       case 'R':
         ShowRegistrationNotice();
         break;
@@ -22,8 +38,6 @@ void MainMenuLoop() {
         break;
       case 'E':
         ExitToDos();
-      default:
-        break;  // programs and documents come back to the menu for now
     }
   }
 }

@@ -1,0 +1,53 @@
+#include "docs/output_choice.h"
+
+#include "docs/document_pager.h"
+#include "docs/printing.h"
+#include "platform/console.h"
+#include "shell/frame.h"
+
+char OutputChoice = 0;
+char PrinterReady = 0;
+
+namespace {
+
+constexpr int kWhite = 15, kBlue = 1;
+
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Keys other than the two answers are dropped without a sound.
+char ReadAnswer(char first, char second) {
+  char answer;
+  do answer = UpperCase(static_cast<char>(ReadKeyChar()));
+  while (answer != first && answer != second);
+  ClearWindow();
+  return answer;
+}
+
+}  // namespace
+
+void ReadScreenOrPrinter() { OutputChoice = ReadAnswer('S', 'P'); }
+
+void ReadPrinterReady() { PrinterReady = ReadAnswer('Y', 'N'); }
+
+void AskOutputChoice() {
+  PaintFrame();
+  SetTextColour(kWhite);
+  SetBackColour(kBlue);
+  MoveCursor(18, 10);
+  WriteText(" Print Documentation to S)creen or P)rinter?  ");
+  WriteChar(8);
+  ReadScreenOrPrinter();
+  if (OutputChoice != 'P') return;
+  PaintFrame();
+  MoveCursor(21, 9);
+  WriteText(" Output will go to your defualt printer ");
+  MoveCursor(21, 10);
+  WriteText("       Is your printer ready? (y/n)     \b\b\b\b");
+  ReadPrinterReady();
+}
+
+void ShowDocumentation(const DocumentSpec& spec) {
+  AskOutputChoice();
+  if (OutputChoice == 'S') PageDocument(spec);
+  if (OutputChoice == 'P' && PrinterReady == 'Y') PrintDocument(spec);
+}

@@ -1,0 +1,60 @@
+#include "launcher/colour_check.h"
+
+#include "platform/adapter_detection.h"
+#include "platform/console.h"
+#include "shell/frame.h"
+
+std::int16_t AdapterCode = 0;
+std::string_view AdapterStatus;
+char LaunchAnswer = 'N';
+
+namespace {
+
+constexpr int kWhite = 15, kBlue = 1;
+constexpr std::string_view kOk = "OK";
+constexpr std::string_view kNotOk = "NOT-OK";
+
+struct PlacedText {
+  int column;
+  int row;
+  std::string_view text;
+};
+
+constexpr PlacedText kWarning[] = {
+    {14, 8, " The Kiro*Vex Auto Intstaller was unable to detect a "},
+    {14, 9, " Color Graphics Card. Most likely you will be unable "},
+    {14, 10, " run this software since color graphics is required! "},
+};
+
+}  // namespace
+
+void ClassifyAdapter() {
+  AdapterCode = DetectAdapter();
+  AdapterStatus = kOk;
+  if (AdapterCode == 7) AdapterStatus = kNotOk;
+  if (AdapterCode == -2) AdapterStatus = kNotOk;
+  if (AdapterCode == 0) AdapterStatus = kNotOk;
+  if (AdapterCode > 10) AdapterStatus = kNotOk;
+}
+
+void ReadContinueAnswer() {
+  const std::uint8_t key = ReadKeyChar();
+  LaunchAnswer = key == 'Y' || key == 'y' ? 'Y' : 'N';
+}
+
+void CheckColourGraphics() {
+  ClassifyAdapter();
+  if (AdapterStatus == kOk) LaunchAnswer = 'Y';
+  if (AdapterStatus != kNotOk) return;
+  PaintFrame();
+  SetTextColour(kWhite);
+  SetBackColour(kBlue);
+  for (const PlacedText& line : kWarning) {
+    MoveCursor(line.column, line.row);
+    WriteText(line.text);
+  }
+  MoveCursor(32, 20);
+  WriteText(" Continue y/n ?  ");
+  WriteChar(8);
+  ReadContinueAnswer();
+}

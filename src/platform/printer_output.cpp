@@ -1,0 +1,97 @@
+#include "platform/printer_output.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/interrupt_vectors.h"
+#include "platform/program_stop.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kWriteFault = 160;
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// The spooler's own messages would land on the menu's screen.
+[[noreturn]] void ExecSpooler(int input) {
+  ApplySavedVectorsInChild();
+  const int quiet = open("/dev/null", O_WRONLY);
+  dup2(input, STDIN_FILENO);
+  dup2(quiet, STDOUT_FILENO);
+  dup2(quiet, STDERR_FILENO);
+  char* argv[] = {const_cast<char*>("lp"), const_cast<char*>("-s"), nullptr};
+  execvpe("lp", argv, environ);
+  _exit(127);
+}
+
+}  // namespace
+
+void PrinterOutput::Open() {
+  pipe_ = -1;
+  spooler_ = -1;
+}
+
+void PrinterOutput::StartSpooler() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    PendingIoError = kWriteFault;
+    return;
+  }
+  spooler_ = fork();
+  if (spooler_ == 0) ExecSpooler(ends[0]);
+  close(ends[0]);
+  if (spooler_ < 0) {
+    close(ends[1]);
+    PendingIoError = kWriteFault;
+    return;
+  }
+  pipe_ = ends[1];
+}
+
+void PrinterOutput::WriteLine(std::string_view text) {
+  if (pipe_ < 0) StartSpooler();
+  if (pipe_ < 0) return;
+  // Form feeds and the line end stay as they are; everything else is a glyph.
+  char converted[3 * 255 + 2];
+  std::size_t size = 0;
+  for (char c : text) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code == '\f' || code == '\r' || code == '\n')
+      converted[size++] = c;
+    else
+      size += Cp437ToUtf8(code, converted + size);
+  }
+  converted[size++] = '\r';
+  converted[size++] = '\n';
+  if (!WriteAll(pipe_, converted, size)) PendingIoError = kWriteFault;
+}
+
+void PrinterOutput::Close() {
+  if (pipe_ < 0) return;
+  close(pipe_);
+  pipe_ = -1;
+  int status = 0;
+  while (waitpid(spooler_, &status, 0) < 0) {
+    if (errno != EINTR) {
+      PendingIoError = kWriteFault;
+      return;
+    }
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) PendingIoError = kWriteFault;
+}

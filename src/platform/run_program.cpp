@@ -1,0 +1,104 @@
+#include "platform/run_program.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/dos_file_names.h"
+#include "platform/interrupt_vectors.h"
+
+extern char** environ;
+
+int LastDosError = 0;
+
+namespace {
+
+[[noreturn]] void ExecInChild(const char* file, const char* tail, int reportFd) {
+  ApplySavedVectorsInChild();
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  char* argv[] = {const_cast<char*>(file), const_cast<char*>(tail), nullptr};
+  if (*tail == '\0') argv[1] = nullptr;
+  char path[kDosNameCapacity + 2] = "./";
+  std::strcat(path, file);
+  execve(path, argv, environ);
+  const int error = errno;
+  [[maybe_unused]] auto ignored = write(reportFd, &error, sizeof error);
+  _exit(127);
+}
+
+// A child that stops itself stops the system too, so that the user's shell
+// gets the terminal; after fg both go on.
+void WaitForChild(pid_t child) {
+  for (;;) {
+    int status;
+    if (waitpid(child, &status, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (!WIFSTOPPED(status)) return;
+    raise(SIGTSTP);
+    kill(child, SIGCONT);
+  }
+}
+
+}  // namespace
+
+int DosCodeOfExecError(int error) {
+  switch (error) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case ENOMEM:
+    case E2BIG:
+    case EAGAIN:
+      return 8;
+    case ENOEXEC:
+      return 11;
+    default:  // EACCES, EPERM, EISDIR, ETXTBSY and the rest: the file may not be run
+      return 5;
+  }
+}
+
+void RunProgram(std::string_view path, std::string_view commandTail) {
+  char file[kDosNameCapacity];
+  FindDosFile(path, file);
+  char tail[127];
+  const std::size_t tailLength = commandTail.size() < sizeof tail - 1 ? commandTail.size() : sizeof tail - 1;
+  std::memcpy(tail, commandTail.data(), tailLength);
+  tail[tailLength] = '\0';
+
+  // The child reports a failed exec through a pipe that a successful exec closes.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    LastDosError = DosCodeOfExecError(errno);
+    return;
+  }
+  const pid_t child = fork();
+  if (child < 0) {
+    LastDosError = DosCodeOfExecError(errno);
+    close(report[0]);
+    close(report[1]);
+    return;
+  }
+  if (child == 0) ExecInChild(file, tail, report[1]);
+  close(report[1]);
+
+  int error = 0;
+  ssize_t got;
+  do got = read(report[0], &error, sizeof error);
+  while (got < 0 && errno == EINTR);
+  close(report[0]);
+  WaitForChild(child);
+  LastDosError = got == sizeof error ? DosCodeOfExecError(error) : 0;
+}

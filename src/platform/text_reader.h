@@ -1,0 +1,34 @@
+#pragma once
+// Reads a DOS text file of the current directory line by line: a carriage
+// return ends a line and one line feed right after it belongs to the line
+// end; character 26 ends the file. Reads in large blocks into a buffer of its
+// own, so memory stays the same whatever the file or its lines.
+#include <cstddef>
+
+#include "platform/short_string.h"
+
+class TextReader {
+ public:
+  // Failures set PendingIoError: 2 not found, 3 path not found, 4 too many
+  // open files, 5 access denied.
+  void Open(const char* name);
+  // Nothing left, or the next character is 26.
+  bool AtEnd();
+  // Up to limit characters before the next 13, 26 or the end; the rest of the
+  // line is skipped with its line end. At the end, an empty text.
+  void ReadLine(std::size_t limit, ShortString& line);
+  void Close();
+
+ private:
+  bool Fill();  // false at the end of the file or on a failure
+  int PeekByte();
+
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+  int fd_ = -1;
+  std::size_t next_ = 0;
+  std::size_t size_ = 0;
+  char block_[kBlockSize];
+};
+
+// The DOS code for a failed open or read's errno.
+int DosCodeOfFileError(int error);
