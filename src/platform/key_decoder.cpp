@@ -1,0 +1,493 @@
+#include "platform/key_decoder.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+namespace {
+
+// Code page 437 in Unicode, indexed by code, with the glyphs that codes 1 to 31
+// and 127 show on a PC screen.
+constexpr char16_t kCp437ToUnicode[256] = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 18
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  // 20
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,  // 28
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 30
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,  // 38
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // 40
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,  // 48
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,  // 50
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,  // 58
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // 60
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,  // 68
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  // 70
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,  // 78
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+// Only code points from 0x80 up come here (shorter forms are overlong), so the
+// ASCII entries cannot match by mistake.
+std::optional<std::uint8_t> Cp437FromUnicode(char32_t code_point) {
+  for (int code = 0; code < 256; ++code) {
+    if (kCp437ToUnicode[code] == code_point) return static_cast<std::uint8_t>(code);
+  }
+  return std::nullopt;
+}
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kCtrlC = 0x03;
+
+// Bits of an xterm modifier parameter, less one.
+constexpr unsigned kShift = 1;
+constexpr unsigned kAlt = 2;
+constexpr unsigned kCtrl = 4;
+
+unsigned ModifiersFromParameter(unsigned parameter) {
+  return parameter >= 2 ? (parameter - 1) & (kShift | kAlt | kCtrl) : 0;
+}
+
+// The scan codes of one key alone and with each modifier.
+struct ScanCodes {
+  std::uint8_t plain, shift, ctrl, alt;
+
+  // A PC reports only one modifier with a key.
+  std::uint8_t With(unsigned modifiers) const {
+    if (modifiers & kAlt) return alt;
+    if (modifiers & kCtrl) return ctrl;
+    if (modifiers & kShift) return shift;
+    return plain;
+  }
+};
+
+constexpr ScanCodes kHome{71, 71, 119, 151};
+constexpr ScanCodes kUp{72, 72, 141, 152};
+constexpr ScanCodes kPageUp{73, 73, 132, 153};
+constexpr ScanCodes kLeft{75, 75, 115, 155};
+constexpr ScanCodes kRight{77, 77, 116, 157};
+constexpr ScanCodes kEnd{79, 79, 117, 159};
+constexpr ScanCodes kDown{80, 80, 145, 160};
+constexpr ScanCodes kPageDown{81, 81, 118, 161};
+constexpr ScanCodes kInsert{82, 82, 146, 162};
+constexpr ScanCodes kDelete{83, 83, 147, 163};
+constexpr ScanCodes kShiftTab{15, 15, 15, 15};
+
+constexpr ScanCodes FunctionKey(int number) {
+  if (number == 11) return {133, 135, 137, 139};
+  if (number == 12) return {134, 136, 138, 140};
+  const auto offset = static_cast<std::uint8_t>(number - 1);
+  return {static_cast<std::uint8_t>(59 + offset), static_cast<std::uint8_t>(84 + offset),
+          static_cast<std::uint8_t>(94 + offset), static_cast<std::uint8_t>(104 + offset)};
+}
+
+// The Alt code of a character typed after ESC, 0 when a PC has none.
+std::uint8_t AltCode(std::uint8_t byte) {
+  struct Row {
+    std::string_view keys;
+    std::uint8_t first_code;
+  };
+  static constexpr Row kRows[] = {
+      {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890-=", 120}};
+  const char key = (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a')
+                                                : static_cast<char>(byte);
+  for (const Row& row : kRows) {
+    const auto at = row.keys.find(key);
+    if (at != std::string_view::npos) return static_cast<std::uint8_t>(row.first_code + at);
+  }
+  return 0;
+}
+
+// What a complete sequence stands for.
+struct Decoded {
+  enum class Kind { kNothing, kScanKey, kCharacter };
+  Kind kind = Kind::kNothing;
+  ScanCodes key{};
+  unsigned modifiers = 0;
+  std::uint8_t character = 0;
+};
+
+Decoded ScanKey(ScanCodes key, unsigned modifiers) {
+  return {Decoded::Kind::kScanKey, key, modifiers, 0};
+}
+
+// The keys whose final byte names them, in both CSI and SS3 form.
+std::optional<ScanCodes> LetterKey(std::uint8_t final_byte) {
+  switch (final_byte) {
+    case 'A': return kUp;
+    case 'B': return kDown;
+    case 'C': return kRight;
+    case 'D': return kLeft;
+    case 'H': return kHome;
+    case 'F': return kEnd;
+    case 'P': return FunctionKey(1);
+    case 'Q': return FunctionKey(2);
+    case 'R': return FunctionKey(3);
+    case 'S': return FunctionKey(4);
+    default: return std::nullopt;
+  }
+}
+
+// rxvt's lower-case finals: a b c d are Up Down Right Left.
+std::optional<ScanCodes> RxvtCursorKey(std::uint8_t final_byte) {
+  switch (final_byte) {
+    case 'a': return kUp;
+    case 'b': return kDown;
+    case 'c': return kRight;
+    case 'd': return kLeft;
+    default: return std::nullopt;
+  }
+}
+
+// The keys of ESC [ n ~. 25 to 34 are what the Linux console and rxvt send
+// for Shift with F3 to F10, so they carry Shift themselves.
+std::optional<Decoded> NumberedKey(unsigned number) {
+  switch (number) {
+    case 1: case 7: return ScanKey(kHome, 0);
+    case 2: return ScanKey(kInsert, 0);
+    case 3: return ScanKey(kDelete, 0);
+    case 4: case 8: return ScanKey(kEnd, 0);
+    case 5: return ScanKey(kPageUp, 0);
+    case 6: return ScanKey(kPageDown, 0);
+    case 11: case 12: case 13: case 14: case 15:
+      return ScanKey(FunctionKey(static_cast<int>(number) - 10), 0);
+    case 17: case 18: case 19: case 20: case 21:
+      return ScanKey(FunctionKey(static_cast<int>(number) - 11), 0);
+    case 23: return ScanKey(FunctionKey(11), 0);
+    case 24: return ScanKey(FunctionKey(12), 0);
+    case 25: return ScanKey(FunctionKey(3), kShift);
+    case 26: return ScanKey(FunctionKey(4), kShift);
+    case 28: return ScanKey(FunctionKey(5), kShift);
+    case 29: return ScanKey(FunctionKey(6), kShift);
+    case 31: return ScanKey(FunctionKey(7), kShift);
+    case 32: return ScanKey(FunctionKey(8), kShift);
+    case 33: return ScanKey(FunctionKey(9), kShift);
+    case 34: return ScanKey(FunctionKey(10), kShift);
+    default: return std::nullopt;
+  }
+}
+
+Decoded DecodeCsi(std::uint8_t final_byte, unsigned first, unsigned second) {
+  if (const auto key = LetterKey(final_byte)) {
+    return ScanKey(*key, ModifiersFromParameter(second));
+  }
+  if (const auto key = RxvtCursorKey(final_byte)) return ScanKey(*key, kShift);
+  if (final_byte == 'Z') return ScanKey(kShiftTab, 0);
+
+  unsigned suffix_modifiers;
+  switch (final_byte) {
+    case '~': suffix_modifiers = ModifiersFromParameter(second); break;
+    case '$': suffix_modifiers = kShift; break;
+    case '^': suffix_modifiers = kCtrl; break;
+    case '@': suffix_modifiers = kCtrl | kShift; break;
+    default: return {};
+  }
+  auto decoded = NumberedKey(first);
+  if (!decoded) return {};
+  decoded->modifiers |= suffix_modifiers;
+  return *decoded;
+}
+
+Decoded DecodeSs3(std::uint8_t final_byte, unsigned first, unsigned second) {
+  // Old xterm puts the modifier first: ESC O 2 P.
+  const unsigned modifiers = ModifiersFromParameter(second != 0 ? second : first);
+  if (const auto key = LetterKey(final_byte)) return ScanKey(*key, modifiers);
+  if (const auto key = RxvtCursorKey(final_byte)) return ScanKey(*key, kCtrl);
+  // The application keypad: M is Enter, j to y are * + , - . / and 0 to 9,
+  // each the final byte less 0x40.
+  if (final_byte == 'M' || (final_byte >= 'j' && final_byte <= 'y')) {
+    return {Decoded::Kind::kCharacter, {}, 0, static_cast<std::uint8_t>(final_byte - 0x40)};
+  }
+  return {};
+}
+
+bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+}  // namespace
+
+void KeyDecoder::Feed(std::uint8_t byte) {
+  switch (state_) {
+    case State::kGround: FeedGround(byte); break;
+    case State::kEscape: FeedEscape(byte); break;
+    case State::kSequence: FeedSequence(byte); break;
+    case State::kLinuxFunction: FeedLinuxFunction(byte); break;
+    case State::kMouseReport: FeedMouseReport(byte); break;
+    case State::kUtf8: FeedUtf8(byte); break;
+  }
+}
+
+void KeyDecoder::Timeout() {
+  switch (state_) {
+    case State::kGround:
+      return;
+    case State::kEscape:
+      PushHeldEscape();
+      Push(kEsc);
+      break;
+    case State::kSequence:
+      // Alt+O and the start of an SS3 sequence are the same two bytes.
+      if (introducer_ == 'O' && length_ == 0) {
+        PushAltO();
+      } else {
+        PushHeldEscape();
+      }
+      break;
+    case State::kLinuxFunction:
+      PushHeldEscape();
+      break;
+    case State::kMouseReport:
+    case State::kUtf8:
+      break;
+  }
+  state_ = State::kGround;
+}
+
+bool KeyDecoder::Incomplete() const { return state_ != State::kGround; }
+
+bool KeyDecoder::Take(std::uint8_t& code) {
+  if (count_ == 0) return false;
+  code = queue_[head_];
+  head_ = (head_ + 1) % kQueueSize;
+  --count_;
+  return true;
+}
+
+std::size_t KeyDecoder::Room() const {
+  const std::size_t free = kQueueSize - count_;
+  return free > kReserve ? free - kReserve : 0;
+}
+
+void KeyDecoder::FeedGround(std::uint8_t byte) {
+  if (byte == kEsc) {
+    state_ = State::kEscape;
+    escape_held_ = false;
+  } else if (byte == 0) {
+    // Ctrl-@ is a key without a character on a PC.
+    Push(0);
+    Push(3);
+  } else if (byte == 0x7F) {
+    Push(8);
+  } else if (byte < 0x80 || !utf8_) {
+    Push(byte);
+  } else {
+    StartUtf8(byte, false);
+  }
+}
+
+void KeyDecoder::FeedEscape(std::uint8_t byte) {
+  if (byte == kEsc) {
+    PushHeldEscape();
+    escape_held_ = true;
+    return;
+  }
+  if (byte == '[' || byte == 'O') {
+    StartSequence(byte);
+    return;
+  }
+  PushHeldEscape();
+  state_ = State::kGround;
+  if (const std::uint8_t alt = AltCode(byte)) {
+    PushScan(alt);
+  } else if (byte == kCtrlC) {
+    // Ctrl-Break must come through even with Alt held.
+    Push(kCtrlC);
+  } else if (byte >= 0x80 && utf8_) {
+    StartUtf8(byte, true);
+  }
+  // Any other key has no Alt code: it and the ESC are dropped.
+}
+
+void KeyDecoder::StartSequence(std::uint8_t introducer) {
+  state_ = State::kSequence;
+  introducer_ = introducer;
+  params_ = {};
+  param_index_ = 0;
+  length_ = 0;
+  foreign_ = false;
+}
+
+void KeyDecoder::FeedSequence(std::uint8_t byte) {
+  const bool csi = introducer_ == '[';
+  if (IsFinalByte(byte)) {
+    if (csi && length_ == 0 && byte == '[') {
+      state_ = State::kLinuxFunction;
+    } else {
+      FinishSequence(byte);
+    }
+    return;
+  }
+  // rxvt ends ESC [ n with $ for Shift, where ECMA-48 would see an
+  // intermediate byte.
+  if (csi && byte == '$' && length_ > 0 && param_index_ == 0 && !foreign_) {
+    FinishSequence(byte);
+    return;
+  }
+  const bool parameter = csi ? (byte >= 0x20 && byte <= 0x3F)
+                             : ((byte >= '0' && byte <= '9') || byte == ';');
+  if (parameter) {
+    if (++length_ > kMaxSequenceLength) {
+      DropSequence();
+    } else {
+      CollectParameter(byte);
+    }
+    return;
+  }
+  // This byte cannot belong to the sequence: what came so far was cut short.
+  if (!csi && length_ == 0) {
+    PushAltO();
+    state_ = State::kGround;
+  } else {
+    DropSequence();
+  }
+  Feed(byte);
+}
+
+void KeyDecoder::CollectParameter(std::uint8_t byte) {
+  if (byte >= '0' && byte <= '9') {
+    if (param_index_ < params_.size()) {
+      std::uint16_t& value = params_[param_index_];
+      // Clamped: no key has a number this large, and it must not wrap to one.
+      value = value >= 1000 ? 9999 : static_cast<std::uint16_t>(value * 10 + (byte - '0'));
+    }
+  } else if (byte == ';') {
+    if (++param_index_ >= params_.size()) foreign_ = true;
+  } else {
+    foreign_ = true;
+  }
+}
+
+void KeyDecoder::FinishSequence(std::uint8_t final_byte) {
+  state_ = State::kGround;
+  const bool csi = introducer_ == '[';
+  if (csi && final_byte == 'M' && length_ == 0) {
+    // An X10 mouse report: its three data bytes may look like anything.
+    PushHeldEscape();
+    state_ = State::kMouseReport;
+    mouse_bytes_left_ = 3;
+    return;
+  }
+  Decoded decoded;
+  if (!foreign_) {
+    decoded = csi ? DecodeCsi(final_byte, params_[0], params_[1])
+                  : DecodeSs3(final_byte, params_[0], params_[1]);
+  }
+  switch (decoded.kind) {
+    case Decoded::Kind::kNothing:
+      PushHeldEscape();
+      break;
+    case Decoded::Kind::kCharacter:
+      escape_held_ = false;
+      Push(decoded.character);
+      break;
+    case Decoded::Kind::kScanKey:
+      if (escape_held_) decoded.modifiers |= kAlt;
+      escape_held_ = false;
+      PushScan(decoded.key.With(decoded.modifiers));
+      break;
+  }
+}
+
+void KeyDecoder::FeedLinuxFunction(std::uint8_t byte) {
+  if (byte >= 'A' && byte <= 'E') {
+    state_ = State::kGround;
+    const unsigned modifiers = escape_held_ ? kAlt : 0;
+    escape_held_ = false;
+    PushScan(FunctionKey(byte - 'A' + 1).With(modifiers));
+    return;
+  }
+  DropSequence();
+  if (!IsFinalByte(byte)) Feed(byte);
+}
+
+void KeyDecoder::FeedMouseReport(std::uint8_t byte) {
+  // Report bytes are 32 and up; a control byte means the report was cut.
+  if (byte < 0x20) {
+    state_ = State::kGround;
+    Feed(byte);
+    return;
+  }
+  if (--mouse_bytes_left_ == 0) state_ = State::kGround;
+}
+
+void KeyDecoder::StartUtf8(std::uint8_t lead, bool discard) {
+  // The second byte's range excludes overlong forms, which would let one
+  // character in under two encodings. Surrogates and code points above
+  // U+10FFFF need no check: none of them is in code page 437.
+  utf8_low_ = 0x80;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    utf8_left_ = 1;
+    utf8_code_ = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    utf8_left_ = 2;
+    utf8_code_ = lead & 0x0F;
+    if (lead == 0xE0) utf8_low_ = 0xA0;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    utf8_left_ = 3;
+    utf8_code_ = lead & 0x07;
+    if (lead == 0xF0) utf8_low_ = 0x90;
+  } else {
+    state_ = State::kGround;  // not a lead byte: dropped
+    return;
+  }
+  utf8_discard_ = discard;
+  state_ = State::kUtf8;
+}
+
+void KeyDecoder::FeedUtf8(std::uint8_t byte) {
+  if (byte < utf8_low_ || byte > 0xBF) {
+    // The character is broken; the byte may well start the next key.
+    state_ = State::kGround;
+    Feed(byte);
+    return;
+  }
+  utf8_code_ = (utf8_code_ << 6) | (byte & 0x3F);
+  utf8_low_ = 0x80;
+  if (--utf8_left_ > 0) return;
+  state_ = State::kGround;
+  if (utf8_discard_) return;
+  if (const auto code = Cp437FromUnicode(utf8_code_)) Push(*code);
+}
+
+void KeyDecoder::PushAltO() {
+  PushHeldEscape();
+  PushScan(AltCode('O'));
+}
+
+void KeyDecoder::PushHeldEscape() {
+  if (escape_held_) Push(kEsc);
+  escape_held_ = false;
+}
+
+void KeyDecoder::DropSequence() {
+  PushHeldEscape();
+  state_ = State::kGround;
+}
+
+void KeyDecoder::Push(std::uint8_t code) {
+  if (count_ == kQueueSize) {
+    throw std::length_error("key decoder: more bytes fed than Room() allows");
+  }
+  queue_[(head_ + count_) % kQueueSize] = code;
+  ++count_;
+}
+
+void KeyDecoder::PushScan(std::uint8_t scan) {
+  Push(0);
+  Push(scan);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Turns the bytes a terminal sends for keys into the codes a PC keyboard gives:
+// a key with a character gives its code page 437 code, a key without one gives 0
+// and then its scan code. Pure: no I/O, no allocation.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class KeyDecoder {
+ public:
+  // utf8: input characters come as UTF-8 and are mapped back to code page 437;
+  // otherwise every byte above 127 is taken as a code page 437 code.
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  // Takes one byte read from the terminal. Throws std::length_error if the
+  // queue is full, which only a caller that ignores Room() can cause.
+  void Feed(std::uint8_t byte);
+
+  // No byte came within the escape timeout: a lone Escape becomes 27, a lone
+  // ESC O (what Alt+O sends) becomes Alt+O, any other incomplete sequence or
+  // character is dropped.
+  void Timeout();
+
+  // An escape or UTF-8 sequence is incomplete: the caller waits for its next
+  // byte only as long as the escape timeout, then calls Timeout().
+  bool Incomplete() const;
+
+  // Hands out the next key code, oldest first; false when none is ready.
+  bool Take(std::uint8_t& code);
+
+  // Room left in the queue of decoded codes. The caller feeds no more bytes than
+  // this divided by two, so that no code is ever lost; a Timeout() after them
+  // fits as well.
+  std::size_t Room() const;
+
+ private:
+  enum class State : std::uint8_t {
+    kGround,
+    kEscape,         // after ESC
+    kSequence,       // after ESC [ or ESC O, reading parameters
+    kLinuxFunction,  // after ESC [ [
+    kMouseReport,    // after ESC [ M: three raw report bytes follow
+    kUtf8,           // inside a multi-byte UTF-8 character
+  };
+
+  static constexpr std::size_t kQueueSize = 256;
+  // Two codes per byte fed, plus up to three from bytes held back earlier
+  // (ESC ESC O can still turn into 27, 0, 24).
+  static constexpr std::size_t kReserve = 3;
+  // A sequence that runs longer than this is garbage, not a key.
+  static constexpr std::uint8_t kMaxSequenceLength = 64;
+
+  void FeedGround(std::uint8_t byte);
+  void FeedEscape(std::uint8_t byte);
+  void FeedSequence(std::uint8_t byte);
+  void FeedLinuxFunction(std::uint8_t byte);
+  void FeedMouseReport(std::uint8_t byte);
+  void FeedUtf8(std::uint8_t byte);
+  void StartSequence(std::uint8_t introducer);
+  void CollectParameter(std::uint8_t byte);
+  void FinishSequence(std::uint8_t final_byte);
+  void StartUtf8(std::uint8_t lead, bool discard);
+  void PushAltO();
+  void PushHeldEscape();
+  void DropSequence();
+  void Push(std::uint8_t code);
+  void PushScan(std::uint8_t scan);
+
+  std::array<std::uint8_t, kQueueSize> queue_{};
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+
+  State state_ = State::kGround;
+  // ESC ESC: the first one is an Escape key, unless a key sequence follows the
+  // second, which makes it Alt with that key.
+  bool escape_held_ = false;
+
+  std::uint8_t introducer_ = 0;  // '[' or 'O'
+  std::array<std::uint16_t, 2> params_{};
+  std::uint8_t param_index_ = 0;
+  std::uint8_t length_ = 0;  // parameter bytes so far
+  bool foreign_ = false;     // private marker, sub-parameter, intermediate: no key
+  std::uint8_t mouse_bytes_left_ = 0;
+
+  char32_t utf8_code_ = 0;
+  std::uint8_t utf8_left_ = 0;
+  std::uint8_t utf8_low_ = 0;  // the next continuation byte's lowest value:
+                               // higher after some leads, to refuse overlong forms
+  bool utf8_discard_ = false;  // Alt with a character that has no Alt code
+
+  bool utf8_;
+};

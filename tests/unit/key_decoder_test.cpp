@@ -1,0 +1,314 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+using Codes = std::vector<int>;
+
+enum class End { kNothing, kTimeout };
+
+Codes Drain(KeyDecoder& decoder) {
+  Codes codes;
+  std::uint8_t code;
+  while (decoder.Take(code)) codes.push_back(code);
+  return codes;
+}
+
+Codes Decode(const std::string& bytes, End end = End::kNothing, bool utf8 = true) {
+  KeyDecoder decoder(utf8);
+  for (const char byte : bytes) decoder.Feed(static_cast<std::uint8_t>(byte));
+  if (end == End::kTimeout) decoder.Timeout();
+  return Drain(decoder);
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  Codes codes;
+  End end = End::kNothing;
+  bool utf8 = true;
+};
+
+// "\033" is ESC; octal escapes stop after three digits, so "\0331" is ESC, '1'.
+const Case kCases[] = {
+    // Plain bytes.
+    {"printable ASCII", "aZ ~", {'a', 'Z', ' ', '~'}},
+    {"Enter", "\r", {13}},
+    {"line feed", "\n", {10}},
+    {"Tab", "\t", {9}},
+    {"Backspace as DEL", "\x7f", {8}},
+    {"Backspace as BS", "\b", {8}},
+    {"Ctrl-A", "\x01", {1}},
+    {"Ctrl-C", "\x03", {3}},
+    {"Ctrl-Space", "\0"s, {0, 3}},
+
+    // UTF-8 back to code page 437.
+    {"e acute", "\xC3\xA9", {130}},
+    {"pound", "\xC2\xA3", {156}},
+    {"sharp s", "\xC3\x9F", {225}},
+    {"no-break space", "\xC2\xA0", {255}},
+    {"light shade", "\xE2\x96\x91", {176}},
+    {"box corner", "\xE2\x94\x8C", {218}},
+    {"double line", "\xE2\x95\x90", {205}},
+    {"smiley glyph of 1", "\xE2\x98\xBA", {1}},
+    {"house glyph of 127", "\xE2\x8C\x82", {127}},
+    {"outside code page 437", "\xE2\x82\xAC" "a", {'a'}},
+    {"four-byte character", "\xF0\x9F\x98\x80" "a", {'a'}},
+    {"overlong two-byte slash", "\xC0\xAF" "a", {'a'}},
+    {"overlong three-byte e acute", "\xE0\x83\xA9" "a", {'a'}},
+    {"overlong four-byte e acute", "\xF0\x80\x83\xA9" "a", {'a'}},
+    {"surrogate", "\xED\xA0\x80" "b", {'b'}},
+    {"stray continuation", "\x80" "a", {'a'}},
+    {"invalid lead", "\xF5\x80" "a", {'a'}},
+    {"truncated before ASCII", "\xC3" "a", {'a'}},
+    {"truncated before UTF-8", "\xE2\x96\xC3\xA9", {130}},
+    {"truncated before a sequence", "\xE2\x96\033[A", {0, 72}},
+    {"partial character at timeout", "\xE2\x96", {}, End::kTimeout},
+    {"high bytes as code page 437", "\x82\xB0", {130, 176}, End::kNothing, false},
+    {"UTF-8 bytes without UTF-8", "\xC3\xA9", {0xC3, 0xA9}, End::kNothing, false},
+
+    // Cursor keys.
+    {"SS3 cursor keys", "\033OA\033OB\033OC\033OD\033OH\033OF",
+     {0, 72, 0, 80, 0, 77, 0, 75, 0, 71, 0, 79}},
+    {"CSI cursor keys", "\033[A\033[B\033[C\033[D\033[H\033[F",
+     {0, 72, 0, 80, 0, 77, 0, 75, 0, 71, 0, 79}},
+    {"Home and End as 1~ 4~", "\033[1~\033[4~", {0, 71, 0, 79}},
+    {"Home and End as 7~ 8~", "\033[7~\033[8~", {0, 71, 0, 79}},
+    {"editing keys", "\033[2~\033[3~\033[5~\033[6~", {0, 82, 0, 83, 0, 73, 0, 81}},
+
+    // Function keys.
+    {"F1-F4 SS3", "\033OP\033OQ\033OR\033OS", {0, 59, 0, 60, 0, 61, 0, 62}},
+    {"F1-F5 VT220", "\033[11~\033[12~\033[13~\033[14~\033[15~",
+     {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
+    {"F6-F10", "\033[17~\033[18~\033[19~\033[20~\033[21~",
+     {0, 64, 0, 65, 0, 66, 0, 67, 0, 68}},
+    {"F11 F12", "\033[23~\033[24~", {0, 133, 0, 134}},
+    {"F1-F5 Linux console", "\033[[A\033[[B\033[[C\033[[D\033[[E",
+     {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
+
+    // xterm modifier parameters.
+    {"Shift+F1", "\033[1;2P", {0, 84}},
+    {"Ctrl+F8", "\033[19;5~", {0, 101}},
+    {"Alt+F12", "\033[24;3~", {0, 140}},
+    {"Shift+F11", "\033[23;2~", {0, 135}},
+    {"Ctrl+Left", "\033[1;5D", {0, 115}},
+    {"Ctrl+Right", "\033[1;5C", {0, 116}},
+    {"Ctrl+Up Down", "\033[1;5A\033[1;5B", {0, 141, 0, 145}},
+    {"Ctrl+Home End", "\033[1;5H\033[1;5F", {0, 119, 0, 117}},
+    {"Ctrl+PgUp PgDn", "\033[5;5~\033[6;5~", {0, 132, 0, 118}},
+    {"Ctrl+Insert Delete", "\033[2;5~\033[3;5~", {0, 146, 0, 147}},
+    {"Alt+Up", "\033[1;3A", {0, 152}},
+    {"Alt+Delete", "\033[3;3~", {0, 163}},
+    {"Shift+Up is Up", "\033[1;2A", {0, 72}},
+    {"Shift+Delete is Delete", "\033[3;2~", {0, 83}},
+    {"Alt beats Ctrl", "\033[1;7A", {0, 152}},
+    {"Ctrl beats Shift", "\033[1;6B", {0, 145}},
+    {"all three: Alt", "\033[1;8P", {0, 104}},
+    {"old xterm SS3 Shift+F1", "\033O2P", {0, 84}},
+    {"old xterm SS3 Ctrl+F2", "\033O5Q", {0, 95}},
+
+    // rxvt.
+    {"rxvt Shift+cursor", "\033[a\033[b\033[c\033[d", {0, 72, 0, 80, 0, 77, 0, 75}},
+    {"rxvt Ctrl+cursor", "\033Oa\033Ob\033Oc\033Od", {0, 141, 0, 145, 0, 116, 0, 115}},
+    {"rxvt Ctrl+Insert", "\033[2^", {0, 146}},
+    {"rxvt Ctrl+F1", "\033[11^", {0, 94}},
+    {"rxvt Shift+Delete", "\033[3$", {0, 83}},
+    {"rxvt Shift+F11", "\033[23$", {0, 135}},
+    {"rxvt Ctrl+Shift+Home", "\033[7@", {0, 119}},
+    {"rxvt Shift+F3 F10", "\033[25~\033[34~", {0, 86, 0, 93}},
+    {"rxvt Ctrl+Shift+F3", "\033[25^", {0, 96}},
+    {"rxvt Alt+Up", "\033\033[A", {0, 152}},
+    {"rxvt Alt+Home", "\033\033[7~", {0, 151}},
+    {"rxvt Alt+F1", "\033\033OP", {0, 104}},
+    {"rxvt Alt+Ctrl+Insert", "\033\033[2^", {0, 162}},
+    {"Alt with Linux F5", "\033\033[[E", {0, 108}},
+
+    // Shift+Tab and the keypad.
+    {"Shift+Tab", "\033[Z", {0, 15}},
+    {"Alt+Shift+Tab", "\033\033[Z", {0, 15}},
+    {"keypad Enter", "\033OM", {13}},
+    {"keypad operators", "\033Oj\033Ok\033Ol\033Om\033On\033Oo", {'*', '+', ',', '-', '.', '/'}},
+    {"keypad digits", "\033Op\033Ot\033Oy", {'0', '4', '9'}},
+    {"Alt with keypad digit", "\033\033Op", {'0'}},
+
+    // Alt as an ESC prefix.
+    {"Alt+n", "\033n", {0, 49}},
+    {"Alt+N", "\033N", {0, 49}},
+    {"Alt+letter rows", "\033q\033p\033a\033l\033z\033m", {0, 16, 0, 25, 0, 30, 0, 38, 0, 44, 0, 50}},
+    {"Alt+1", "\0331", {0, 120}},
+    {"Alt+9 0 - =", "\0339\0330\033-\033=", {0, 128, 0, 129, 0, 130, 0, 131}},
+    {"Alt+punctuation dropped", "\033;x", {'x'}},
+    {"Alt+Enter dropped", "\033\rx", {'x'}},
+    {"Alt+UTF-8 dropped whole", "\033\xC3\xA9x", {'x'}},
+    {"Alt+Ctrl-C still breaks", "\033\x03", {3}},
+    {"ESC ESC letter", "\033\033n", {27, 0, 49}},
+    {"ESC ESC at timeout", "\033\033", {27, 27}, End::kTimeout},
+    {"three ESC at timeout", "\033\033\033", {27, 27, 27}, End::kTimeout},
+
+    // Sequences that are no key are dropped whole.
+    {"SGR mouse report", "\033[<0;12;5Ma", {'a'}},
+    {"urxvt mouse report", "\033[32;12;5Ma", {'a'}},
+    {"X10 mouse report", "\033[M !!a", {'a'}},
+    {"X10 mouse report cut", "\033[M \033[A", {0, 72}},
+    {"focus events", "\033[I\033[Oa", {'a'}},
+    {"device attributes", "\033[?64;1;2ca", {'a'}},
+    {"unknown number", "\033[99~a", {'a'}},
+    {"unknown final", "\033[5ta", {'a'}},
+    {"unknown SS3", "\033Oza", {'a'}},
+    {"unknown Linux final", "\033[[Za", {'a'}},
+    {"three parameters", "\033[1;5;1Aa", {'a'}},
+    {"sub-parameters", "\033[1;5:1Aa", {'a'}},
+    {"Escape before an unknown sequence", "\033\033[I", {27}},
+    {"cut by another sequence", "\033[1\033OP", {0, 59}},
+    {"ESC [ then a plain byte", "\033[\rx", {13, 'x'}},
+
+    // The escape timeout.
+    {"lone Escape", "\033", {27}, End::kTimeout},
+    {"ESC [ dropped", "\033[", {}, End::kTimeout},
+    {"partial parameters dropped", "\033[1;", {}, End::kTimeout},
+    {"Alt+O at timeout", "\033O", {0, 24}, End::kTimeout},
+    {"Escape then ESC [", "\033\033[", {27}, End::kTimeout},
+    {"partial Linux key dropped", "\033[[", {}, End::kTimeout},
+    {"ESC O cut short is Alt+O", "\033O\033O\r", {0, 24, 0, 24, 13}},
+};
+
+class KeyDecoderCases : public testing::TestWithParam<Case> {};
+
+TEST_P(KeyDecoderCases, GivesCodes) {
+  const Case& c = GetParam();
+  EXPECT_EQ(Decode(c.bytes, c.end, c.utf8), c.codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderCases, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           std::string name;
+                           for (const char ch : std::string(info.param.name)) {
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           }
+                           return name + "_" + std::to_string(info.index);
+                         });
+
+TEST(KeyDecoder, WaitsForTheRestOfASplitSequence) {
+  KeyDecoder decoder;
+  for (const char byte : "\033[1;"s) decoder.Feed(static_cast<std::uint8_t>(byte));
+  EXPECT_TRUE(decoder.Incomplete());
+  EXPECT_EQ(Drain(decoder), Codes{});
+  for (const char byte : "5D\xE2\x96"s) decoder.Feed(static_cast<std::uint8_t>(byte));
+  EXPECT_TRUE(decoder.Incomplete());
+  EXPECT_EQ(Drain(decoder), (Codes{0, 115}));
+  decoder.Feed(0x91);
+  EXPECT_FALSE(decoder.Incomplete());
+  EXPECT_EQ(Drain(decoder), Codes{176});
+}
+
+TEST(KeyDecoder, IncompleteOnlyWhileBytesAreAwaited) {
+  for (const std::string& prefix : {"\033"s, "\033\033"s, "\033["s, "\033O"s, "\033[["s, "\033[M "s,
+                                   "\xC3"s, "\xF0\x9F"s}) {
+    KeyDecoder decoder;
+    for (const char byte : prefix) decoder.Feed(static_cast<std::uint8_t>(byte));
+    EXPECT_TRUE(decoder.Incomplete()) << testing::PrintToString(prefix);
+    decoder.Timeout();
+    EXPECT_FALSE(decoder.Incomplete()) << testing::PrintToString(prefix);
+  }
+}
+
+TEST(KeyDecoder, EndlessSequenceDoesNotSwallowLaterKeys) {
+  KeyDecoder decoder;
+  for (int i = 0; i < 1000; ++i) {
+    decoder.Feed(';');
+    Drain(decoder);
+  }
+  decoder.Feed('q');
+  const Codes codes = Drain(decoder);
+  EXPECT_FALSE(decoder.Incomplete());
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.back(), 'q');
+}
+
+// A caller that feeds Room()/2 bytes at a time and takes only one code between
+// feeds must get what a caller that drains after every byte gets.
+class KeyDecoderQueue : public testing::TestWithParam<End> {
+ protected:
+  // The codes, and the fewest free slots the queue ever reported.
+  std::pair<Codes, std::size_t> FeedRoomHalf(const std::string& stream) {
+    KeyDecoder decoder;
+    Codes codes;
+    std::size_t least_room = decoder.Room();
+    std::size_t fed = 0;
+    batch_ends_.clear();
+    while (fed < stream.size()) {
+      least_room = std::min(least_room, decoder.Room());
+      const std::size_t batch = std::min(decoder.Room() / 2, stream.size() - fed);
+      for (std::size_t i = 0; i < batch; ++i) decoder.Feed(static_cast<std::uint8_t>(stream[fed++]));
+      if (GetParam() == End::kTimeout) decoder.Timeout();
+      batch_ends_.push_back(fed);
+      std::uint8_t code;
+      if (decoder.Take(code)) codes.push_back(code);
+    }
+    const Codes rest = Drain(decoder);
+    codes.insert(codes.end(), rest.begin(), rest.end());
+    return {codes, least_room};
+  }
+
+  // The same bytes and timeouts, every code taken at once.
+  Codes FeedDraining(const std::string& stream) const {
+    KeyDecoder decoder;
+    Codes codes;
+    std::size_t fed = 0;
+    const auto take_all = [&] {
+      const Codes some = Drain(decoder);
+      codes.insert(codes.end(), some.begin(), some.end());
+    };
+    for (const std::size_t end : batch_ends_) {
+      for (; fed < end; ++fed) {
+        decoder.Feed(static_cast<std::uint8_t>(stream[fed]));
+        take_all();
+      }
+      if (GetParam() == End::kTimeout) decoder.Timeout();
+      take_all();
+    }
+    return codes;
+  }
+
+ private:
+  std::vector<std::size_t> batch_ends_;
+};
+
+TEST_P(KeyDecoderQueue, LosesNoCodeWhenFedRoomHalf) {
+  // Pieces that give the most codes per byte, and ones held back for later
+  // bytes: a batch that ends inside ESC ESC O leaves three codes owing.
+  const std::string pieces[] = {"\0"s,       "\033\033x"s, "\033\033O"s, "\033\033"s,
+                                "\033[1;3A"s, "\xC3\xA9"s,   "\033"s,       "a"s};
+  for (unsigned seed = 1; seed <= 50; ++seed) {
+    std::minstd_rand random(seed);
+    std::string stream;
+    for (int i = 0; i < 600; ++i) stream += pieces[random() % std::size(pieces)];
+    const auto [codes, least_room] = FeedRoomHalf(stream);
+    ASSERT_LT(least_room, 4u) << "the queue never filled up";
+    ASSERT_EQ(codes, FeedDraining(stream)) << "seed " << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutTimeouts, KeyDecoderQueue,
+                         testing::Values(End::kNothing, End::kTimeout));
+
+TEST(KeyDecoder, OverfullQueueIsReportedNotLost) {
+  KeyDecoder decoder;
+  EXPECT_THROW(
+      for (int i = 0; i < 200; ++i) decoder.Feed(0), std::length_error);
+}
+
+}  // namespace
