@@ -1,0 +1,34 @@
+#pragma once
+
+// Starting child programs by fork and exec, with no shell in between.
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ChildSpec {
+  std::vector<std::string> argv;  // argv[0] is looked up in PATH
+  // The test's environment is inherited, then setEnvironment adds or overrides, then
+  // unsetEnvironment removes.
+  std::vector<std::pair<std::string, std::string>> setEnvironment;
+  std::vector<std::string> unsetEnvironment;
+  int stdinFd = -1;   // each of these becomes the child's descriptor 0, 1 or 2;
+  int stdoutFd = -1;  // -1 leaves the test's own one in place
+  int stderrFd = -1;
+  // The child gets SIGTERM when the thread that started it ends, so that a test that dies
+  // leaves no server running.
+  bool endWithParentThread = false;
+};
+
+// Returns the child's pid once it has been exec'd. Every other descriptor of the test is closed
+// in the child. Throws std::system_error when the fork, the set-up or the exec fails.
+pid_t StartChild(const ChildSpec& spec);
+
+// How a reaped child ended.
+struct ChildEnd {
+  int exitCode = -1;  // -1 when it was ended by a signal
+  int signal = 0;     // 0 when it exited
+};
+ChildEnd DecodeWaitStatus(int waitStatus);

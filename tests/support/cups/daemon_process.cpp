@@ -1,0 +1,77 @@
+#include "daemon_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
+#include <system_error>
+
+DaemonProcess::DaemonProcess(const std::vector<std::string>& argv, const std::string& logPath)
+    : name_(argv.at(0)) {
+  int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (devNull < 0) throw std::system_error(errno, std::generic_category(), "/dev/null");
+  int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (log < 0) {
+    int error = errno;
+    close(devNull);
+    throw std::system_error(error, std::generic_category(), logPath);
+  }
+  ChildSpec spec;
+  spec.argv = argv;
+  spec.stdinFd = devNull;
+  spec.stdoutFd = log;
+  spec.stderrFd = log;
+  spec.endWithParentThread = true;
+  try {
+    pid_ = StartChild(spec);
+  } catch (...) {
+    close(devNull);
+    close(log);
+    throw;
+  }
+  close(devNull);
+  close(log);
+}
+
+DaemonProcess::~DaemonProcess() {
+  try {
+    Stop();
+  } catch (const std::exception& error) {
+    std::cerr << "could not end " << name_ << " (pid " << pid_ << "): " << error.what() << '\n';
+  }
+}
+
+std::optional<ChildEnd> DaemonProcess::Ended() {
+  if (end_) return end_;
+  int status;
+  pid_t done;
+  do {
+    done = waitpid(pid_, &status, WNOHANG);
+  } while (done < 0 && errno == EINTR);
+  if (done < 0) throw std::system_error(errno, std::generic_category(), "waitpid " + name_);
+  if (done == pid_) end_ = DecodeWaitStatus(status);
+  return end_;
+}
+
+ChildEnd DaemonProcess::Stop(std::chrono::milliseconds grace) {
+  if (Ended()) return *end_;
+  if (kill(pid_, SIGTERM) != 0) throw std::system_error(errno, std::generic_category(), "kill");
+  const auto until = std::chrono::steady_clock::now() + grace;
+  while (!Ended()) {
+    if (std::chrono::steady_clock::now() >= until) {
+      std::cerr << name_ << " (pid " << pid_ << ") ignored SIGTERM; killing it\n";
+      if (kill(pid_, SIGKILL) != 0) throw std::system_error(errno, std::generic_category(), "kill");
+      int status;
+      while (waitpid(pid_, &status, 0) < 0) {
+        if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
+      }
+      end_ = DecodeWaitStatus(status);
+      break;
+    }
+    usleep(5000);
+  }
+  return *end_;
+}
