@@ -14,16 +14,16 @@ extern char** environ;
 
 namespace {
 
-std::vector<std::string> ChildEnvironment(const ChildSpec& spec) {
-  std::set<std::string> replaced(spec.unsetEnvironment.begin(), spec.unsetEnvironment.end());
-  for (const auto& [name, value] : spec.setEnvironment) replaced.insert(name);
+std::vector<std::string> ChildEnvironment(const ChildLaunch& launch) {
+  const std::set<std::string> unset(launch.unsetEnvironment.begin(), launch.unsetEnvironment.end());
+  std::set<std::string> dropped = unset;
+  for (const auto& [name, value] : launch.setEnvironment) dropped.insert(name);
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string text = *entry;
-    if (replaced.count(text.substr(0, text.find('='))) == 0) entries.push_back(text);
+    if (dropped.count(text.substr(0, text.find('='))) == 0) entries.push_back(text);
   }
-  std::set<std::string> unset(spec.unsetEnvironment.begin(), spec.unsetEnvironment.end());
-  for (const auto& [name, value] : spec.setEnvironment) {
+  for (const auto& [name, value] : launch.setEnvironment) {
     if (unset.count(name) == 0) entries.push_back(name + "=" + value);
   }
   return entries;
@@ -44,10 +44,10 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 // Runs in the child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void BecomeChild(const ChildSpec& spec, pid_t parent, int errorPipe, char** argv,
+[[noreturn]] void BecomeChild(const ChildLaunch& launch, pid_t parent, int errorPipe, char** argv,
                               char** envp) {
   auto fail = [errorPipe]() { ReportFailure(errorPipe); };
-  if (spec.endWithParentThread) {
+  if (launch.endWithParentThread) {
     if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) fail();
     if (getppid() != parent) _exit(127);  // the parent died before the request took hold
   }
@@ -57,7 +57,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   signal(SIGPIPE, SIG_DFL);
 
   // Lift the sources above 2 first, so that a source that is itself 0, 1 or 2 is not overwritten.
-  const int sources[3] = {spec.stdinFd, spec.stdoutFd, spec.stderrFd};
+  const int sources[3] = {launch.stdinFd, launch.stdoutFd, launch.stderrFd};
   int lifted[3] = {-1, -1, -1};
   for (int target = 0; target < 3; ++target) {
     if (sources[target] >= 0 && (lifted[target] = fcntl(sources[target], F_DUPFD, 3)) < 0) fail();
@@ -65,16 +65,17 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   for (int target = 0; target < 3; ++target) {
     if (lifted[target] >= 0 && dup2(lifted[target], target) < 0) fail();
   }
-  if (close_range(3, errorPipe - 1, 0) != 0 || close_range(errorPipe + 1, ~0U, 0) != 0) fail();
+  if (errorPipe > 3 && close_range(3, errorPipe - 1, 0) != 0) fail();
+  if (close_range(errorPipe + 1, ~0U, 0) != 0) fail();
   execvpe(argv[0], argv, envp);
   ReportFailure(errorPipe);
 }
 
 }  // namespace
 
-pid_t StartChild(const ChildSpec& spec) {
-  std::vector<std::string> argvStrings = spec.argv;
-  std::vector<std::string> envStrings = ChildEnvironment(spec);
+pid_t StartChild(const ChildLaunch& launch) {
+  std::vector<std::string> argvStrings = launch.argv;
+  std::vector<std::string> envStrings = ChildEnvironment(launch);
   std::vector<char*> argv = Pointers(argvStrings);
   std::vector<char*> envp = Pointers(envStrings);
 
@@ -94,7 +95,7 @@ pid_t StartChild(const ChildSpec& spec) {
 
   pid_t parent = getpid();
   pid_t pid = fork();
-  if (pid == 0) BecomeChild(spec, parent, errorWrite, argv.data(), envp.data());
+  if (pid == 0) BecomeChild(launch, parent, errorWrite, argv.data(), envp.data());
   int forkError = errno;
   close(errorWrite);
   if (pid < 0) {
@@ -113,7 +114,7 @@ pid_t StartChild(const ChildSpec& spec) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   throw std::system_error(got == sizeof childError ? childError : EIO, std::generic_category(),
-                          "starting " + spec.argv.at(0));
+                          "starting " + launch.argv.at(0));
 }
 
 ChildEnd DecodeWaitStatus(int waitStatus) {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-struct ChildSpec {
+struct ChildLaunch {
   std::vector<std::string> argv;  // argv[0] is looked up in PATH
   // The test's environment is inherited, then setEnvironment adds or overrides, then
   // unsetEnvironment removes.
@@ -24,7 +24,7 @@ struct ChildSpec {
 
 // Returns the child's pid once it has been exec'd. Every other descriptor of the test is closed
 // in the child. Throws std::system_error when the fork, the set-up or the exec fails.
-pid_t StartChild(const ChildSpec& spec);
+pid_t StartChild(const ChildLaunch& launch);
 
 // How a reaped child ended.
 struct ChildEnd {

@@ -19,14 +19,14 @@ DaemonProcess::DaemonProcess(const std::vector<std::string>& argv, const std::st
     close(devNull);
     throw std::system_error(error, std::generic_category(), logPath);
   }
-  ChildSpec spec;
-  spec.argv = argv;
-  spec.stdinFd = devNull;
-  spec.stdoutFd = log;
-  spec.stderrFd = log;
-  spec.endWithParentThread = true;
+  ChildLaunch launch;
+  launch.argv = argv;
+  launch.stdinFd = devNull;
+  launch.stdoutFd = log;
+  launch.stderrFd = log;
+  launch.endWithParentThread = true;
   try {
-    pid_ = StartChild(spec);
+    pid_ = StartChild(launch);
   } catch (...) {
     close(devNull);
     close(log);
@@ -38,6 +38,9 @@ DaemonProcess::DaemonProcess(const std::vector<std::string>& argv, const std::st
 
 DaemonProcess::~DaemonProcess() {
   try {
+    if (!end_ && Ended()) {
+      std::cerr << name_ << " (pid " << pid_ << ") had ended by itself\n";
+    }
     Stop();
   } catch (const std::exception& error) {
     std::cerr << "could not end " << name_ << " (pid " << pid_ << "): " << error.what() << '\n';

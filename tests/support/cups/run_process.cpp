@@ -96,14 +96,14 @@ ProcessResult RunProcess(const ProcessRun& run, std::chrono::milliseconds deadli
   Pipe in = MakePipe(), out = MakePipe(), err = MakePipe();
   if (fcntl(in.write.Get(), F_SETFL, O_NONBLOCK) != 0) ThrowErrno("fcntl");
 
-  ChildSpec spec;
-  spec.argv = run.argv;
-  spec.setEnvironment = run.setEnvironment;
-  spec.unsetEnvironment = run.unsetEnvironment;
-  spec.stdinFd = in.read.Get();
-  spec.stdoutFd = out.write.Get();
-  spec.stderrFd = err.write.Get();
-  const pid_t pid = StartChild(spec);
+  ChildLaunch launch;
+  launch.argv = run.argv;
+  launch.setEnvironment = run.setEnvironment;
+  launch.unsetEnvironment = run.unsetEnvironment;
+  launch.stdinFd = in.read.Get();
+  launch.stdoutFd = out.write.Get();
+  launch.stderrFd = err.write.Get();
+  const pid_t pid = StartChild(launch);
   in.read.Close();
   out.write.Close();
   err.write.Close();
