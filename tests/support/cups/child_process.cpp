@@ -80,7 +80,9 @@ pid_t StartChild(const ChildLaunch& launch) {
   std::vector<char*> envp = Pointers(envStrings);
 
   int pipeEnds[2];
-  if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    throw std::system_error(errno, std::generic_category(), "pipe");
+  }
   // Above 2, so that the child's dup2 onto 0, 1 and 2 cannot close it.
   int errorRead = fcntl(pipeEnds[0], F_DUPFD_CLOEXEC, 3);
   int errorWrite = fcntl(pipeEnds[1], F_DUPFD_CLOEXEC, 3);

@@ -43,20 +43,23 @@ std::vector<int> JobNumbers(const std::string& listing) {
 
 std::string JobList(const std::vector<int>& jobs) {
   std::string list;
-  for (int job : jobs) list += (list.empty() ? "" : ", ") + std::string(kQueueName) + "-" + std::to_string(job);
+  for (int job : jobs) {
+    list += (list.empty() ? "" : ", ") + std::string(kQueueName) + "-" + std::to_string(job);
+  }
   return list;
 }
 
 }  // namespace
 
 // /tmp rather than TMPDIR: the socket path must stay well inside the 108 bytes of sun_path.
+// The sbin programs by their paths, since a normal user's PATH often lacks /usr/sbin.
 PrivateCups::PrivateCups() : directory_("/tmp/kvcups-"), layout_(directory_.Path()) {
   WriteCupsConfiguration(layout_);
-  cupsd_.emplace(std::vector<std::string>{"cupsd", "-f", "-c", layout_.cupsdConf, "-s",
+  cupsd_.emplace(std::vector<std::string>{"/usr/sbin/cupsd", "-f", "-c", layout_.cupsdConf, "-s",
                                           layout_.cupsFilesConf},
                  layout_.daemonOutput);
   WaitUntilAnswering();
-  Run({"lpadmin", "-p", kQueueName, "-E", "-v", "file://" + layout_.deviceFile, "-P", layout_.ppd,
+  Run({"/usr/sbin/lpadmin", "-p", kQueueName, "-E", "-v", "file://" + layout_.deviceFile, "-P", layout_.ppd,
        "-o", "job-sheets-default=none,none"});
 }
 

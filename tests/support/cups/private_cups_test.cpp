@@ -42,8 +42,8 @@ bool Running(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   if (!std::getline(stat, line)) return false;
-  const auto afterName = line.rfind(')');
-  return afterName != std::string::npos && line.size() > afterName + 2 && line[afterName + 2] != 'Z';
+  const auto state = line.rfind(')') + 2;  // the name may hold spaces and parentheses
+  return state > 1 && state < line.size() && line[state] != 'Z';
 }
 
 std::string LongDocument() {

@@ -12,7 +12,9 @@ ScratchDirectory::ScratchDirectory(const std::string& prefix) {
   std::string pattern = prefix + "XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) throw std::system_error(errno, std::generic_category(), pattern);
+  if (mkdtemp(name.data()) == nullptr) {
+    throw std::system_error(errno, std::generic_category(), pattern);
+  }
   path_ = name.data();
 }
 
