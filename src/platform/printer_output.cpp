@@ -35,7 +35,9 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   dup2(input, STDIN_FILENO);
   dup2(quiet, STDOUT_FILENO);
   dup2(quiet, STDERR_FILENO);
-  char* argv[] = {const_cast<char*>("lp"), const_cast<char*>("-s"), nullptr};
+  // Always plain text: lp would take a document that begins with %! for PostScript.
+  char* argv[] = {const_cast<char*>("lp"), const_cast<char*>("-s"), const_cast<char*>("-o"),
+                  const_cast<char*>("document-format=text/plain"), nullptr};
   execvpe("lp", argv, environ);
   _exit(127);
 }
