@@ -96,9 +96,8 @@ void MeasureTerminal() {
     screenFits = true;  // not a terminal: nothing to fit
     return;
   }
-  const bool fits = size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows;
-  if (fits != screenFits || fits) picture.valid = false;  // a resize may have moved or wiped cells
-  screenFits = fits;
+  screenFits = size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows;
+  picture.valid = false;  // a resize may have moved or wiped cells
   requestShown = false;
 }
 
