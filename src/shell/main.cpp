@@ -1,9 +1,11 @@
 // The Kiro*Vex program menu: the front end of a software distribution disk.
 #include "platform/console.h"
 #include "platform/interrupt_vectors.h"
+#include "shell/command_line.h"
 #include "shell/main_menu_loop.h"
 
-int main() {
+int main(int argc, char* argv[]) {
+  AnswerHelpOrVersion(argc, argv);
   SaveInterruptVectors();
   HookInterrupts();
   StartConsole();

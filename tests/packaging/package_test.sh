@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the Debian package from this build, unpacks it into a scratch root as
+# dpkg would install it, and tries what it installed.
+# Arguments: cpack, the build's CPackConfig.cmake, the expected version.
+set -euo pipefail
+cpack=$1 config=$2 version=$3
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kirovex-package-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$cpack" -G DEB --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
+debs=("$scratch"/out/*.deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one package, found: ${debs[*]}"
+deb=${debs[0]}
+
+# The control fields: the dependencies must be declared for apt to fetch them.
+field() { dpkg-deb --field "$deb" "$1"; }
+[[ $(field Package) == kirovex ]] || fail "Package: $(field Package)"
+[[ $(field Version) == "$version" ]] || fail "Version: $(field Version)"
+depends=$(field Depends)
+for library in libc6 libstdc++6 libtinfo6; do
+  [[ ", $depends," == *", $library"[\ ,]* ]] || fail "Depends lacks $library: $depends"
+done
+[[ $(field Recommends) == *cups-client* ]] || fail "Recommends: $(field Recommends)"
+
+root=$scratch/root
+dpkg -x "$deb" "$root"
+
+# The installed program answers, without a terminal.
+kirovex=$root/usr/bin/kirovex
+[[ -x $kirovex ]] || fail "no executable usr/bin/kirovex"
+answer=$("$kirovex" --version </dev/null) || fail "--version exited with $?"
+[[ ${answer%%$'\n'*} == "kirovex $version" ]] || fail "--version said: $answer"
+
+# The manual page is installed and formats without a warning.
+page=$root/usr/share/man/man1/kirovex.1.gz
+[[ -f $page ]] || fail "no usr/share/man/man1/kirovex.1.gz"
+warnings=$(gzip -dc "$page" | groff -man -Tutf8 -ww -z 2>&1) || fail "groff failed: $warnings"
+[[ -z $warnings ]] || fail "the manual page has warnings: $warnings"
+gzip -dc "$page" | grep -q '^kirovex \\- ' || fail "the manual page has no NAME line"
+
+# The demo disk: the two documents and six programs that run.
+disk=$root/usr/share/kirovex/disk
+for document in cat.doc DISK.DOC; do
+  [[ -f $disk/$document ]] || fail "no $document on the installed disk"
+done
+for program in ZOB-RIN TUMEX HALBROK FERRIX DRAVENOX QXLOB; do
+  [[ -x $disk/$program.EXE ]] || fail "no executable $program.EXE on the installed disk"
+  # The end of the input counts as the key that ends a demo.
+  timeout 20 "$disk/$program.EXE" </dev/null >/dev/null || fail "$program.EXE exited with $?"
+done
+
+# The installed menu runs on a copy of the installed disk: E leaves it.
+cp -r "$disk" "$scratch/disk"
+screen=$(cd "$scratch/disk" && printf E | TERM=xterm LANG=C.UTF-8 timeout 20 "$kirovex") ||
+  fail "the installed menu exited with $?"
+[[ $screen == *"THE KIRO*VEX PROGRAM MENU"* ]] || fail "no menu: $screen"
+[[ $screen == *"Then type KIROVEX <ENTER> to run programs"* ]] || fail "no exit instructions: $screen"
+echo "package $(basename "$deb") installs and runs"
