@@ -15,18 +15,28 @@ debs=("$scratch"/out/*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one package, found: ${debs[*]}"
 deb=${debs[0]}
 
-# The control fields: the dependencies must be declared for apt to fetch them.
+# The control fields.
 field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Package) == kirovex ]] || fail "Package: $(field Package)"
 [[ $(field Version) == "$version" ]] || fail "Version: $(field Version)"
-depends=$(field Depends)
-for library in libc6 libstdc++6 libtinfo6; do
-  [[ ", $depends," == *", $library"[\ ,]* ]] || fail "Depends lacks $library: $depends"
-done
 [[ $(field Recommends) == *cups-client* ]] || fail "Recommends: $(field Recommends)"
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
+
+# Every shared library that an installed program needs comes from a package
+# that the package depends on, so that apt brings it.
+depends=", $(field Depends),"
+while IFS= read -r -d '' file; do
+  [[ $(head -c 4 "$file") == $'\x7fELF' ]] || continue
+  for soname in $(readelf --dynamic "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    owners=$(dpkg --search "*/$soname" 2>/dev/null | sed -n 's/^\([^:,]*\)[:,].*/\1/p' | sort -u)
+    [[ -n $owners ]] || fail "no package provides $soname, needed by ${file#"$root"}"
+    declared=
+    for owner in $owners; do [[ $depends == *", $owner"[\ ,]* ]] && declared=$owner; done
+    [[ -n $declared ]] || fail "Depends lacks ${owners//$'\n'/ or } for $soname of ${file#"$root"}: $depends"
+  done
+done < <(find "$root" -type f -perm -u+x -print0)
 
 # The installed program answers, without a terminal.
 kirovex=$root/usr/bin/kirovex
