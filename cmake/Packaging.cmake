@@ -16,8 +16,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps (dpkg-dev) finds the C++ runtime, libtinfo and libc, with
-# the versions that the build needs.
+# dpkg-shlibdeps (dpkg-dev) finds the packages of the shared libraries that
+# the programs link, with the versions that the build needs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackProjectConfig.cmake)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
