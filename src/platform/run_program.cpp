@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,11 @@ namespace {
   char path[kDosNameCapacity + 2] = "./";
   std::strcat(path, file);
   execve(path, argv, environ);
-  const int error = errno;
+  int error = errno;
+  // The file is there but its interpreter or loader is not: a program that
+  // cannot run here, not a missing one to pass over in silence.
+  struct stat status;
+  if (error == ENOENT && stat(path, &status) == 0) error = ENOEXEC;
   [[maybe_unused]] auto ignored = write(reportFd, &error, sizeof error);
   _exit(127);
 }
