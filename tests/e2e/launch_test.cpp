@@ -1,1 +1,463 @@
+// Running the disk's programs from the menu: real children written into the
+// test's disk, the colour warning, refused starts, and the terminal and
+// signals that a child gets and gives back.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "kirovex_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Expected {
+  char32_t glyph = U' ';
+  int foreground = 15;
+  int background = 1;
+};
+using Screen = std::array<std::array<Expected, 80>, 25>;
+
+void Put(Screen& screen, int column, int row, std::u32string_view text, int foreground = 15,
+         int background = 1) {
+  for (char32_t c : text) screen[row - 1][column++ - 1] = Expected{c, foreground, background};
+}
+
+Screen FrameScreen() {
+  Screen screen{};
+  Put(screen, 1, 1, U"╒" + std::u32string(77, U'═') + U"╕");
+  for (int row = 2; row <= 24; ++row) {
+    Put(screen, 1, row, U"│");
+    Put(screen, 2, row, std::u32string(77, U'░'), 4, 0);
+    Put(screen, 79, row, U"│");
+  }
+  Put(screen, 1, 25, U"╘" + std::u32string(77, U'═') + U"╛");
+  return screen;
+}
+
+Screen MenuScreen() {
+  Screen screen = FrameScreen();
+  Put(screen, 27, 4, U" THE KIRO*VEX PROGRAM MENU ");
+  Put(screen, 27, 5, U"     QUINTARO SELECTION    ");
+  Put(screen, 8, 8, U" 1) ZOB-RIN              ");
+  Put(screen, 8, 10, U" 2) Tumex                ");
+  Put(screen, 8, 12, U" 3) Halbrok              ");
+  Put(screen, 8, 14, U" 4) Ferrix               ");
+  Put(screen, 8, 16, U" 5) Dravenox             ");
+  Put(screen, 8, 18, U" 6) QX-Lob               ");
+  Put(screen, 48, 8, std::u32string(25, U' '));
+  Put(screen, 48, 10, U" O) Kiro*Vex Catalog     ");
+  Put(screen, 48, 12, U" D) Documentation        ");
+  Put(screen, 48, 14, U" R) Registration         ");
+  Put(screen, 48, 16, U" T) Technical Support    ");
+  Put(screen, 48, 18, U" E) Exit to DOS          ");
+  Put(screen, 31, 22, U"  Your selection?  ");
+  return screen;
+}
+
+Screen WarningScreen() {
+  Screen screen = FrameScreen();
+  Put(screen, 14, 8, U" The Kiro*Vex Auto Intstaller was unable to detect a ");
+  Put(screen, 14, 9, U" Color Graphics Card. Most likely you will be unable ");
+  Put(screen, 14, 10, U" run this software since color graphics is required! ");
+  Put(screen, 32, 20, U" Continue y/n ?  ");
+  return screen;
+}
+
+// Every cell shows the glyph and the DOS colours expected.
+void ExpectScreen(const TerminalSession& session, const Screen& screen) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const Expected& want = screen[row - 1][column - 1];
+      const std::string where = " at column " + std::to_string(column) + ", row " + std::to_string(row) +
+                                "\n" + session.ScreenText();
+      ASSERT_EQ(session.Glyph(row, column), want.glyph) << where;
+      ASSERT_EQ(session.Foreground(row, column), want.foreground) << where;
+      ASSERT_EQ(session.Background(row, column), want.background) << where;
+    }
+  }
+}
+
+void ExpectCursor(const TerminalSession& session, int column, int row) {
+  EXPECT_EQ(session.CursorColumn(), column);
+  EXPECT_EQ(session.CursorRow(), row);
+}
+
+// The terminal is as the user had it: modes, cursor shown, colours reset.
+void ExpectTerminalRestored(const TerminalSession& session) {
+  EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_TRUE(session.Output().ends_with("\x1b[0m\x1b[?25h"));
+}
+
+std::string Script(const std::string& body) { return "#!/bin/sh\n" + body + "\n"; }
+
+constexpr fs::perms kRunnable = fs::perms::owner_all;
+constexpr fs::perms kNotRunnable = fs::perms::owner_read | fs::perms::owner_write;
+
+// What the children print, so that a test knows the child's output is behind
+// it: the menu seen after it is the repaint, not the screen of before.
+constexpr std::string_view kChildMark = "child-was-here";
+
+// A terminal without colours: no colour capability, no 24-bit announcement.
+const KirovexRun kVt100{.environment = {{"TERM", "vt100"}}, .unsetEnvironment = {"COLORTERM"}};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// The hexadecimal signal set of a "/proc/<pid>/status" field such as SigIgn.
+std::uint64_t SignalSet(const std::string& status, const std::string& field) {
+  const std::size_t at = status.find(field + ":\t");
+  if (at == std::string::npos) throw std::runtime_error("no " + field + " in " + status);
+  return std::stoull(status.substr(at + field.size() + 2, 16), nullptr, 16);
+}
+
+// A child of the process runs the named program.
+bool ChildIs(pid_t parent, const std::string& name) {
+  const std::string task = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent);
+  std::ifstream children(task + "/children");
+  for (pid_t child; children >> child;)
+    if (ReadFile("/proc/" + std::to_string(child) + "/comm") == name + "\n") return true;
+  return false;
+}
+
+constexpr std::uint64_t Bit(int signal) { return std::uint64_t{1} << (signal - 1); }
+
+// The modes in the form that `stty -g` writes: iflag:oflag:cflag:lflag, then
+// every control character, all in hexadecimal.
+termios ParseSttyModes(const std::string& saved) {
+  std::vector<unsigned long> fields;
+  std::istringstream in(saved);
+  for (std::string field; std::getline(in, field, ':');) fields.push_back(std::stoul(field, nullptr, 16));
+  if (fields.size() < 4 + NCCS) throw std::runtime_error("not stty -g output: " + saved);
+  termios modes{};
+  modes.c_iflag = static_cast<tcflag_t>(fields[0]);
+  modes.c_oflag = static_cast<tcflag_t>(fields[1]);
+  modes.c_cflag = static_cast<tcflag_t>(fields[2]);
+  modes.c_lflag = static_cast<tcflag_t>(fields[3]);
+  for (int i = 0; i < NCCS; ++i) modes.c_cc[i] = static_cast<cc_t>(fields[4 + i]);
+  return modes;
+}
+
+class LaunchTest : public ::testing::Test {
+ protected:
+  void Start(KirovexRun run = {}) {
+    if (run.directory.empty()) run.directory = disk.Path().string();
+    session = StartKirovex(run);
+    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  }
+  void Exit() {
+    session->TypeChar('E');
+    ASSERT_TRUE(WaitForStop(*session));
+    EXPECT_EQ(session->ExitCode(), 0);
+  }
+  // Presses the key and waits until the child has written its mark and the
+  // menu has been painted after it.
+  bool RunAndReturn(char key) {
+    const std::size_t before = session->Output().size();
+    session->TypeChar(static_cast<unsigned char>(key));
+    return session->WaitFor([&] {
+      return session->Output().find(kChildMark, before) != std::string::npos && WaitForMenu(*session, 0);
+    }) && session->WaitForQuiet(0.2);
+  }
+  // Presses the key and waits until the system has answered it and is quiet.
+  bool PressAndSettle(char key) {
+    const std::size_t before = session->Output().size();
+    session->TypeChar(static_cast<unsigned char>(key));
+    return session->WaitFor([&] { return session->Output().size() > before; }) && session->WaitForQuiet(0.3);
+  }
+  bool Exists(const std::string& name) const { return fs::exists(disk.Path() / name); }
+
+  TestDisk disk;
+  std::unique_ptr<TerminalSession> session;
+};
+
+struct ChildCase {
+  const char* name;
+  const char* body;
+};
+
+class ChildEnds : public LaunchTest, public ::testing::WithParamInterface<ChildCase> {};
+
+TEST_P(ChildEnds, MenuComesBackCompleteAndNothingElse) {
+  disk.Write("ZOB-RIN.EXE", Script(GetParam().body), kRunnable);
+  Start();
+  ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
+  ExpectScreen(*session, MenuScreen());
+  ExpectCursor(*session, 48, 22);
+  EXPECT_TRUE(session->CursorVisible());
+  EXPECT_EQ(session->Bells(), 0);
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ChildEnds,
+    ::testing::Values(ChildCase{"NonZeroStatus", "printf 'child-was-here\\nmore lines\\n'; exit 3"},
+                      ChildCase{"KilledBySigterm", "printf 'child-was-here'; kill -TERM $$"},
+                      ChildCase{"KilledBySigkill", "printf 'child-was-here'; kill -KILL $$"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
+  // Another program is there, so that a wrong one run would show.
+  disk.Write("ZOB-RIN.EXE", Script("echo ran > ran-program-1"), kRunnable);
+  Start();
+  ASSERT_TRUE(PressAndSettle('2'));
+  ExpectScreen(*session, MenuScreen());
+  ExpectCursor(*session, 48, 22);
+  EXPECT_FALSE(Exists("ran-program-1"));
+  // No pause took a key: the next key is the menu's.
+  session->TypeChar('R');
+  EXPECT_TRUE(session->WaitForText(5, 22, "REGISTRATION AND COPYRIGHT INFORMATION")) << session->ScreenText();
+}
+
+struct RefusalCase {
+  const char* name;
+  std::function<void(TestDisk&)> place;
+  int code;
+};
+
+class RefusedStart : public LaunchTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedStart, ReportsTheDosCodeOnTheBlueScreenAndStopsWithIt) {
+  GetParam().place(disk);
+  Start();
+  session->TypeChar('1');
+  ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), GetParam().code);
+  Screen screen{};
+  const std::string report = " Dos Error # " + std::to_string(GetParam().code);
+  Put(screen, 1, 1, std::u32string(report.begin(), report.end()));
+  ExpectScreen(*session, screen);
+  ExpectCursor(*session, 1, 2);
+  ExpectTerminalRestored(*session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedStart,
+    ::testing::Values(
+        RefusalCase{"NoExecutePermission",
+                    [](TestDisk& d) { d.Write("ZOB-RIN.EXE", Script("exit 0"), kNotRunnable); }, 5},
+        RefusalCase{"NotAnExecutableFormat",
+                    [](TestDisk& d) {
+                      d.Write("ZOB-RIN.EXE", std::string("\x01\x02\x03\x04\xfe\xff junk\0\x7f", 13), kRunnable);
+                    },
+                    11},
+        RefusalCase{"ScriptWithoutItsInterpreter",
+                    [](TestDisk& d) { d.Write("ZOB-RIN.EXE", "#!/nonexistent/interpreter\n", kRunnable); },
+                    11}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CaseCase {
+  const char* name;
+  std::vector<std::string> files;  // each writes a file of its own name when run
+  std::string runs;
+};
+
+class ProgramNameCase : public LaunchTest, public ::testing::WithParamInterface<CaseCase> {};
+
+TEST_P(ProgramNameCase, FileIsFoundWithoutRegardToCase) {
+  for (const std::string& file : GetParam().files)
+    disk.Write(file, Script("printf 'child-was-here'; echo > ran-" + file), kRunnable);
+  Start();
+  ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
+  for (const std::string& file : GetParam().files) EXPECT_EQ(Exists("ran-" + file), file == GetParam().runs) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ProgramNameCase,
+    ::testing::Values(CaseCase{"LowerCase", {"zob-rin.exe"}, "zob-rin.exe"},
+                      CaseCase{"FirstInByteOrder", {"zob-rin.exe", "Zob-Rin.Exe"}, "Zob-Rin.Exe"},
+                      CaseCase{"ExactNameFirst", {"Zob-Rin.Exe", "ZOB-RIN.EXE"}, "ZOB-RIN.EXE"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
+  disk.Write("ZOB-RIN.EXE", Script(
+      "stty -g > modes-seen\n"
+      "echo \"$#\" > argument-count\n"
+      "printf '%s' \"$KIROVEX_PROBE\" > probe-seen\n"
+      "stty raw -echo\n"
+      // Alternate screen, odd colours, hidden cursor, a scroll region, origin
+      // mode, no autowrap, insert mode, line drawing, application keys.
+      "printf '\\033[?1049h\\033[31;42m\\033[?25l\\033[2Jchild-was-here'\n"
+      "printf '\\033[5;10r\\033[?6h\\033[?7l\\033[4h\\033(0\\033[?1h\\033='"), kRunnable);
+  Start({.environment = {{"KIROVEX_PROBE", "from the menu's environment"}}});
+  ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
+
+  EXPECT_TRUE(SameModes(ParseSttyModes(ReadFile(disk.Path() / "modes-seen")), session->ModesBefore()));
+  EXPECT_EQ(ReadFile(disk.Path() / "argument-count"), "0\n");
+  EXPECT_EQ(ReadFile(disk.Path() / "probe-seen"), "from the menu's environment");
+
+  ExpectScreen(*session, MenuScreen());
+  ExpectCursor(*session, 48, 22);
+  EXPECT_TRUE(session->CursorVisible());
+  EXPECT_FALSE(session->AltScreen());
+  const termios now = session->ModesNow();
+  EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u);  // the system's raw mode, not the child's
+
+  // Keys and screen work as before.
+  session->TypeChar('T');
+  ASSERT_TRUE(session->WaitForText(5, 27, "Kiro*Vex Technical Support")) << session->ScreenText();
+  EXPECT_EQ(session->Foreground(5, 27), 15);
+  EXPECT_EQ(session->Background(5, 27), 1);
+  session->TypeChar('x');
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  Exit();
+  ExpectTerminalRestored(*session);
+}
+
+TEST_F(LaunchTest, ChildRunsWithDefaultSignalsWhileTheSystemIgnoresBreak) {
+  disk.Write("ZOB-RIN.EXE", Script(
+      "cat /proc/$PPID/status > system-status\n"
+      "cat /proc/$$/status > shell-status\n"
+      "grep SigIgn /proc/self/status > command-status\n"
+      "printf 'child-was-here'"), kRunnable);
+  Start();
+  ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
+
+  const std::uint64_t breakSignals = Bit(SIGINT) | Bit(SIGQUIT);
+  EXPECT_EQ(SignalSet(ReadFile(disk.Path() / "system-status"), "SigIgn") & breakSignals, breakSignals);
+  // The harness starts the system with nothing ignored; the child finds it so,
+  // the system's own ignored SIGPIPE included.
+  EXPECT_EQ(SignalSet(ReadFile(disk.Path() / "shell-status"), "SigIgn"), 0u);
+  EXPECT_EQ(SignalSet(ReadFile(disk.Path() / "shell-status"), "SigBlk") & breakSignals, 0u);
+  EXPECT_EQ(SignalSet(ReadFile(disk.Path() / "command-status"), "SigIgn"), 0u);
+
+  // Afterwards the system's handlers are back: Ctrl-C is Ctrl-Break again.
+  const std::string status = ReadFile("/proc/" + std::to_string(session->Pid()) + "/status");
+  EXPECT_EQ(SignalSet(status, "SigCgt") & breakSignals, breakSignals);
+  EXPECT_EQ(SignalSet(status, "SigIgn") & breakSignals, 0u);
+  session->TypeChar('c', VTERM_MOD_CTRL);
+  ASSERT_TRUE(WaitForStop(*session));
+  EXPECT_EQ(session->ExitCode(), 255);
+  EXPECT_EQ(session->Text(22, 48, 2), "^C");
+}
+
+struct BreakCase {
+  const char* name;
+  const char* bytes;
+};
+
+class BreakWhileChildRuns : public LaunchTest, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(BreakWhileChildRuns, EndsTheChildNotTheMenu) {
+  disk.Write("ZOB-RIN.EXE", Script("exec sleep 30"), kRunnable);
+  Start();
+  session->TypeChar('1');
+  // The key goes to the program that has the terminal, not to the shell of
+  // the script, which may catch it on its own account.
+  ASSERT_TRUE(session->WaitFor([&] { return ChildIs(session->Pid(), "sleep"); })) << session->ScreenText();
+  session->SendBytes(GetParam().bytes);
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForQuiet(0.2));
+  ExpectScreen(*session, MenuScreen());
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BreakWhileChildRuns,
+                         ::testing::Values(BreakCase{"CtrlC", "\x03"}, BreakCase{"CtrlBackslash", "\x1c"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TerminalCase {
+  const char* name;
+  KirovexRun run;
+};
+
+class ColourWarning : public LaunchTest, public ::testing::WithParamInterface<TerminalCase> {};
+
+TEST_P(ColourWarning, ShowsOnTheFrameAndWaitsAtTheEndOfThePrompt) {
+  disk.Write("ZOB-RIN.EXE", Script("echo > ran-program-1"), kRunnable);
+  Start(GetParam().run);
+  session->TypeChar('1');
+  ASSERT_TRUE(session->WaitForText(20, 32, " Continue y/n ?  ")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForQuiet(0.3));
+  ExpectScreen(*session, WarningScreen());
+  ExpectCursor(*session, 48, 20);
+  EXPECT_FALSE(Exists("ran-program-1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, ColourWarning,
+    ::testing::Values(TerminalCase{"Vt100", kVt100},
+                      TerminalCase{"TermUnset", {.unsetEnvironment = {"TERM", "COLORTERM"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AnswerCase {
+  const char* name;
+  std::function<void(TerminalSession&)> press;
+  bool runs;
+};
+
+class WarningAnswer : public LaunchTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(WarningAnswer, OnlyYRunsTheProgram) {
+  disk.Write("ZOB-RIN.EXE", Script("printf 'child-was-here'; echo > ran-program-1"), kRunnable);
+  Start(kVt100);
+  session->TypeChar('1');
+  ASSERT_TRUE(session->WaitForText(20, 32, " Continue y/n ?  ")) << session->ScreenText();
+  const std::size_t before = session->Output().size();
+  GetParam().press(*session);
+  ASSERT_TRUE(session->WaitFor([&] { return session->Output().size() > before && WaitForMenu(*session, 0); }))
+      << session->ScreenText();
+  ASSERT_TRUE(session->WaitForQuiet(0.3));
+  ExpectScreen(*session, MenuScreen());
+  EXPECT_EQ(Exists("ran-program-1"), GetParam().runs);
+  EXPECT_EQ(session->Output().find(kChildMark, before) != std::string::npos, GetParam().runs);
+  Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WarningAnswer,
+    ::testing::Values(AnswerCase{"UpperY", [](auto& s) { s.TypeChar('Y'); }, true},
+                      AnswerCase{"LowerY", [](auto& s) { s.TypeChar('y'); }, true},
+                      AnswerCase{"UpperN", [](auto& s) { s.TypeChar('N'); }, false},
+                      AnswerCase{"LowerN", [](auto& s) { s.TypeChar('n'); }, false},
+                      AnswerCase{"Enter", [](auto& s) { s.TypeKey(VTERM_KEY_ENTER); }, false},
+                      AnswerCase{"Escape", [](auto& s) { s.TypeKey(VTERM_KEY_ESCAPE); }, false},
+                      AnswerCase{"Blank", [](auto& s) { s.TypeChar(' '); }, false},
+                      AnswerCase{"OtherLetter", [](auto& s) { s.TypeChar('x'); }, false},
+                      AnswerCase{"CedillaOfCp437", [](auto& s) { s.TypeChar(U'Ç'); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LaunchTest, FunctionKeyAnswersNoAndItsScanCodeIsTheMenusNextKey) {
+  disk.Write("ZOB-RIN.EXE", Script("echo > ran-program-1"), kRunnable);
+  Start(kVt100);
+  session->TypeChar('1');
+  ASSERT_TRUE(session->WaitForText(20, 32, " Continue y/n ?  ")) << session->ScreenText();
+  session->TypeKey(VTERM_KEY_END);  // 0, then 79: the O of the catalog
+  EXPECT_TRUE(session->WaitForText(10, 18, " Print Documentation to S)creen or P)rinter?  ")) << session->ScreenText();
+  EXPECT_FALSE(Exists("ran-program-1"));
+}
+
+TEST_F(LaunchTest, RefusalAfterTheWarningIsReportedAtTheEndOfThePrompt) {
+  disk.Write("ZOB-RIN.EXE", Script("exit 0"), kNotRunnable);
+  Start(kVt100);
+  session->TypeChar('1');
+  ASSERT_TRUE(session->WaitForText(20, 32, " Continue y/n ?  ")) << session->ScreenText();
+  session->TypeChar('y');
+  ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 5);
+  Screen screen = WarningScreen();
+  Put(screen, 48, 20, U" Dos Error # 5");
+  ExpectScreen(*session, screen);
+  ExpectCursor(*session, 1, 21);
+  ExpectTerminalRestored(*session);
+}
+
+TEST_F(LaunchTest, ColourTerminalAsksNothing) {
+  Start();
+  session->SendBytes("1R");  // no program: the R is the menu's next key
+  EXPECT_TRUE(session->WaitForText(5, 22, "REGISTRATION AND COPYRIGHT INFORMATION")) << session->ScreenText();
+}
+
+}  // namespace
