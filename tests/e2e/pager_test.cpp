@@ -1,1 +1,468 @@
+// Showing the two documents on the screen, page by page, and the questions
+// before it, on the real program with documents written into its disk.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "kirovex_session.h"
+
+namespace {
+
+// Code page 437 as the screen shows it; code 0 is a blank.
+const std::array<char32_t, 256> kGlyphs = [] {
+  const std::u32string rows[16] = {
+      U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", U"►◄↕‼¶§▬↨↑↓→←∟↔▲▼", U" !\"#$%&'()*+,-./", U"0123456789:;<=>?",
+      U"@ABCDEFGHIJKLMNO",  U"PQRSTUVWXYZ[\\]^_", U"`abcdefghijklmno",  U"pqrstuvwxyz{|}~⌂",
+      U"ÇüéâäàåçêëèïîìÄÅ",  U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",  U"áíóúñÑªº¿⌐¬½¼¡«»",  U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+      U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧",  U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",  U"αßΓπΣσµτΦΘΩδ∞φε∩",  U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0"};
+  std::array<char32_t, 256> glyphs{};
+  for (int code = 0; code < 256; ++code) glyphs[code] = rows[code / 16].at(code % 16);
+  return glyphs;
+}();
+
+std::u32string Glyphs(std::string_view bytes) {
+  std::u32string text;
+  for (char c : bytes) text += kGlyphs[static_cast<unsigned char>(c)];
+  return text;
+}
+
+struct Expected {
+  char32_t glyph = U' ';
+  int foreground = 15;
+  int background = 1;
+};
+using Screen = std::array<std::array<Expected, 80>, 25>;
+
+void Put(Screen& screen, int column, int row, std::u32string_view text, int foreground = 15,
+         int background = 1) {
+  for (char32_t c : text) screen[row - 1][column++ - 1] = Expected{c, foreground, background};
+}
+
+Screen FrameScreen() {
+  Screen screen{};
+  Put(screen, 1, 1, U"╒" + std::u32string(77, U'═') + U"╕");
+  for (int row = 2; row <= 24; ++row) {
+    Put(screen, 1, row, U"│");
+    Put(screen, 2, row, std::u32string(77, U'░'), 4, 0);
+    Put(screen, 79, row, U"│");
+  }
+  Put(screen, 1, 25, U"╘" + std::u32string(77, U'═') + U"╛");
+  return screen;
+}
+
+void ExpectScreen(const TerminalSession& session, const Screen& screen) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const Expected& want = screen[row - 1][column - 1];
+      const std::string where =
+          " at column " + std::to_string(column) + ", row " + std::to_string(row) + "\n" + session.ScreenText();
+      ASSERT_EQ(session.Glyph(row, column), want.glyph) << where;
+      ASSERT_EQ(session.Foreground(row, column), want.foreground) << where;
+      ASSERT_EQ(session.Background(row, column), want.background) << where;
+    }
+  }
+}
+
+const std::string kMore = " STRIKE ANY KEY FOR MORE . . . ";
+const std::string kReturn = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
+const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
+const std::string kPrinterLine = " Output will go to your defualt printer ";
+const std::string kPrinterQuestion = "       Is your printer ready? (y/n)     ";
+const std::string kMarker = "***NEXT SCREEN***";
+
+// One screenful of a document: its rows from row 1 as code page 437 bytes, and
+// the prompt under them on row 24.
+struct Page {
+  std::vector<std::string> rows;
+  bool last = false;  // the return prompt, not the prompt for more
+};
+
+Screen PageScreen(const Page& page) {
+  Screen screen{};
+  for (std::size_t i = 0; i < page.rows.size(); ++i) Put(screen, 1, 1 + static_cast<int>(i), Glyphs(page.rows[i]));
+  Put(screen, 10, 24, Glyphs(page.last ? kReturn : kMore));
+  return screen;
+}
+
+std::string Numbered(int number) { return "Line " + std::to_string(number) + " of the document"; }
+
+// Document lines first..last, each with its CR LF.
+std::string Lines(int first, int last) {
+  std::string text;
+  for (int number = first; number <= last; ++number) text += Numbered(number) + "\r\n";
+  return text;
+}
+
+std::vector<std::string> Rows(int first, int last) {
+  std::vector<std::string> rows;
+  for (int number = first; number <= last; ++number) rows.push_back(Numbered(number));
+  return rows;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::string kEighty = [] {
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += "<-eighty->";
+  return text;
+}();
+
+// Thirty lines of 8 characters that end in a line feed alone.
+std::string LineFeedDocument() {
+  std::string text;
+  for (int i = 10; i < 40; ++i) text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+// The first ten, each a row lower and 7 columns further right.
+std::vector<std::string> LineFeedRows() {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 10; ++i) rows.push_back(std::string(7 * i, ' ') + "line " + std::to_string(10 + i));
+  return rows;
+}
+
+class PagerTest : public ::testing::Test {
+ protected:
+  void Start(KirovexRun run = {}) {
+    run.directory = disk.Path().string();
+    session = StartKirovex(run);
+    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  }
+
+  // The condition holds on output that came after `since` and stays so.
+  bool Settles(std::size_t since, const std::function<bool()>& shown) {
+    return session->WaitFor([&] { return session->Output().size() > since && shown(); }) &&
+           session->WaitForQuiet(0.1) && shown();
+  }
+
+  bool WaitForCursorAt(std::size_t since, int row, int column, const std::string& text, int textColumn) {
+    return Settles(since, [&] {
+      return session->CursorRow() == row && session->CursorColumn() == column &&
+             session->Text(row, textColumn, static_cast<int>(text.size())) == text;
+    });
+  }
+
+  // At the prompt below a page, the cursor just after it.
+  bool WaitForPrompt(std::size_t since, bool last) {
+    const std::string& prompt = last ? kReturn : kMore;
+    return WaitForCursorAt(since, 24, 10 + static_cast<int>(prompt.size()), prompt, 10);
+  }
+
+  // Types a key and returns how much had been written before it.
+  std::size_t Type(char key) {
+    const std::size_t before = session->Output().size();
+    session->TypeChar(static_cast<unsigned char>(key));
+    return before;
+  }
+  std::size_t Type(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE) {
+    const std::size_t before = session->Output().size();
+    session->TypeKey(key, modifiers);
+    return before;
+  }
+
+  void AskForScreen(char menuKey) {
+    ASSERT_TRUE(WaitForCursorAt(Type(menuKey), 10, 63, kOutputQuestion, 18)) << session->ScreenText();
+    pagesFrom = Type('S');
+  }
+
+  // Each page in turn, a blank struck at each prompt; then the menu.
+  void ExpectPages(const std::vector<Page>& pages) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      SCOPED_TRACE("page " + std::to_string(i + 1));
+      ASSERT_TRUE(WaitForPrompt(pagesFrom, pages[i].last)) << session->ScreenText();
+      ExpectScreen(*session, PageScreen(pages[i]));
+      if (::testing::Test::HasFatalFailure()) return;
+      pagesFrom = Type(' ');
+    }
+    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  }
+
+  TestDisk disk;
+  std::unique_ptr<TerminalSession> session;
+  std::size_t pagesFrom = 0;
+};
+
+struct PagingCase {
+  const char* name;
+  const char* file;  // cat.doc is shown with key O, DISK.DOC with key D
+  std::string bytes;
+  std::vector<Page> pages;
+};
+
+void PrintTo(const PagingCase& c, std::ostream* out) { *out << c.name; }
+
+class Paging : public PagerTest, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(Paging, ShowsEachPageThenReturnsToTheMenu) {
+  disk.Write(GetParam().file, GetParam().bytes);
+  Start();
+  AskForScreen(GetParam().file == std::string("cat.doc") ? 'O' : 'D');
+  ExpectPages(GetParam().pages);
+  EXPECT_EQ(session->Bells(), 0);
+}
+
+const char* const kCat = "cat.doc";
+const char* const kDisk = "DISK.DOC";
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, Paging,
+    ::testing::Values(
+        PagingCase{"Empty", kDisk, "", {{{}, true}}},
+        PagingCase{"CtrlZFirst", kCat, "\x1A" + Lines(1, 3), {{{}, true}}},
+        PagingCase{"TwentyTwoLinesFitOnePage", kDisk, Lines(1, 22), {{Rows(1, 22), true}}},
+        PagingCase{"TwentyThirdLineStandsAlone", kDisk, Lines(1, 23), {{Rows(1, 22)}, {Rows(23, 23), true}}},
+        PagingCase{"ThreeFullPages", kCat, Lines(1, 66),
+                   {{Rows(1, 22)}, {Rows(23, 44)}, {Rows(45, 66), true}}},
+        PagingCase{"MarkerEndsThePage", kCat, Lines(1, 3) + kMarker + "\r\n" + Lines(4, 5),
+                   {{Rows(1, 3)}, {Rows(4, 5), true}}},
+        PagingCase{"MarkerAsLastLine", kDisk, Lines(1, 3) + kMarker + "\r\n", {{Rows(1, 3)}, {{}, true}}},
+        PagingCase{"SecondOfTwoMarkersIsText", kDisk, Lines(1, 1) + kMarker + "\r\n" + kMarker + "\r\n" + Lines(2, 2),
+                   {{Rows(1, 1)}, {{kMarker, Numbered(2)}, true}}},
+        PagingCase{"MarkerOnAFullPagePausesTwice", kDisk, Lines(1, 22) + kMarker + "\r\n" + Lines(23, 23),
+                   {{Rows(1, 22)}, {{}}, {Rows(23, 23), true}}},
+        PagingCase{"OnlyTheExactMarkerCounts", kCat,
+                   "***next screen***\r\n ***NEXT SCREEN***\r\n***NEXT SCREEN*** \r\n**NEXT SCREEN***\r\n",
+                   {{{"***next screen***", " ***NEXT SCREEN***", "***NEXT SCREEN*** ", "**NEXT SCREEN***"}, true}}},
+        PagingCase{"EightyCharactersTakeTwoRows", kCat, kEighty + "\r\n" + Lines(1, 1),
+                   {{{kEighty, "", Numbered(1)}, true}}},
+        PagingCase{"LongerLineShowsItsFirstEighty", kCat, kEighty + "NEVER SHOWN\r\n" + Lines(1, 1),
+                   {{{kEighty, "", Numbered(1)}, true}}},
+        PagingCase{"EightyFromRow21", kDisk, Lines(1, 20) + kEighty + "\r\n" + Lines(21, 24),
+                   {{Rows(1, 20) + std::vector<std::string>{kEighty}}, {Rows(21, 24), true}}},
+        // The page is full below row 23 too: nothing scrolls by unseen.
+        PagingCase{"EightyFromRow22PausesBeforeTheNextLine", kDisk, Lines(1, 21) + kEighty + "\r\n" + Lines(22, 40),
+                   {{Rows(1, 21) + std::vector<std::string>{kEighty}}, {Rows(22, 40), true}}},
+        PagingCase{"EightyFromRow22ThenAMarker", kCat, Lines(1, 21) + kEighty + "\r\n" + kMarker + "\r\n" + Lines(22, 22),
+                   {{Rows(1, 21) + std::vector<std::string>{kEighty}}, {{}}, {Rows(22, 22), true}}},
+        PagingCase{"EightyAsLastLineFromRow22", kDisk, Lines(1, 21) + kEighty + "\r\n",
+                   {{Rows(1, 21) + std::vector<std::string>{kEighty}, true}}},
+        PagingCase{"DiskFormFeedLineIsSkipped", kDisk, Lines(1, 1) + "\f\r\n" + Lines(2, 2),
+                   {{Rows(1, 2), true}}},
+        PagingCase{"DiskFormFeedLineTakesNoRow", kDisk, Lines(1, 11) + "\f\r\n" + Lines(12, 22),
+                   {{Rows(1, 22), true}}},
+        PagingCase{"DiskSecondOfTwoFormFeedsIsShown", kDisk, Lines(1, 1) + "\f\r\n\f\r\n" + Lines(2, 2),
+                   {{{Numbered(1), "\f", Numbered(2)}, true}}},
+        PagingCase{"DiskFormFeedAfterAMarkerIsShown", kDisk, Lines(1, 1) + kMarker + "\r\n\f\r\n" + Lines(2, 2),
+                   {{Rows(1, 1)}, {{"\f", Numbered(2)}, true}}},
+        PagingCase{"DiskFormFeedBeforeAMarkerIsSkipped", kDisk, Lines(1, 1) + "\f\r\n" + kMarker + "\r\n" + Lines(2, 2),
+                   {{Rows(1, 1)}, {Rows(2, 2), true}}},
+        // Read after the pause, it gives an empty row on a page of its own.
+        PagingCase{"DiskFormFeedAsLastLine", kDisk, Lines(1, 22) + "\f\r\n", {{Rows(1, 22)}, {{}, true}}},
+        PagingCase{"DiskFormFeedWithTextIsShown", kDisk, "\fA\r\nB\f\r\n\f\f\r\n",
+                   {{{"\fA", "B\f", "\f\f"}, true}}},
+        PagingCase{"CatalogFormFeedLineIsShown", kCat, Lines(1, 1) + "\f\r\n" + Lines(2, 2),
+                   {{{Numbered(1), "\f", Numbered(2)}, true}}},
+        PagingCase{"CatalogFormFeedBeforeAMarkerIsShown", kCat, Lines(1, 1) + "\f\r\n" + kMarker + "\r\n" + Lines(2, 2),
+                   {{{Numbered(1), "\f"}}, {Rows(2, 2), true}}},
+        PagingCase{"TextAfterCtrlZIsNeverShown", kDisk,
+                   Lines(1, 1) + "Line 2\x1A" + "HIDDEN\r\n" + Lines(3, 30) + "\x1A" + Lines(31, 31),
+                   {{{Numbered(1), "Line 2"}, true}}},
+        // No line end at all: the first 80 characters are the only line, and
+        // each line feed in it moves down a row in the same column.
+        PagingCase{"LineFeedsAloneAreNoLineEnd", kCat, LineFeedDocument(), {{LineFeedRows(), true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+
+// Every code but the line and file ends shows its glyph; 7, 8 and 10 act on
+// the cursor as the console does with them.
+TEST_F(PagerTest, EveryByteShowsItsCodePageGlyph) {
+  std::string document;
+  std::vector<std::string> rows;
+  for (int line = 0; line < 8; ++line) {
+    std::string text;
+    for (int code = 32 * line; code < 32 * line + 32; ++code) {
+      const bool control = code == 7 || code == 8 || code == 10 || code == 13 || code == 26;
+      text += control ? '.' : static_cast<char>(code);
+    }
+    document += text + "\r\n";
+    rows.push_back(text);
+  }
+  document += "bell\x07here\r\nback\x08X\r\ndown\nward\r\n";
+  rows = rows + std::vector<std::string>{"bellhere", "bacX", "down", "    ward"};
+  disk.Write(kCat, document);
+  Start();
+  AskForScreen('O');
+  ExpectPages({{rows, true}});
+  EXPECT_EQ(session->Bells(), 1);
+}
+
+TEST_F(PagerTest, OutputQuestionTakesOnlyItsAnswers) {
+  disk.Write(kDisk, Lines(1, 1));
+  Start();
+  ASSERT_TRUE(WaitForCursorAt(Type('D'), 10, 63, kOutputQuestion, 18)) << session->ScreenText();
+  Screen question = FrameScreen();
+  Put(question, 18, 10, Glyphs(kOutputQuestion));
+  ExpectScreen(*session, question);
+
+  const std::size_t written = session->Output().size();
+  for (char key : std::string("xYNq1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
+  // Scan codes that are no answer: F1 59 ';', Up 72 'H', End 79 'O', F12 134.
+  for (VTermKey key : {VTERM_KEY_ESCAPE, FunctionKey(1), VTERM_KEY_UP, VTERM_KEY_END, FunctionKey(12)})
+    session->TypeKey(key);
+  EXPECT_TRUE(session->WaitForQuiet(0.3));
+  EXPECT_EQ(session->Output().size(), written);
+  ExpectScreen(*session, question);
+  EXPECT_EQ(session->CursorColumn(), 63);
+  EXPECT_EQ(session->CursorRow(), 10);
+  EXPECT_EQ(session->Bells(), 0);
+
+  ASSERT_TRUE(WaitForCursorAt(Type('p'), 10, 57, kPrinterQuestion, 21)) << session->ScreenText();
+  Screen ready = FrameScreen();
+  Put(ready, 21, 9, Glyphs(kPrinterLine));
+  Put(ready, 21, 10, Glyphs(kPrinterQuestion));
+  ExpectScreen(*session, ready);
+
+  const std::size_t asked = session->Output().size();
+  for (char key : std::string("sSpPx1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
+  // Down gives 80, P, which is no answer here; Delete 83 is S.
+  for (VTermKey key : {VTERM_KEY_ESCAPE, VTERM_KEY_DOWN, VTERM_KEY_DEL, FunctionKey(1)}) session->TypeKey(key);
+  EXPECT_TRUE(session->WaitForQuiet(0.3));
+  EXPECT_EQ(session->Output().size(), asked);
+  ExpectScreen(*session, ready);
+  EXPECT_EQ(session->CursorColumn(), 57);
+  EXPECT_EQ(session->CursorRow(), 10);
+
+  session->TypeChar('n');
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+}
+
+struct AnswerCase {
+  const char* name;
+  std::function<void(TerminalSession&)> press;
+  bool toPrinter;  // else to the screen
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class OutputAnswer : public PagerTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(OutputAnswer, LeadsToThePagerOrThePrinterQuestion) {
+  disk.Write(kCat, Lines(1, 2));
+  Start();
+  ASSERT_TRUE(WaitForCursorAt(Type('O'), 10, 63, kOutputQuestion, 18));
+  pagesFrom = session->Output().size();
+  GetParam().press(*session);
+  if (GetParam().toPrinter) {
+    ASSERT_TRUE(WaitForCursorAt(pagesFrom, 10, 57, kPrinterQuestion, 21)) << session->ScreenText();
+    session->TypeChar('N');
+    ASSERT_TRUE(WaitForMenu(*session));
+  } else {
+    ExpectPages({{Rows(1, 2), true}});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, OutputAnswer,
+    ::testing::Values(AnswerCase{"LowerS", [](auto& s) { s.TypeChar('s'); }, false},
+                      AnswerCase{"UpperS", [](auto& s) { s.TypeChar('S'); }, false},
+                      AnswerCase{"DeleteIsS", [](auto& s) { s.TypeKey(VTERM_KEY_DEL); }, false},
+                      AnswerCase{"LowerP", [](auto& s) { s.TypeChar('p'); }, true},
+                      AnswerCase{"UpperP", [](auto& s) { s.TypeChar('P'); }, true},
+                      AnswerCase{"DownIsP", [](auto& s) { s.TypeKey(VTERM_KEY_DOWN); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Alt+F7 gives 0 and 110, n, which answers no.
+TEST_F(PagerTest, ScanCodeOfAltF7AnswersNo) {
+  Start();
+  ASSERT_TRUE(WaitForCursorAt(Type('D'), 10, 63, kOutputQuestion, 18));
+  ASSERT_TRUE(WaitForCursorAt(Type('P'), 10, 57, kPrinterQuestion, 21));
+  session->TypeKey(FunctionKey(7), VTERM_MOD_ALT);
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+}
+
+TEST_F(PagerTest, FunctionKeyAtAPromptPassesTheNextOne) {
+  disk.Write(kCat, Lines(1, 66));
+  Start();
+  AskForScreen('O');
+  ASSERT_TRUE(WaitForPrompt(pagesFrom, false));
+  ExpectScreen(*session, PageScreen({Rows(1, 22)}));
+  // 0 ends this prompt, 59 the next one at once.
+  ASSERT_TRUE(WaitForPrompt(Type(FunctionKey(1)), true)) << session->ScreenText();
+  ExpectScreen(*session, PageScreen({Rows(45, 66), true}));
+  // At the return prompt, End's 79 (O) is the menu's next key.
+  ASSERT_TRUE(WaitForCursorAt(Type(VTERM_KEY_END), 10, 63, kOutputQuestion, 18)) << session->ScreenText();
+}
+
+struct MissingCase {
+  const char* name;
+  char menuKey;
+  const char* directory;  // a directory in the document's place, or none
+  int code;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
+
+class UnreadableDocument : public PagerTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(UnreadableDocument, StopsWithTheRuntimeErrorOnTheClearedScreen) {
+  if (GetParam().directory != nullptr) std::filesystem::create_directory(disk.Path() / GetParam().directory);
+  Start();
+  ASSERT_TRUE(WaitForCursorAt(Type(GetParam().menuKey), 10, 63, kOutputQuestion, 18));
+  session->TypeChar('S');
+  ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), GetParam().code);
+  const std::string report = "Runtime error 00" + std::to_string(GetParam().code) + " at ";
+  EXPECT_TRUE(std::regex_match(session->RowText(1), std::regex(report + "[0-9A-F]{4}:[0-9A-F]{4}\\. *")))
+      << session->ScreenText();
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(session->CursorRow(), 2);
+  EXPECT_EQ(session->CursorColumn(), 1);
+  EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
+  EXPECT_TRUE(session->CursorVisible());
+  EXPECT_TRUE(std::regex_search(session->Output(), std::regex("\x1b\\[0m\x1b\\[\\?25h" + report +
+                                                              "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\r?\n$")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, UnreadableDocument,
+                         ::testing::Values(MissingCase{"CatalogMissing", 'O', nullptr, 2},
+                                           MissingCase{"DiskMissing", 'D', nullptr, 2},
+                                           MissingCase{"DiskIsADirectory", 'D', "disk.doc", 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PagerTest, DocumentsFoundWithoutRegardToCase) {
+  disk.Write("CAT.DOC", Lines(1, 1));
+  disk.Write("Disk.Doc", Lines(2, 2));
+  Start();
+  AskForScreen('O');
+  ExpectPages({{Rows(1, 1), true}});
+  AskForScreen('D');
+  ExpectPages({{Rows(2, 2), true}});
+}
+
+int OpenFiles(pid_t pid) {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+    ++count;
+  return count;
+}
+
+// Each run closes its document, so nothing piles up.
+TEST_F(PagerTest, TwentyRunsInARowShowTheSamePages) {
+  disk.Write(kCat, Lines(1, 23));
+  disk.Write(kDisk, Lines(1, 11) + "\f\r\n" + kMarker + "\r\n" + Lines(12, 12));
+  Start();
+  const int filesBefore = OpenFiles(session->Pid());
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1));
+    if (run % 2 == 0) {
+      AskForScreen('O');
+      ExpectPages({{Rows(1, 22)}, {Rows(23, 23), true}});
+    } else {
+      AskForScreen('D');
+      ExpectPages({{Rows(1, 11)}, {Rows(12, 12), true}});
+    }
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(OpenFiles(session->Pid()), filesBefore);
+}
+
+}  // namespace
