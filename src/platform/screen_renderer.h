@@ -13,6 +13,7 @@ enum class ColourDepth { kEight, kSixteen, kTrue };
 struct RenderStyle {
   ColourDepth depth = ColourDepth::kSixteen;
   bool utf8 = true;
+  bool repeat = false;  // the terminal repeats the last glyph on CSI n b (REP)
 };
 
 // What the terminal shows, as far as the renderer knows.

@@ -120,7 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Styles, RendererOnEmulator,
                          ::testing::Values(RenderStyle{ColourDepth::kTrue, true},
                                            RenderStyle{ColourDepth::kSixteen, true},
                                            RenderStyle{ColourDepth::kEight, true},
-                                           RenderStyle{ColourDepth::kSixteen, false}));
+                                           RenderStyle{ColourDepth::kSixteen, false},
+                                           RenderStyle{ColourDepth::kTrue, true, true},
+                                           RenderStyle{ColourDepth::kEight, true, true},
+                                           RenderStyle{ColourDepth::kSixteen, false, true}));
 
 TEST(ScreenRenderer, SendsOnlyWhatChanged) {
   ConsoleModel model;
