@@ -89,6 +89,27 @@ std::string ManyLines(int count) {
   return text;
 }
 
+int OpenFiles(pid_t pid) {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) ++count;
+  return count;
+}
+
+// Processes, zombies included, whose parent is the given one.
+int Children(pid_t parent) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    char state;
+    pid_t ppid;
+    if (fields >> state >> ppid && ppid == parent) ++count;
+  }
+  return count;
+}
+
 // An lp in front of the real one that waits for a file before it goes on, so
 // that the screen can be seen while the system prints.
 class GatedLp {
@@ -166,6 +187,9 @@ class PrintingTest : public ::testing::Test {
     const std::string row = session->RowText(12);
     EXPECT_TRUE(std::regex_search(row, report)) << session->ScreenText();
     EXPECT_EQ(row.substr(31, 15 + 14), kPrinting + "Runtime error ");
+    // Nothing of lp's own complaints reaches the screen.
+    for (int other = 1; other <= 25; ++other)
+      if (other != 12) EXPECT_EQ(session->RowText(other), std::string(80, ' ')) << other;
     EXPECT_EQ(session->CursorRow(), 13);
     EXPECT_EQ(session->CursorColumn(), 1);
     EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
@@ -266,9 +290,12 @@ TEST_F(PrintingTest, ThreeTimesInARow) {
   disk.Write(kCat, "catalog\r\n");
   disk.Write(kDisk, "disk\r\n" + kMarker + "\r\n\f\r\n");
   Start();
+  const int filesBefore = OpenFiles(session->Pid());
   EXPECT_EQ(Print('D'), "disk\r\n\f\r\n");
   EXPECT_EQ(Print('O', 'y'), "catalog\r\n");
   EXPECT_EQ(Print('D'), "disk\r\n\f\r\n");
+  EXPECT_EQ(OpenFiles(session->Pid()), filesBefore);
+  EXPECT_EQ(Children(session->Pid()), 0) << "lp is waited for";
 }
 
 TEST_F(PrintingTest, MissingDocumentStopsBeforeThePrinterIsOpened) {
@@ -290,10 +317,13 @@ TEST_F(PrintingTest, SpoolerThatIsNotThereIsAWriteFault) {
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   close(listener);
 
-  disk.Write(kCat, "never printed\r\n");
-  Start({{"CUPS_SERVER", socketPath.string()}, {"PRINTER", cups->QueueName()}});
-  AskForPrinter('O');
-  ExpectStoppedAfterPrinting(160);
+  // The short one fails when lp ends, the long one when the pipe to lp breaks.
+  for (const std::string& bytes : {std::string("never printed\r\n"), ManyLines(3000)}) {
+    disk.Write(kCat, bytes);
+    Start({{"CUPS_SERVER", socketPath.string()}, {"PRINTER", cups->QueueName()}});
+    AskForPrinter('O');
+    ExpectStoppedAfterPrinting(160);
+  }
 }
 
 }  // namespace
