@@ -20,11 +20,11 @@ void ConsoleModel::ClearWindow() {
 }
 
 void ConsoleModel::MoveCursor(int column, int row) {
-  const int screenColumn = left_ + column - 1;
-  const int screenRow = top_ + row - 1;
-  if (column < 1 || screenColumn > right_ || row < 1 || screenRow > bottom_) return;
-  cursorColumn_ = screenColumn;
-  cursorRow_ = screenRow;
+  // Against the window's size, not as screen positions: any int may come,
+  // and the sum with the window's corner could overflow.
+  if (column < 1 || column > right_ - left_ + 1 || row < 1 || row > bottom_ - top_ + 1) return;
+  cursorColumn_ = left_ + column - 1;
+  cursorRow_ = top_ + row - 1;
 }
 
 void ConsoleModel::SetTextColour(int colour) {
