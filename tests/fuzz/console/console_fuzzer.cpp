@@ -5,8 +5,8 @@
 // exactly the model.
 //
 // Input: a stream of operations. Upper-case letters are operations with raw
-// argument bytes after them (small numbers are signed bytes, large ones four
-// bytes little-endian); any other byte is written as a character.
+// argument bytes after them (small numbers are signed bytes, large ones see
+// Input::Large); any other byte is written as a character.
 //   W l t r b   SetWindow, small     X l t r b   SetWindow, large
 //   M c r       MoveCursor, small    N c r       MoveCursor, large
 //   F c         SetTextColour        K c         SetBackColour
@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,10 +50,22 @@ class Input {
   bool Empty() const { return next_ == size_; }
   std::uint8_t Byte() { return next_ < size_ ? data_[next_++] : 0; }
   int Small() { return static_cast<std::int8_t>(Byte()); }
+  // A form byte, then: four bytes of any number, one byte n for INT_MAX - n or
+  // INT_MIN + n, or two bytes of a 16-bit number. Overflows hide near the ends.
   int Large() {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(Byte()) << (8 * i);
-    return static_cast<std::int32_t>(value);
+    switch (Byte() % 4) {
+      case 0: {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(Byte()) << (8 * i);
+        return static_cast<std::int32_t>(value);
+      }
+      case 1: return std::numeric_limits<int>::max() - Byte();
+      case 2: return std::numeric_limits<int>::min() + Byte();
+      default: {
+        const std::uint8_t low = Byte();
+        return static_cast<std::int16_t>(low | (Byte() << 8));
+      }
+    }
   }
   std::string_view Bytes(std::size_t count) {
     const std::size_t length = count < size_ - next_ ? count : size_ - next_;
