@@ -17,7 +17,32 @@ int LastDosError = 0;
 
 namespace {
 
+// While a child runs the system ignores the terminal's stop (Ctrl-Z), which
+// would stop it together with the child and then a second time when the
+// child's stop is reported. Whatever stops the child stops the system once,
+// as it was set to stop before, so that the user's shell gets the terminal;
+// after fg both go on.
+struct sigaction stopBefore;
+struct sigaction stopIgnored;
+
+void IgnoreTerminalStop() {
+  stopIgnored.sa_handler = SIG_IGN;
+  sigemptyset(&stopIgnored.sa_mask);
+  stopIgnored.sa_flags = 0;
+  sigaction(SIGTSTP, &stopIgnored, &stopBefore);
+}
+
+void RestoreTerminalStop() { sigaction(SIGTSTP, &stopBefore, nullptr); }
+
+void StopAfterTheChild() {
+  if (stopBefore.sa_handler == SIG_IGN) return;
+  sigaction(SIGTSTP, &stopBefore, nullptr);
+  raise(SIGTSTP);  // stops here until fg
+  sigaction(SIGTSTP, &stopIgnored, nullptr);
+}
+
 [[noreturn]] void ExecInChild(const char* file, const char* tail, int reportFd) {
+  RestoreTerminalStop();
   ApplySavedVectorsInChild();
   sigset_t none;
   sigemptyset(&none);
@@ -36,8 +61,6 @@ namespace {
   _exit(127);
 }
 
-// A child that stops itself stops the system too, so that the user's shell
-// gets the terminal; after fg both go on.
 void WaitForChild(pid_t child) {
   for (;;) {
     int status;
@@ -46,7 +69,7 @@ void WaitForChild(pid_t child) {
       return;
     }
     if (!WIFSTOPPED(status)) return;
-    raise(SIGTSTP);
+    StopAfterTheChild();
     kill(child, SIGCONT);
   }
 }
@@ -89,9 +112,11 @@ void RunProgram(std::string_view path, std::string_view commandTail) {
     LastDosError = DosCodeOfExecError(errno);
     return;
   }
+  IgnoreTerminalStop();
   const pid_t child = fork();
   if (child < 0) {
     LastDosError = DosCodeOfExecError(errno);
+    RestoreTerminalStop();
     close(report[0]);
     close(report[1]);
     return;
@@ -105,5 +130,6 @@ void RunProgram(std::string_view path, std::string_view commandTail) {
   while (got < 0 && errno == EINTR);
   close(report[0]);
   WaitForChild(child);
+  RestoreTerminalStop();
   LastDosError = got == sizeof error ? DosCodeOfExecError(error) : 0;
 }
