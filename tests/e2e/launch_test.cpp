@@ -132,6 +132,14 @@ bool ChildIs(pid_t parent, const std::string& name) {
   return false;
 }
 
+// The menu program that StartKirovex runs, for a test that starts it from a
+// shell: this target is not told its path.
+std::string KirovexProgram() {
+  TestDisk empty;
+  const auto probe = StartKirovex({.directory = empty.Path().string()});
+  return fs::read_symlink("/proc/" + std::to_string(probe->Pid()) + "/exe").string();
+}
+
 constexpr std::uint64_t Bit(int signal) { return std::uint64_t{1} << (signal - 1); }
 
 // The modes in the form that `stty -g` writes: iflag:oflag:cflag:lflag, then
@@ -367,6 +375,38 @@ TEST_P(BreakWhileChildRuns, EndsTheChildNotTheMenu) {
 INSTANTIATE_TEST_SUITE_P(Keys, BreakWhileChildRuns,
                          ::testing::Values(BreakCase{"CtrlC", "\x03"}, BreakCase{"CtrlBackslash", "\x1c"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl-Z needs a job-control shell, as a user has it: the menu runs from
+// bash, Ctrl-Z stops the child and the menu together, one fg goes on with both.
+TEST_F(LaunchTest, CtrlZWhileAChildRunsStopsBothAndOneFgContinues) {
+  disk.Write("ZOB-RIN.EXE", Script("printf 'child-is-reading'; read answer; echo \"$answer\" > answer"), kRunnable);
+  SessionOptions options;
+  options.program = "/bin/bash";
+  options.arguments = {"--norc", "--noprofile", "-i"};
+  options.workingDirectory = disk.Path().string();
+  options.setEnvironment = {{"PS1", "$ "}, {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"},
+                            {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+  session = std::make_unique<TerminalSession>(options);
+  ASSERT_TRUE(session->WaitForText(1, 1, "$ ")) << session->ScreenText();
+  session->TypeText(KirovexProgram() + "\r");
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  session->TypeChar('1');
+  ASSERT_TRUE(session->WaitForText(1, 1, "child-is-reading")) << session->ScreenText();
+  const auto stops = [&] {
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = session->Output().find("Stopped", at)) != std::string::npos; ++at) ++count;
+    return count;
+  };
+  session->TypeChar('z', VTERM_MOD_CTRL);
+  ASSERT_TRUE(session->WaitFor([&] { return stops() == 1; })) << session->ScreenText();
+  session->TypeText("fg\r");
+  ASSERT_TRUE(session->WaitForQuiet(0.5));
+  EXPECT_EQ(stops(), 1u) << session->ScreenText();
+  session->TypeText("went on\r");
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  EXPECT_EQ(ReadFile(disk.Path() / "answer"), "went on\n");
+  ExpectScreen(*session, MenuScreen());
+}
 
 struct TerminalCase {
   const char* name;
