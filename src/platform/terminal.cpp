@@ -54,6 +54,7 @@ KeyDecoder decoder;
 bool screenFits = true;
 bool requestShown = false;
 int terminfoColours = -1;
+bool scanCodeNext = false;  // the decoder's last code was the 0 before a scan code
 
 void Wake() {
   const char byte = 0;
@@ -175,9 +176,13 @@ void ShowOnTerminal(ConsoleModel& model) {
 bool NextKeyCode(ConsoleModel& model, std::uint8_t& code) {
   for (;;) {
     if (breakNoted) return false;
-    // Too small a screen acts on no key but Ctrl-C.
-    while (decoder.Take(code))
-      if (screenFits || code == 3) return true;
+    // Too small a screen acts on no key but Ctrl-C. A key without a character
+    // is dropped whole: its scan code 3 (Ctrl-@) is no Ctrl-C.
+    while (decoder.Take(code)) {
+      const bool scanCode = scanCodeNext;
+      scanCodeNext = !scanCode && code == 0;
+      if (screenFits || (code == 3 && !scanCode)) return true;
+    }
     ShowOnTerminal(model);
     if (PendingIoError != 0) return false;
 
