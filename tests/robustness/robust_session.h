@@ -1,0 +1,46 @@
+#pragma once
+// What the robustness tests share: the demo documents on a disk of the
+// test's own with children that do no harm, the complete menu screen, and
+// the terminal as the user had it.
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kirovex_session.h"
+
+// A test disk with copies of the demo documents, six programs that only
+// count their runs, and an lp on PATH that swallows its job and counts it,
+// so that printing succeeds.
+class HarmlessDisk {
+ public:
+  HarmlessDisk();
+  const std::filesystem::path& Path() const { return disk_.Path(); }
+  TestDisk& Disk() { return disk_; }
+  // PATH with the fake lp first.
+  std::vector<std::pair<std::string, std::string>> Environment() const;
+  long ProgramRuns() const;
+  long PrintJobs() const;
+
+ private:
+  TestDisk disk_;
+};
+
+// Starts another build of the program as StartKirovex starts the program.
+std::unique_ptr<TerminalSession> StartProgramAsKirovex(const std::string& program, const KirovexRun& run);
+
+// The file names of the six programs, in menu order.
+extern const char* const kProgramFiles[6];
+
+// Every cell of the menu screen: glyph, foreground and background.
+::testing::AssertionResult MenuIsComplete(const TerminalSession& session);
+
+// The modes of before the start, the cursor shown and the colours reset at
+// the end of what the program wrote.
+void ExpectTerminalGivenBack(const TerminalSession& session);
+
+// Resident memory of a live process, in KiB; -1 when it cannot be read.
+long ResidentKiB(pid_t pid);

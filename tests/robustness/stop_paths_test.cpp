@@ -1,0 +1,132 @@
+// Every way the real program can end, from different screens: afterwards the
+// terminal is as the user had it, what the program wrote last is still on
+// the screen, and the exit status is the one of its stop rule.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include "robust_session.h"
+
+namespace {
+
+using Perms = std::filesystem::perms;
+
+// A status is an exit code, or death by a signal.
+struct Ending {
+  int exitCode = -1;
+  int signal = -1;
+};
+
+struct StopCase {
+  const char* name;
+  std::function<void(TestDisk&, KirovexRun&)> prepare;
+  std::function<void(TerminalSession&)> reachAndStop;
+  Ending ending;
+  // Where the last text stands; row 0 when the terminal itself has gone.
+  int row, column;
+  const char* lastText;
+  bool crashHook = false;  // runs the copy of the program that crashes on a key
+};
+
+void Type(TerminalSession& session, char key) { session.TypeChar(static_cast<unsigned char>(key)); }
+
+// Types a key and waits for the screen that it leads to.
+void TypeAndWait(TerminalSession& session, char key, int row, int column, std::string_view text) {
+  Type(session, key);
+  ASSERT_TRUE(session.WaitForText(row, column, text)) << session.ScreenText();
+}
+
+void WriteDocuments(TestDisk& disk, KirovexRun&) {
+  std::string document;
+  for (int line = 1; line <= 60; ++line) document += "Line " + std::to_string(line) + " of the disk document\r\n";
+  disk.Write("DISK.DOC", document);
+}
+
+const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
+const std::string kMenuTitle = " THE KIRO*VEX PROGRAM MENU ";
+
+const StopCase kStopCases[] = {
+    {"ExitAtTheRoot", [](TestDisk&, KirovexRun& run) { run.directory = "/"; },
+     [](TerminalSession& s) { Type(s, 'E'); }, {.exitCode = 0}, 1, 1,
+     "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"},
+    {"ExitFromAProgramDirectory", nullptr, [](TerminalSession& s) { Type(s, 'e'); }, {.exitCode = 0}, 7, 1,
+     "Then type KIROVEX <ENTER> to run programs"},
+    {"StartErrorReport",
+     [](TestDisk& disk, KirovexRun&) { disk.Write("TUMEX.EXE", "#!/bin/sh\n", Perms::owner_read); },
+     [](TerminalSession& s) { Type(s, '2'); }, {.exitCode = 5}, 1, 1, " Dos Error # 5"},
+    {"RuntimeErrorOfAMissingDocument", nullptr,
+     [](TerminalSession& s) {
+       TypeAndWait(s, 'O', 10, 18, kOutputQuestion);
+       Type(s, 'S');
+     },
+     {.exitCode = 2}, 1, 1, "Runtime error 002 at "},
+    {"CtrlCAtTheOutputQuestion", nullptr,
+     [](TerminalSession& s) {
+       TypeAndWait(s, 'D', 10, 18, kOutputQuestion);
+       s.TypeChar('c', VTERM_MOD_CTRL);
+     },
+     {.exitCode = 255}, 10, 19, "Print Documentation to S)creen or P)rinter? ^C"},
+    {"SigtermAtAPagerPrompt", WriteDocuments,
+     [](TerminalSession& s) {
+       TypeAndWait(s, 'D', 10, 18, kOutputQuestion);
+       TypeAndWait(s, 'S', 24, 10, " STRIKE ANY KEY FOR MORE . . . ");
+       s.Signal(SIGTERM);
+     },
+     {.signal = SIGTERM}, 24, 10, " STRIKE ANY KEY FOR MORE . . . "},
+    {"SighupAtTheRegistrationNotice", nullptr,
+     [](TerminalSession& s) {
+       TypeAndWait(s, 'R', 5, 22, "REGISTRATION AND COPYRIGHT INFORMATION");
+       s.Signal(SIGHUP);
+     },
+     {.signal = SIGHUP}, 5, 22, "REGISTRATION AND COPYRIGHT INFORMATION"},
+    {"SigquitFromTheKeyboard", nullptr, [](TerminalSession& s) { s.SendBytes("\x1c"); },  // Ctrl-backslash
+     {.signal = SIGQUIT}, 4, 27, kMenuTitle.c_str()},
+    {"CrashInsideTheSystem", nullptr,
+     [](TerminalSession& s) {
+       TypeAndWait(s, 'T', 5, 27, "Kiro*Vex Technical Support");
+       s.SendBytes("\x1d");  // the key that the hook crashes on
+     },
+     {.signal = SIGSEGV}, 5, 27, "Kiro*Vex Technical Support", true},
+    // Closing the terminal window: the kernel hangs up the session.
+    {"TerminalHungUp", nullptr, [](TerminalSession& s) { s.HangUp(); }, {.signal = SIGHUP}, 0, 0, ""},
+    {"KeyboardAtEndOfFile", [](TestDisk&, KirovexRun& run) { run.stdinIsPty = false; },
+     [](TerminalSession& s) { s.CloseStdin(); }, {.exitCode = 161}, 22, 48, "Runtime error 161 at "},
+};
+
+class StopPaths : public ::testing::TestWithParam<StopCase> {
+ protected:
+  // Crashes and SIGQUIT would leave core files in the disk.
+  void SetUp() override {
+    const rlimit none{0, 0};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &none), 0);
+  }
+  TestDisk disk;
+};
+
+TEST_P(StopPaths, TerminalIsGivenBackWithTheLastTextAndTheStatus) {
+  const StopCase& stop = GetParam();
+  KirovexRun run{.directory = disk.Path().string()};
+  if (stop.prepare) stop.prepare(disk, run);
+  const auto session = stop.crashHook ? StartProgramAsKirovex(KIROVEX_CRASH_HOOK, run) : StartKirovex(run);
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+
+  stop.reachAndStop(*session);
+  ASSERT_TRUE(WaitForStop(*session)) << "still running:\n" << session->ScreenText();
+  if (stop.ending.signal >= 0) {
+    EXPECT_EQ(session->TermSignal(), stop.ending.signal) << "exit code " << session->ExitCode();
+  } else {
+    EXPECT_EQ(session->ExitCode(), stop.ending.exitCode) << "signal " << session->TermSignal();
+  }
+  if (stop.row == 0) return;
+  ExpectTerminalGivenBack(*session);
+  const std::string text = stop.lastText;
+  EXPECT_EQ(session->Text(stop.row, stop.column, static_cast<int>(text.size())), text) << session->ScreenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopPaths, ::testing::ValuesIn(kStopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
