@@ -139,7 +139,7 @@ std::size_t OwnSequenceLength(std::string_view bytes) {
   // back from a child.
   constexpr std::string_view kUndoChildModes =
       "\x1b[?1049l\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x1b[?1l\x1b>"
-      "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?2004l";
+      "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?2004l\x1b[?5l";
   if (bytes.starts_with(kShowCursor)) return kShowCursor.size();
   if (bytes.starts_with(kUndoChildModes)) return kUndoChildModes.size();
   if (bytes.size() < 3 || bytes[1] != '[') return 0;
