@@ -213,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, ChildEnds,
     ::testing::Values(ChildCase{"NonZeroStatus", "printf 'child-was-here\\nmore lines\\n'; exit 3"},
                       ChildCase{"KilledBySigterm", "printf 'child-was-here'; kill -TERM $$"},
-                      ChildCase{"KilledBySigkill", "printf 'child-was-here'; kill -KILL $$"}),
+                      ChildCase{"KilledBySigkill", "printf 'child-was-here'; kill -KILL $$"},
+                      // No job-control shell to stop the menu for: the child goes on at once.
+                      ChildCase{"StopsItselfWithoutJobControl", "printf 'child-was-here'; kill -STOP $$"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
