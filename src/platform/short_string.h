@@ -1,7 +1,9 @@
 #pragma once
 // A text of at most 255 characters that carries its length and lives in place,
 // so that texts never need the heap.
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 class ShortString {
@@ -17,10 +19,10 @@ class ShortString {
     Append(text);
   }
   void Append(std::string_view text) {
-    for (char c : text) {
-      if (length_ == kCapacity) return;
-      text_[length_++] = c;
-    }
+    const std::size_t count = std::min(text.size(), kCapacity - length_);
+    if (count == 0) return;
+    std::memcpy(text_ + length_, text.data(), count);
+    length_ += count;
   }
   std::string_view View() const { return {text_, length_}; }
   std::size_t Length() const { return length_; }
