@@ -1,5 +1,15 @@
 #include "platform/console_model.h"
 
+#include <algorithm>
+
+namespace {
+
+// The only codes that are not glyphs: bell, backspace, line feed, return.
+constexpr unsigned kControls = 1u << 7 | 1u << 8 | 1u << 10 | 1u << 13;
+bool IsControl(std::uint8_t code) { return code <= 13 && (kControls >> code & 1u); }
+
+}  // namespace
+
 void ConsoleModel::SetWindow(int left, int top, int right, int bottom) {
   if (left < 1 || left > right || right > kScreenColumns) return;
   if (top < 1 || top > bottom || bottom > kScreenRows) return;
@@ -12,9 +22,12 @@ void ConsoleModel::SetWindow(int left, int top, int right, int bottom) {
 }
 
 void ConsoleModel::ClearWindow() {
-  for (int row = top_; row <= bottom_; ++row)
-    for (int column = left_; column <= right_; ++column)
-      cells_[row - 1][column - 1] = Cell{' ', attribute_};
+  // One row of blanks, copied to the others.
+  const int width = right_ - left_ + 1;
+  Cell* const first = &cells_[top_ - 1][left_ - 1];
+  std::fill_n(first, width, Cell{' ', attribute_});
+  for (int row = top_ + 1; row <= bottom_; ++row)
+    std::copy_n(first, width, &cells_[row - 1][left_ - 1]);
   cursorColumn_ = left_;
   cursorRow_ = top_;
 }
@@ -40,11 +53,10 @@ void ConsoleModel::LineFeed() {
     ++cursorRow_;
     return;
   }
+  const int width = right_ - left_ + 1;
   for (int row = top_; row < bottom_; ++row)
-    for (int column = left_; column <= right_; ++column)
-      cells_[row - 1][column - 1] = cells_[row][column - 1];
-  for (int column = left_; column <= right_; ++column)
-    cells_[bottom_ - 1][column - 1] = Cell{' ', attribute_};
+    std::copy_n(&cells_[row][left_ - 1], width, &cells_[row - 1][left_ - 1]);
+  std::fill_n(&cells_[bottom_ - 1][left_ - 1], width, Cell{' ', attribute_});
 }
 
 void ConsoleModel::WriteChar(std::uint8_t code) {
@@ -70,8 +82,33 @@ void ConsoleModel::WriteChar(std::uint8_t code) {
   }
 }
 
+// A run of glyphs goes straight into the row, up to the window's edge;
+// controls and the wrap take the path of a single character.
 void ConsoleModel::WriteText(std::string_view text) {
-  for (char c : text) WriteChar(static_cast<std::uint8_t>(c));
+  std::size_t next = 0;
+  while (next < text.size()) {
+    const auto code = static_cast<std::uint8_t>(text[next]);
+    if (IsControl(code)) {
+      WriteChar(code);
+      ++next;
+      continue;
+    }
+    Cell* cell = &cells_[cursorRow_ - 1][cursorColumn_ - 1];
+    const std::size_t room =
+        std::min(static_cast<std::size_t>(right_ - cursorColumn_ + 1), text.size() - next);
+    std::size_t count = 0;
+    for (; count < room; ++count) {
+      const auto glyph = static_cast<std::uint8_t>(text[next + count]);
+      if (IsControl(glyph)) break;
+      cell[count] = Cell{glyph, attribute_};
+    }
+    next += count;
+    cursorColumn_ += static_cast<int>(count);
+    if (cursorColumn_ > right_) {
+      cursorColumn_ = left_;
+      LineFeed();
+    }
+  }
 }
 
 unsigned ConsoleModel::TakeBeeps() {
