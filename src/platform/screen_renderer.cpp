@@ -1,5 +1,8 @@
 #include "platform/screen_renderer.h"
 
+#include <array>
+#include <cstring>
+
 #include "platform/cp437.h"
 
 namespace {
@@ -23,10 +26,23 @@ unsigned DigitCount(unsigned value) {
   return digits;
 }
 
+// The UTF-8 form of every code, worked out once rather than for each cell.
+struct Utf8Glyph {
+  char bytes[4];
+  std::uint8_t length;
+};
+
+const std::array<Utf8Glyph, 256> kUtf8Glyphs = [] {
+  std::array<Utf8Glyph, 256> glyphs{};
+  for (int code = 0; code < 256; ++code) {
+    const std::size_t length = Cp437ToUtf8(static_cast<std::uint8_t>(code), glyphs[code].bytes);
+    glyphs[code].length = static_cast<std::uint8_t>(length);
+  }
+  return glyphs;
+}();
+
 std::size_t GlyphLength(std::uint8_t code, const RenderStyle& style) {
-  if (!style.utf8) return 1;
-  const char16_t u = kCp437Unicode[code];
-  return u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+  return style.utf8 ? kUtf8Glyphs[code].length : 1;
 }
 
 void AppendGlyph(std::uint8_t code, const RenderStyle& style, OutputBuffer& out) {
@@ -34,8 +50,8 @@ void AppendGlyph(std::uint8_t code, const RenderStyle& style, OutputBuffer& out)
     out.Append(Cp437Ascii(code));
     return;
   }
-  char bytes[3];
-  out.Append(std::string_view(bytes, Cp437ToUtf8(code, bytes)));
+  const Utf8Glyph& glyph = kUtf8Glyphs[code];
+  out.AppendShort(glyph.bytes, glyph.length);
 }
 
 void AppendRgb(unsigned layer, int colour, OutputBuffer& out) {
@@ -188,6 +204,7 @@ void MoveTo(int column, int row, TerminalPicture& picture, const RenderStyle& st
 int RepeatGlyph(const ConsoleModel& model, TerminalPicture& picture, bool everyCell, int row,
                 int column, const RenderStyle& style, OutputBuffer& out) {
   const Cell& glyph = model.At(column - 1, row);
+  if (column > kScreenColumns || model.At(column, row) != glyph) return 0;
   int count = 0;
   for (int c = column; c <= kScreenColumns && model.At(c, row) == glyph; ++c)
     if (everyCell || picture.cells[row - 1][c - 1] != glyph) count = c - column + 1;
@@ -229,16 +246,25 @@ void RenderChanges(const ConsoleModel& model, TerminalPicture& picture, const Re
   }
   const bool everyCell = !picture.valid;
   for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = model.At(column, row);
-      Cell& shown = picture.cells[row - 1][column - 1];
-      if (picture.valid && shown == cell) continue;
+    const Cell* wanted = &model.At(1, row);
+    Cell* shown = picture.cells[row - 1];
+    if (!everyCell && std::memcmp(shown, wanted, sizeof picture.cells[0]) == 0) continue;
+    for (int column = 1; column <= kScreenColumns;) {
+      if (!everyCell && shown[column - 1] == wanted[column - 1]) {
+        ++column;
+        continue;
+      }
       MoveTo(column, row, picture, style, out);
-      SelectAttribute(cell.attribute, picture, style, out);
-      AppendGlyph(cell.code, style, out);
-      shown = cell;
-      ++picture.column;  // past column 80 the terminal holds a pending wrap
-      if (style.repeat) column += RepeatGlyph(model, picture, everyCell, row, column + 1, style, out);
+      // The cells that differ from here on follow the cursor without moves.
+      do {
+        const Cell& cell = wanted[column - 1];
+        SelectAttribute(cell.attribute, picture, style, out);
+        AppendGlyph(cell.code, style, out);
+        shown[column - 1] = cell;
+        ++picture.column;  // past column 80 the terminal holds a pending wrap
+        ++column;
+        if (style.repeat) column += RepeatGlyph(model, picture, everyCell, row, column, style, out);
+      } while (column <= kScreenColumns && (everyCell || shown[column - 1] != wanted[column - 1]));
     }
   }
   picture.valid = true;

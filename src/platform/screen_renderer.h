@@ -4,6 +4,7 @@
 // moves and colour changes. Pure: the terminal layer does the writing.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/console_model.h"
@@ -34,6 +35,15 @@ class OutputBuffer {
   }
   void Append(std::string_view text) {
     for (char c : text) Append(c);
+  }
+  // The first count of four bytes; copying all four at once is the cheaper.
+  void AppendShort(const char (&bytes)[4], std::size_t count) {
+    if (kCapacity - size_ < 4) {
+      for (std::size_t i = 0; i < count; ++i) Append(bytes[i]);
+      return;
+    }
+    std::memcpy(data_ + size_, bytes, 4);
+    size_ += count;
   }
   void AppendNumber(unsigned value);
   std::string_view View() const { return {data_, size_}; }
