@@ -10,7 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "kirovex_session.h"
 
@@ -179,12 +181,6 @@ class LaunchTest : public ::testing::Test {
       return session->Output().find(kChildMark, before) != std::string::npos && WaitForMenu(*session, 0);
     }) && session->WaitForQuiet(0.2);
   }
-  // Presses the key and waits until the system has answered it and is quiet.
-  bool PressAndSettle(char key) {
-    const std::size_t before = session->Output().size();
-    session->TypeChar(static_cast<unsigned char>(key));
-    return session->WaitFor([&] { return session->Output().size() > before; }) && session->WaitForQuiet(0.3);
-  }
   bool Exists(const std::string& name) const { return fs::exists(disk.Path() / name); }
 
   TestDisk disk;
@@ -222,7 +218,10 @@ TEST_F(LaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   // Another program is there, so that a wrong one run would show.
   disk.Write("ZOB-RIN.EXE", Script("echo ran > ran-program-1"), kRunnable);
   Start();
-  ASSERT_TRUE(PressAndSettle('2'));
+  const std::size_t before = session->Output().size();
+  session->TypeChar('2');
+  ASSERT_TRUE(session->WaitFor([&] { return session->Output().size() > before; }));
+  ASSERT_TRUE(session->WaitForQuiet(0.3));
   ExpectScreen(*session, MenuScreen());
   ExpectCursor(*session, 48, 22);
   EXPECT_FALSE(Exists("ran-program-1"));

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
+#include "launcher/program_launch.h"
 #include "platform/run_program.h"
 
 namespace {
@@ -31,6 +33,27 @@ void Write(const std::string& name, const std::string& bytes, fs::perms perms) {
 }
 
 // Each test runs in a fresh directory of its own, the current one meanwhile.
+struct ReportCase {
+  int code;
+  const char* text;
+};
+
+// The screen goes to standard error here, where the death test reads it.
+TEST(ReportDosErrorDeathTest, ShowsTheRefusalAndStopsWithTheDosCode) {
+  const ReportCase cases[] = {{8, " Out Of Memory "}, {5, " Dos Error # 5"}, {11, " Dos Error # 11"},
+                              {3, " Dos Error # 3"}};
+  for (const ReportCase& c : cases) {
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          LastDosError = c.code;
+          ReportDosError();
+        },
+        ::testing::ExitedWithCode(c.code), c.text)
+        << c.code;
+  }
+}
+
 class RunProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
