@@ -47,6 +47,7 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 void PrinterOutput::Open() {
   pipe_ = -1;
   spooler_ = -1;
+  used_ = 0;
 }
 
 void PrinterOutput::StartSpooler() {
@@ -69,23 +70,33 @@ void PrinterOutput::StartSpooler() {
 void PrinterOutput::WriteLine(std::string_view text) {
   if (pipe_ < 0) StartSpooler();
   if (pipe_ < 0) return;
-  // Form feeds and the line end stay as they are; everything else is a glyph.
-  char converted[3 * 255 + 2];
-  std::size_t size = 0;
+  // Room for three bytes a character and the line end.
+  if (kBufferSize - used_ < 3 * text.size() + 2 && !Flush()) return;
+  // Form feeds and the line end stay as they are; everything else is a glyph,
+  // printable ASCII its own.
+  char* out = buffer_ + used_;
   for (char c : text) {
     const auto code = static_cast<std::uint8_t>(c);
-    if (code == '\f' || code == '\r' || code == '\n')
-      converted[size++] = c;
+    if ((code >= ' ' && code < 0x7F) || code == '\f' || code == '\r' || code == '\n')
+      *out++ = c;
     else
-      size += Cp437ToUtf8(code, converted + size);
+      out += Cp437ToUtf8(code, out);
   }
-  converted[size++] = '\r';
-  converted[size++] = '\n';
-  if (!WriteAll(pipe_, converted, size)) PendingIoError = kWriteFault;
+  *out++ = '\r';
+  *out++ = '\n';
+  used_ = static_cast<std::size_t>(out - buffer_);
+}
+
+bool PrinterOutput::Flush() {
+  const bool written = WriteAll(pipe_, buffer_, used_);
+  used_ = 0;
+  if (!written) PendingIoError = kWriteFault;
+  return written;
 }
 
 void PrinterOutput::Close() {
   if (pipe_ < 0) return;
+  Flush();
   close(pipe_);
   pipe_ = -1;
   int status = 0;
