@@ -1,5 +1,6 @@
 #include "kirovex_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -11,7 +12,12 @@ std::unique_ptr<TerminalSession> StartKirovex(const KirovexRun& run) {
   options.setEnvironment = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"},
                             {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
   for (const auto& setting : run.environment) options.setEnvironment.push_back(setting);
-  options.unsetEnvironment = {"LPDEST", "PRINTER", "CUPS_SERVER"};
+  // No printer choice from the test's own environment, unless the run names one.
+  for (const char* name : {"LPDEST", "PRINTER", "CUPS_SERVER"}) {
+    const bool set = std::any_of(run.environment.begin(), run.environment.end(),
+                                 [&](const auto& setting) { return setting.first == name; });
+    if (!set) options.unsetEnvironment.push_back(name);
+  }
   for (const auto& name : run.unsetEnvironment) options.unsetEnvironment.push_back(name);
   options.columns = run.columns;
   options.rows = run.rows;
