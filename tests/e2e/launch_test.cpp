@@ -328,7 +328,8 @@ TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
 TEST_F(LaunchTest, ChildRunsWithDefaultSignalsWhileTheSystemIgnoresBreak) {
   disk.Write("ZOB-RIN.EXE", Script(
       "cat /proc/$PPID/status > system-status\n"
-      "cat /proc/$$/status > shell-status\n"
+      // Read by the shell itself: while it waits for a command its mask is not its own.
+      "while IFS= read -r line; do printf '%s\\n' \"$line\"; done < /proc/$$/status > shell-status\n"
       "grep SigIgn /proc/self/status > command-status\n"
       "printf 'child-was-here'"), kRunnable);
   Start();
