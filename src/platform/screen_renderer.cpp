@@ -205,6 +205,8 @@ int RepeatGlyph(const ConsoleModel& model, TerminalPicture& picture, bool everyC
                 int column, const RenderStyle& style, OutputBuffer& out) {
   const Cell& glyph = model.At(column - 1, row);
   if (column > kScreenColumns || model.At(column, row) != glyph) return 0;
+  // Only ASCII: tmux, for one, repeats no glyph that came as UTF-8.
+  if (GlyphLength(glyph.code, style) != 1) return 0;
   int count = 0;
   for (int c = column; c <= kScreenColumns && model.At(c, row) == glyph; ++c)
     if (everyCell || picture.cells[row - 1][c - 1] != glyph) count = c - column + 1;
