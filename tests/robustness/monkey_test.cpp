@@ -4,6 +4,7 @@
 // do no harm, then E. No crash, no hang, and resident memory stays flat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <random>
 #include <string>
@@ -14,11 +15,7 @@
 
 namespace {
 
-#ifdef KIROVEX_SANITIZED
-constexpr int kRounds = 4;  // the sanitizers slow the program down several times
-#else
 constexpr int kRounds = 20;
-#endif
 constexpr int kKeysPerRound = 5000;
 constexpr long kFlatMarginKiB = 256;
 
@@ -130,7 +127,7 @@ TEST(Monkey, HundredThousandRandomKeysThenE) {
   const long residentAtStart = ResidentKiB(session->Pid());
 
   KeyMonkey monkey(20261222);
-  long residentAfterFirstRound = 0;
+  std::vector<long> residentAfterRounds;
   long keys = 0;
   for (int round = 1; round <= kRounds; ++round) {
     std::string bytes;
@@ -153,18 +150,18 @@ TEST(Monkey, HundredThousandRandomKeysThenE) {
                                     << "; its last output: "
                                     << Escaped(std::string_view(session->Output()).substr(
                                            session->Output().size() - std::min<std::size_t>(300, session->Output().size())));
-    if (round == 1) residentAfterFirstRound = ResidentKiB(session->Pid());
+    residentAfterRounds.push_back(ResidentKiB(session->Pid()));
   }
-  const long residentAtEnd = ResidentKiB(session->Pid());
 
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session, 30));
   EXPECT_EQ(session->ExitCode(), 0);
   std::cout << "monkey: " << keys << " random keys, " << disk.ProgramRuns() << " program runs, "
-            << disk.PrintJobs() << " print jobs; VmRSS " << residentAtStart << " KiB at the start, "
-            << residentAfterFirstRound << " KiB after the first " << kKeysPerRound << " keys, "
-            << residentAtEnd << " KiB at the end\n";
-  EXPECT_LE(residentAtEnd - residentAfterFirstRound, kFlatMarginKiB);
+            << disk.PrintJobs() << " print jobs; VmRSS in KiB at the start " << residentAtStart
+            << ", after each " << kKeysPerRound << " keys";
+  for (long resident : residentAfterRounds) std::cout << " " << resident;
+  std::cout << "\n";
+  EXPECT_LE(residentAfterRounds.back() - residentAfterRounds.front(), kFlatMarginKiB);
   // The run reached the children and the printer, not only the menu.
   EXPECT_GT(disk.ProgramRuns(), 0);
   EXPECT_GT(disk.PrintJobs(), 0);
