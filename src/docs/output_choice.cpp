@@ -12,12 +12,10 @@ namespace {
 
 constexpr int kWhite = 15, kBlue = 1;
 
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Keys other than the two answers are dropped without a sound.
 char ReadAnswer(char first, char second) {
   char answer;
-  do answer = UpperCase(static_cast<char>(ReadKeyChar()));
+  do answer = UpperCaseKey(ReadKeyChar());
   while (answer != first && answer != second);
   ClearWindow();
   return answer;

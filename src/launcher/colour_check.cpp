@@ -3,6 +3,7 @@
 #include "platform/adapter_detection.h"
 #include "platform/console.h"
 #include "shell/frame.h"
+#include "shell/placed_text.h"
 
 std::int16_t AdapterCode = 0;
 std::string_view AdapterStatus;
@@ -13,12 +14,6 @@ namespace {
 constexpr int kWhite = 15, kBlue = 1;
 constexpr std::string_view kOk = "OK";
 constexpr std::string_view kNotOk = "NOT-OK";
-
-struct PlacedText {
-  int column;
-  int row;
-  std::string_view text;
-};
 
 constexpr PlacedText kWarning[] = {
     {14, 8, " The Kiro*Vex Auto Intstaller was unable to detect a "},
@@ -49,10 +44,7 @@ void CheckColourGraphics() {
   PaintFrame();
   SetTextColour(kWhite);
   SetBackColour(kBlue);
-  for (const PlacedText& line : kWarning) {
-    MoveCursor(line.column, line.row);
-    WriteText(line.text);
-  }
+  for (const PlacedText& line : kWarning) WritePlaced(line);
   MoveCursor(32, 20);
   WriteText(" Continue y/n ?  ");
   WriteChar(8);

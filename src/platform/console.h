@@ -25,5 +25,10 @@ void EndLine();
 // and the next call returns its scan code at once.
 std::uint8_t ReadKeyChar();
 
+// A key as the key questions take it: only a to z change.
+constexpr char UpperCaseKey(std::uint8_t code) {
+  return static_cast<char>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
+}
+
 // Puts everything written so far on the terminal.
 void ShowConsole();

@@ -4,23 +4,13 @@
 #include <climits>
 #include <unistd.h>
 
+#include "platform/dos_error_codes.h"
 #include "platform/program_stop.h"
 
 namespace {
 
 constexpr int kPathNotFound = 3;
-constexpr int kAccessDenied = 5;
 constexpr int kInvalidDrive = 15;
-
-int DosCodeOf(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-      return kAccessDenied;
-    default:
-      return kPathNotFound;
-  }
-}
 
 }  // namespace
 
@@ -52,5 +42,6 @@ void ChangeDirectory(std::string_view path) {
     unixPath[length++] = c == '\\' ? '/' : c;
   }
   unixPath[length] = '\0';
-  if (chdir(unixPath) != 0) PendingIoError = DosCodeOf(errno);
+  // A directory that is not there is a path not found, as DOS says.
+  if (chdir(unixPath) != 0) PendingIoError = errno == ENOENT ? kPathNotFound : DosCodeOf(errno);
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/dos_error_codes.h"
 #include "platform/dos_file_names.h"
 #include "platform/interrupt_vectors.h"
 
@@ -76,28 +77,6 @@ void WaitForChild(pid_t child) {
 
 }  // namespace
 
-int DosCodeOfExecError(int error) {
-  switch (error) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case ENOMEM:
-    case E2BIG:
-    case EAGAIN:
-      return 8;
-    case ENOEXEC:
-      return 11;
-    default:  // EACCES, EPERM, EISDIR, ETXTBSY and the rest: the file may not be run
-      return 5;
-  }
-}
-
 void RunProgram(std::string_view path, std::string_view commandTail) {
   char file[kDosNameCapacity];
   FindDosFile(path, file);
@@ -109,13 +88,13 @@ void RunProgram(std::string_view path, std::string_view commandTail) {
   // The child reports a failed exec through a pipe that a successful exec closes.
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
-    LastDosError = DosCodeOfExecError(errno);
+    LastDosError = DosCodeOf(errno);
     return;
   }
   IgnoreTerminalStop();
   const pid_t child = fork();
   if (child < 0) {
-    LastDosError = DosCodeOfExecError(errno);
+    LastDosError = DosCodeOf(errno);
     RestoreTerminalStop();
     close(report[0]);
     close(report[1]);
@@ -131,5 +110,5 @@ void RunProgram(std::string_view path, std::string_view commandTail) {
   close(report[0]);
   WaitForChild(child);
   RestoreTerminalStop();
-  LastDosError = got == sizeof error ? DosCodeOfExecError(error) : 0;
+  LastDosError = got == sizeof error ? DosCodeOf(error) : 0;
 }

@@ -12,6 +12,3 @@ extern int LastDosError;
 // the system's environment, and waits until it ends. The caller has handed
 // the terminal over with SwapInterruptVectors.
 void RunProgram(std::string_view path, std::string_view commandTail);
-
-// The DOS code for a failed exec's errno.
-int DosCodeOfExecError(int error);

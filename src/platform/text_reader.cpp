@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/dos_error_codes.h"
 #include "platform/dos_file_names.h"
 #include "platform/program_stop.h"
 
@@ -15,28 +16,12 @@ constexpr int kNothing = -1;
 
 }  // namespace
 
-int DosCodeOfFileError(int error) {
-  switch (error) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    default:  // EACCES, EPERM, EISDIR, EIO and the rest: the file may not be read
-      return 5;
-  }
-}
-
 void TextReader::Open(const char* name) {
   char file[kDosNameCapacity];
   FindDosFile(name, file);
   next_ = size_ = 0;
   fd_ = open(file, O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) PendingIoError = DosCodeOfFileError(errno);
+  if (fd_ < 0) PendingIoError = DosCodeOf(errno);
 }
 
 bool TextReader::Fill() {
@@ -48,7 +33,7 @@ bool TextReader::Fill() {
       return got > 0;
     }
     if (errno != EINTR) {
-      PendingIoError = DosCodeOfFileError(errno);
+      PendingIoError = DosCodeOf(errno);
       return false;
     }
   }
@@ -87,6 +72,6 @@ void TextReader::ReadLine(std::size_t limit, ShortString& line) {
 }
 
 void TextReader::Close() {
-  if (fd_ >= 0 && close(fd_) != 0) PendingIoError = DosCodeOfFileError(errno);
+  if (fd_ >= 0 && close(fd_) != 0) PendingIoError = DosCodeOf(errno);
   fd_ = -1;
 }

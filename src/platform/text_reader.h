@@ -29,6 +29,3 @@ class TextReader {
   std::size_t size_ = 0;
   char block_[kBlockSize];
 };
-
-// The DOS code for a failed open or read's errno.
-int DosCodeOfFileError(int error);

@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "shell/frame.h"
+#include "shell/placed_text.h"
 
 char SelectionKey = 0;
 
@@ -11,12 +12,6 @@ namespace {
 
 constexpr int kWhite = 15, kBlue = 1;
 constexpr std::string_view kValidKeys = "123456ODRTE";
-
-struct PlacedText {
-  int column;
-  int row;
-  std::string_view text;
-};
 
 // The prompt ends in two backspaces that leave the cursor after the question mark.
 constexpr PlacedText kMenuTexts[] = {
@@ -37,23 +32,18 @@ constexpr PlacedText kMenuTexts[] = {
     {31, 22, "  Your selection?  \b\b"},
 };
 
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
 void PaintMenuScreen() {
   PaintFrame();
   SetTextColour(kWhite);
   SetBackColour(kBlue);
-  for (const PlacedText& placed : kMenuTexts) {
-    MoveCursor(placed.column, placed.row);
-    WriteText(placed.text);
-  }
+  for (const PlacedText& placed : kMenuTexts) WritePlaced(placed);
 }
 
 void ReadMenuChoice() {
   do {
-    SelectionKey = UpperCase(static_cast<char>(ReadKeyChar()));
+    SelectionKey = UpperCaseKey(ReadKeyChar());
   } while (kValidKeys.find(SelectionKey) == std::string_view::npos);
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "launcher/program_launch.h"
+#include "platform/dos_error_codes.h"
 #include "platform/run_program.h"
 
 namespace {
@@ -19,12 +20,12 @@ struct ErrnoCase {
   int code;
 };
 
-TEST(DosCodeOfExecError, MapsEachFailedExecToItsDosCode) {
+TEST(DosCodeOf, MapsEachFailedExecToItsDosCode) {
   const ErrnoCase cases[] = {
       {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5},
       {EPERM, 5},  {EISDIR, 5},  {ENOMEM, 8}, {E2BIG, 8},  {ENOEXEC, 11},
   };
-  for (const ErrnoCase& c : cases) EXPECT_EQ(DosCodeOfExecError(c.error), c.code) << "errno " << c.error;
+  for (const ErrnoCase& c : cases) EXPECT_EQ(DosCodeOf(c.error), c.code) << "errno " << c.error;
 }
 
 void Write(const std::string& name, const std::string& bytes, fs::perms perms) {
