@@ -85,10 +85,12 @@ void WriteFile(int fd, std::string_view content) {
 // the block boundary; the last line either ends or stays open for 300 bytes,
 // longer than any limit.
 std::string Padding(std::size_t shift, bool open_line) {
-  std::string padding(kBlockSize - shift, 'a');
+  std::string padding(kBlockSize - shift, '\0');
   for (std::size_t i = 0; i < padding.size(); ++i) {
     const std::size_t column = i % 64;
-    padding[i] = column == 62 ? kReturn : column == 63 ? kLineFeed : static_cast<char>('a' + i % 26);
+    padding[i] = column == 62   ? kReturn
+                 : column == 63 ? kLineFeed
+                                : static_cast<char>('a' + i % 26);
   }
   if (open_line) {
     for (std::size_t i = padding.size() - 300; i < padding.size(); ++i) padding[i] = 'm';
@@ -110,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::size_t> limits(data + 3, data + 3 + limit_count);
   const std::string_view own(reinterpret_cast<const char*>(data) + 3 + limit_count,
                              size - 3 - limit_count);
-  const std::string file = (flags & 1 ? Padding(shift, flags & 2) : std::string()) + std::string(own);
+  const std::string file =
+      (flags & 1 ? Padding(shift, flags & 2) : std::string()) + std::string(own);
   const bool ask_every_line = flags & 4;
 
   int fd;
@@ -125,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t count = 0;; ++count) {
     const bool at_end = model.AtEnd();
     if (ask_every_line || at_end) Require(reader.AtEnd() == at_end, "AtEnd differs from the model");
-    const std::size_t limit = limits.empty() ? ShortString::kCapacity : limits[count % limits.size()];
+    const std::size_t limit =
+        limits.empty() ? ShortString::kCapacity : limits[count % limits.size()];
     reader.ReadLine(limit, line);
     Require(line.Length() <= limit, "line longer than its limit");
     Require(line.View().find_first_of("\r\x1a") == std::string_view::npos,
