@@ -6,10 +6,10 @@
 
 #include "terminal_replay.h"
 
-const char* const kProgramFiles[6] = {"ZOB-RIN.EXE", "TUMEX.EXE",    "HALBROK.EXE",
-                                      "FERRIX.EXE",  "DRAVENOX.EXE", "QXLOB.EXE"};
-
 namespace {
+
+constexpr const char* kProgramFiles[] = {"ZOB-RIN.EXE", "TUMEX.EXE",    "HALBROK.EXE",
+                                         "FERRIX.EXE",  "DRAVENOX.EXE", "QXLOB.EXE"};
 
 using Perms = std::filesystem::perms;
 

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,6 @@ class HarmlessDisk {
  public:
   HarmlessDisk();
   const std::filesystem::path& Path() const { return disk_.Path(); }
-  TestDisk& Disk() { return disk_; }
   // PATH with the fake lp first.
   std::vector<std::pair<std::string, std::string>> Environment() const;
   long ProgramRuns() const;
@@ -31,9 +31,6 @@ class HarmlessDisk {
 
 // Starts another build of the program as StartKirovex starts the program.
 std::unique_ptr<TerminalSession> StartProgramAsKirovex(const std::string& program, const KirovexRun& run);
-
-// The file names of the six programs, in menu order.
-extern const char* const kProgramFiles[6];
 
 // Every cell of the menu screen: glyph, foreground and background.
 ::testing::AssertionResult MenuIsComplete(const TerminalSession& session);
