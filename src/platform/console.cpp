@@ -5,12 +5,9 @@
 
 namespace {
 
-constexpr std::uint8_t kCtrlC = 3;
 constexpr int kBreakExitCode = 255;
 
 ConsoleModel screen;
-// The code after a 0 is a scan code: a 3 there is Ctrl-@, not Ctrl-C.
-bool scanCodeNext = false;
 
 [[noreturn]] void CtrlBreakStop() {
   screen.WriteText("^C");
@@ -74,9 +71,6 @@ std::uint8_t ReadKeyChar() {
     IoFailureStop();
     CtrlBreakStop();
   }
-  const bool scanCode = scanCodeNext;
-  scanCodeNext = !scanCode && code == 0;
-  if (code == kCtrlC && !scanCode) CtrlBreakStop();
   return code;
 }
 

@@ -25,6 +25,7 @@ namespace {
 constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 constexpr int kEscapeTimeoutMs = 25;
+constexpr std::uint8_t kCtrlC = 3;
 constexpr int kKeyboardFault = 161;  // 150 + read fault
 constexpr int kScreenFault = 160;    // 150 + write fault
 constexpr char kResetModes[] = "\x1b[0m\x1b[?25h";
@@ -176,12 +177,16 @@ void ShowOnTerminal(ConsoleModel& model) {
 bool NextKeyCode(ConsoleModel& model, std::uint8_t& code) {
   for (;;) {
     if (breakNoted) return false;
-    // Too small a screen acts on no key but Ctrl-C. A key without a character
-    // is dropped whole: its scan code 3 (Ctrl-@) is no Ctrl-C.
+    // Ctrl-C typed is Ctrl-Break, the scan code 3 of Ctrl-@ is not. Too small
+    // a screen acts on no other key; a key without a character is dropped whole.
     while (decoder.Take(code)) {
       const bool scanCode = scanCodeNext;
       scanCodeNext = !scanCode && code == 0;
-      if (screenFits || (code == 3 && !scanCode)) return true;
+      if (code == kCtrlC && !scanCode) {
+        breakNoted = 1;
+        return false;
+      }
+      if (screenFits) return true;
     }
     ShowOnTerminal(model);
     if (PendingIoError != 0) return false;

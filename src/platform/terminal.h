@@ -15,8 +15,8 @@ void StartTerminal();
 void ShowOnTerminal(ConsoleModel& model);
 
 // Waits for the next key code, keeping the terminal up to date with the model
-// meanwhile (repaints after a resize or a resume). False when the wait was
-// interrupted by Ctrl-Break, or the keyboard is gone (PendingIoError set).
+// meanwhile (repaints after a resize or a resume). False on Ctrl-Break, typed
+// or signalled, or when the keyboard is gone (PendingIoError set).
 bool NextKeyCode(ConsoleModel& model, std::uint8_t& code);
 
 // Ctrl-C came as a signal and is not yet acted on.
