@@ -1,0 +1,196 @@
+// Runs the benchmarks of the program against dialog and whiptail and prints
+// the figures, each goal with its verdict, and a summary table for the README.
+//   kirovex_bench [--quick] [startup paint allocations instructions documents]
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "allocation_bench.h"
+#include "bench_support.h"
+#include "document_bench.h"
+#include "instruction_bench.h"
+#include "paint_bench.h"
+#include "run_process.h"
+#include "startup_bench.h"
+
+namespace {
+
+struct Settings {
+  int startupRuns = 20;
+  int menuPasses = 1000;
+  int instructionRepeats = 40;
+  long documentBytes = 1L << 30;
+  int documentRuns = 3;
+};
+
+const Settings kQuick{5, 100, 10, 64L << 20, 1};
+
+struct Goal {
+  std::string what;
+  std::string figure;
+  std::string target;
+  bool met;
+};
+
+std::vector<Goal> goals;
+
+void Check(std::string what, std::string figure, std::string target, bool met) {
+  std::cout << "  goal: " << what << ": " << figure << " (" << target << ") " << Verdict(met) << "\n";
+  goals.push_back({std::move(what), std::move(figure), std::move(target), met});
+}
+
+std::string CpuModel() {
+  std::ifstream info("/proc/cpuinfo");
+  for (std::string line; std::getline(info, line);)
+    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+  return "unknown CPU";
+}
+
+std::string PackageVersion(const std::string& package) {
+  ProcessRun query;
+  query.argv = {"dpkg-query", "-W", "-f=${Version}", package};
+  return RunProcess(query).out;
+}
+
+std::string Machine() {
+  utsname system{};
+  uname(&system);
+  return std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " x " + CpuModel() + ", " +
+         std::to_string(sysconf(_SC_PHYS_PAGES) * sysconf(_SC_PAGESIZE) >> 30) + " GiB, Linux " +
+         system.release;
+}
+
+std::string Percent(double ratio) { return Fixed(100 * ratio, 1) + " %"; }
+
+void Startup(const Settings& settings) {
+  std::cout << "\n1. Start-up (exec to the last byte of the first complete menu paint) and\n"
+               "3. memory (peak resident while the menu waits for a key); medians of "
+            << settings.startupRuns << " alternating runs\n";
+  const std::vector<StartupFigures> figures = MeasureStartup(settings.startupRuns);
+  const std::vector<int> widths = {12, 14, 14};
+  std::cout << "  " << Row({"program", "start-up", "peak memory"}, widths) << "\n";
+  for (const StartupFigures& f : figures)
+    std::cout << "  " << Row({f.name, Fixed(f.startupMs, 2) + " ms", Fixed(f.peakKb, 0) + " kB"}, widths) << "\n";
+  const StartupFigures& own = figures[0];
+  const double fasterPeer = std::min(figures[1].startupMs, figures[2].startupMs);
+  const double smallerPeer = std::min(figures[1].peakKb, figures[2].peakKb);
+  Check("start-up against the faster peer", Fixed(own.startupMs, 2) + " ms / " + Fixed(fasterPeer, 2) +
+        " ms = " + Fixed(own.startupMs / fasterPeer, 2), "at most 0.5", own.startupMs <= fasterPeer / 2);
+  Check("peak memory against the smaller peer", Fixed(own.peakKb, 0) + " kB / " + Fixed(smallerPeer, 0) +
+        " kB = " + Fixed(own.peakKb / smallerPeer, 2), "at most 0.5, under 2048 kB",
+        own.peakKb <= smallerPeer / 2 && own.peakKb < 2048);
+}
+
+void Paint() {
+  std::cout << "\n2. Paint cost: bytes and write calls of a flush, against the shortest plain\n"
+               "   encoding of the same screen change (glyphs, colours, cursor moves; no erase\n"
+               "   or repeat), worked out from the emulated screens\n";
+  const std::vector<int> widths = {16, 7, 5, 22, 8, 7, 10};
+  std::cout << "  " << Row({"TERM", "colours", "rep", "flush", "bytes", "writes", "plain min"}, widths) << "\n";
+  for (const PaintFigures& f : MeasurePaintCost()) {
+    for (const auto& [name, flush] : {std::pair{"first menu paint", f.firstPaint},
+                                      std::pair{"repaint after notice", f.repaintAfterNotice}}) {
+      std::cout << "  " << Row({f.term, f.trueColour ? "24-bit" : "16", f.repeat ? "yes" : "no", name,
+                                std::to_string(flush.bytes), std::to_string(flush.writes),
+                                std::to_string(flush.plainMinimum)}, widths) << "\n";
+      const std::string where = std::string(name) + ", " + f.term + ", " + (f.trueColour ? "24-bit" : "16 colours");
+      Check("writes for the " + where, std::to_string(flush.writes), "1", flush.writes == 1);
+      const double ratio = static_cast<double>(flush.bytes) / static_cast<double>(flush.plainMinimum);
+      if (f.repeat)
+        Check("bytes with rep against the plain minimum, " + where, Percent(ratio), "below 100 %", ratio < 1);
+      else
+        Check("bytes against the plain minimum, " + where, Percent(ratio), "at most 105 %", ratio <= 1.05);
+    }
+  }
+}
+
+void Allocations(const Settings& settings) {
+  std::cout << "\n4. Allocation: heap allocations after the start-up (counting build)\n";
+  const AllocationFigures f = CountAllocations(settings.menuPasses);
+  std::cout << "  " << f.menuPasses << " menu passes: " << f.noticeScreens << " notice screens, "
+            << f.documentPages << " document pages, " << f.printingRuns << " printing runs\n";
+  Check("allocations after the start-up", std::to_string(f.allocations) + " (" +
+        std::to_string(f.allocatedBytes) + " bytes)", "0", f.allocations == 0);
+}
+
+void Instructions(const Settings& settings) {
+  std::cout << "\n5. CPU: instructions (callgrind), over " << settings.instructionRepeats << " repeats\n";
+  const InstructionFigures f = CountInstructions(settings.instructionRepeats);
+  std::cout << "  menu pass (menu, registration notice, back): " << Fixed(f.perMenuPass, 0) << "\n"
+            << "  document page (key at the prompt, next page): " << Fixed(f.perDocumentPage, 0) << "\n";
+  goals.push_back({"instructions for a menu pass / a document page",
+                   Fixed(f.perMenuPass, 0) + " / " + Fixed(f.perDocumentPage, 0), "reported", true});
+}
+
+void Documents(const Settings& settings) {
+  const DocumentFigures f = MeasureDocuments(settings.documentBytes, settings.documentRuns);
+  const std::string size = Fixed(static_cast<double>(f.bytes) / (1 << 20), 0) + " MiB";
+  std::cout << "\n6. Documents of " << size << " (" << f.bytes << " bytes); medians of "
+            << settings.documentRuns << " alternating runs\n";
+  const PrintingFigures& p = f.printing;
+  std::cout << "  printing: the menu " << Fixed(p.programSeconds, 2) << " s (on the printer after "
+            << Fixed(p.programPrintedSeconds, 2) << " s), lp " << Fixed(p.lpSeconds, 2)
+            << " s (on the printer after " << Fixed(p.lpPrintedSeconds, 2) << " s)\n";
+  Check("printing against lp", Fixed(p.programSeconds, 2) + " s / " + Fixed(p.lpSeconds, 2) + " s = " +
+        Fixed(p.programSeconds / p.lpSeconds, 2), "at most 1.2", p.programSeconds <= 1.2 * p.lpSeconds);
+  for (const auto& [kind, first, small, large] :
+       {std::tuple{"lines of 79 characters", f.linesFirstPage, f.smallLines, f.largeLines},
+        std::tuple{"one line", f.oneLineFirstPage, f.smallLine, f.largeLine}}) {
+    std::cout << "  " << kind << ": first page " << Fixed(first.smallMs, 2) << " ms for 1 MiB, "
+              << Fixed(first.largeMs, 2) << " ms for " << size << "\n    paged to the end with keys typed"
+              << " ahead: 1 MiB in " << Fixed(small.seconds, 2) << " s, peak " << small.peakKb << " kB; "
+              << size << " (" << large.pages << " keys) in " << Fixed(large.seconds, 2) << " s, peak "
+              << large.peakKb << " kB\n";
+    // A page or two of slack: resident pages come and go in the kernel's own steps.
+    Check(std::string("peak memory paging ") + size + " against 1 MiB, " + kind,
+          std::to_string(large.peakKb) + " kB / " + std::to_string(small.peakKb) + " kB", "the same",
+          large.peakKb <= small.peakKb + 8);
+    // Within 2 ms or 50 % of the small document's.
+    Check(std::string("first page of ") + size + " against 1 MiB, " + kind,
+          Fixed(first.largeMs, 2) + " ms / " + Fixed(first.smallMs, 2) + " ms", "independent of the size",
+          first.largeMs <= std::max(first.smallMs * 1.5, first.smallMs + 2));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  std::set<std::string> sections;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--quick") settings = kQuick;
+    else sections.insert(argument);
+  }
+  const auto wanted = [&](const char* section) { return sections.empty() || sections.count(section) > 0; };
+  try {
+    std::cout << "Kiro*Vex benchmarks" << (settings.startupRuns == kQuick.startupRuns ? " (quick)" : "")
+              << "\nmachine: " << Machine() << "\npeers: dialog " << PackageVersion("dialog")
+              << ", whiptail " << PackageVersion("whiptail") << "; 80 x 25 pty in libvterm\n";
+    if (wanted("startup")) Startup(settings);
+    if (wanted("paint")) Paint();
+    if (wanted("allocations")) Allocations(settings);
+    if (wanted("instructions")) Instructions(settings);
+    if (wanted("documents")) Documents(settings);
+  } catch (const std::exception& failure) {
+    std::cerr << "benchmark failed: " << failure.what() << "\n";
+    return 1;
+  }
+  std::cout << "\nSummary\n\n| goal | figure | target | |\n|---|---|---|---|\n";
+  bool allMet = true;
+  for (const Goal& goal : goals) {
+    std::cout << "| " << goal.what << " | " << goal.figure << " | " << goal.target << " | "
+              << (goal.target == "reported" ? "" : Verdict(goal.met)) << " |\n";
+    allMet = allMet && goal.met;
+  }
+  std::cout << "\n" << (allMet ? "Every goal is met." : "Some goals are NOT met.") << "\n";
+  return 0;
+}
