@@ -47,7 +47,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 void PrinterOutput::Open() {
   pipe_ = -1;
   spooler_ = -1;
-  used_ = 0;
 }
 
 void PrinterOutput::StartSpooler() {
@@ -67,14 +66,15 @@ void PrinterOutput::StartSpooler() {
   pipe_ = ends[1];
 }
 
+// Each line reaches the spooler before WriteLine returns: should the system
+// be stopped halfway, lp still gets every line it was given.
 void PrinterOutput::WriteLine(std::string_view text) {
   if (pipe_ < 0) StartSpooler();
   if (pipe_ < 0) return;
-  // Room for three bytes a character and the line end.
-  if (kBufferSize - used_ < 3 * text.size() + 2 && !Flush()) return;
   // Form feeds and the line end stay as they are; everything else is a glyph,
   // printable ASCII its own.
-  char* out = buffer_ + used_;
+  char converted[3 * 255 + 2];
+  char* out = converted;
   for (char c : text) {
     const auto code = static_cast<std::uint8_t>(c);
     if ((code >= ' ' && code < 0x7F) || code == '\f' || code == '\r' || code == '\n')
@@ -84,19 +84,11 @@ void PrinterOutput::WriteLine(std::string_view text) {
   }
   *out++ = '\r';
   *out++ = '\n';
-  used_ = static_cast<std::size_t>(out - buffer_);
-}
-
-bool PrinterOutput::Flush() {
-  const bool written = WriteAll(pipe_, buffer_, used_);
-  used_ = 0;
-  if (!written) PendingIoError = kWriteFault;
-  return written;
+  if (!WriteAll(pipe_, converted, static_cast<std::size_t>(out - converted))) PendingIoError = kWriteFault;
 }
 
 void PrinterOutput::Close() {
   if (pipe_ < 0) return;
-  Flush();
   close(pipe_);
   pipe_ = -1;
   int status = 0;

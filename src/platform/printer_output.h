@@ -1,9 +1,7 @@
 #pragma once
 // The printer device: the system's print spooler. A printing run hands its
-// lines to lp (the default destination, so PRINTER and LPDEST choose it) as
-// they come, converted from code page 437 to UTF-8, a pipe's worth at a time:
-// a write for each line cost more than all the rest of printing.
-#include <cstddef>
+// lines to lp (the default destination, so PRINTER and LPDEST choose it), each
+// at once, converted from code page 437 to UTF-8.
 #include <string_view>
 
 #include <sys/types.h>
@@ -16,17 +14,12 @@ class PrinterOutput {
   // The text, 13 and 10. A spooler that cannot be started or has gone sets
   // PendingIoError to 160, a write fault.
   void WriteLine(std::string_view text);
-  // Hands lp what is left and waits for it; a refused or failed job is a write
-  // fault too.
+  // Waits for lp; a refused or failed job is a write fault too.
   void Close();
 
  private:
   void StartSpooler();
-  bool Flush();
 
-  static constexpr std::size_t kBufferSize = 64 * 1024;  // a pipe's capacity
   int pipe_ = -1;
   pid_t spooler_ = -1;
-  std::size_t used_ = 0;
-  char buffer_[kBufferSize];
 };
