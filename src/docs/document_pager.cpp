@@ -23,8 +23,8 @@ void WaitForMore() { WaitAt(" STRIKE ANY KEY FOR MORE . . . "); }
 
 void WaitForReturn() { WaitAt(" STRIKE ANY KEY TO RETURN TO MENU . . . "); }
 
-void PageDocument(const DocumentSpec& spec) {
-  document.Open(spec.FileName);
+void PageDocument(const DocumentSpec& documentSpec) {
+  document.Open(documentSpec.FileName);
   IoFailureStop();
   for (;;) {
     const bool atEnd = document.AtEnd();
@@ -34,7 +34,7 @@ void PageDocument(const DocumentSpec& spec) {
     // let the rest of the document scroll by unseen.
     if (CursorRow() >= kPageFullRow) WaitForMore();
     ReadDocumentLine(document);
-    if (spec.SkipFormFeedLines && DocumentLine.View() == kFormFeedLine) ReadDocumentLine(document);
+    if (documentSpec.SkipFormFeedLines && DocumentLine.View() == kFormFeedLine) ReadDocumentLine(document);
     if (DocumentLine.View() == PageBreakMarker) {
       WaitForMore();
       ReadDocumentLine(document);

@@ -1,7 +1,7 @@
 #pragma once
 // Shows a document on the full screen a page at a time.
-#include "docs/document_spec.h"
+#include "docs/documents.h"
 
-void PageDocument(const DocumentSpec& spec);
+void PageDocument(const DocumentSpec& documentSpec);
 void WaitForMore();
 void WaitForReturn();

@@ -44,8 +44,8 @@ void AskOutputChoice() {
   ReadPrinterReady();
 }
 
-void ShowDocumentation(const DocumentSpec& spec) {
+void ShowDocumentation(const DocumentSpec& documentSpec) {
   AskOutputChoice();
-  if (OutputChoice == 'S') PageDocument(spec);
-  if (OutputChoice == 'P' && PrinterReady == 'Y') PrintDocument(spec);
+  if (OutputChoice == 'S') PageDocument(documentSpec);
+  if (OutputChoice == 'P' && PrinterReady == 'Y') PrintDocument(documentSpec);
 }

@@ -12,13 +12,13 @@ PrinterOutput printer;
 
 }  // namespace
 
-void PrintDocument(const DocumentSpec& spec) {
+void PrintDocument(const DocumentSpec& documentSpec) {
   ClearWindow();
   MoveCursor(32, 12);
   WriteText("Printing . . . ");
   ShowConsole();
   IoFailureStop();
-  document.Open(spec.FileName);
+  document.Open(documentSpec.FileName);
   IoFailureStop();
   printer.Open();
   IoFailureStop();

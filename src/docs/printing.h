@@ -1,5 +1,5 @@
 #pragma once
 // Copies a document to the printer, page-break markers dropped.
-#include "docs/document_spec.h"
+#include "docs/documents.h"
 
-void PrintDocument(const DocumentSpec& spec);
+void PrintDocument(const DocumentSpec& documentSpec);
