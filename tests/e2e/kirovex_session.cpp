@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 std::unique_ptr<TerminalSession> StartKirovex(const KirovexRun& run) {
+  return StartProgramAsKirovex(KirovexProgram(), run);
+}
+
+std::unique_ptr<TerminalSession> StartProgramAsKirovex(const std::string& program, const KirovexRun& run) {
   SessionOptions options;
-  options.program = KIROVEX_PROGRAM;
+  options.program = program;
   options.workingDirectory = run.directory;
   options.setEnvironment = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"},
                             {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
@@ -23,6 +28,21 @@ std::unique_ptr<TerminalSession> StartKirovex(const KirovexRun& run) {
   options.rows = run.rows;
   options.stdinIsPty = run.stdinIsPty;
   return std::make_unique<TerminalSession>(options);
+}
+
+std::string KirovexProgram() { return KIROVEX_PROGRAM; }
+
+bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<TerminalSession>& session) {
+  SessionOptions options;
+  options.program = "/bin/bash";
+  options.arguments = {"--norc", "--noprofile", "-i"};
+  options.workingDirectory = directory;
+  options.setEnvironment = {{"PS1", "$ "}, {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"},
+                            {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+  session = std::make_unique<TerminalSession>(options);
+  if (!session->WaitForText(1, 1, "$ ")) return false;
+  session->TypeText(KirovexProgram() + "\r");
+  return WaitForMenu(*session);
 }
 
 bool WaitForMenu(TerminalSession& session, double seconds) {
@@ -52,6 +72,26 @@ void TestDisk::Write(const std::string& name, std::string_view bytes, std::files
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   std::filesystem::permissions(file, perms);
+}
+
+void KirovexTest::Start(KirovexRun run) {
+  if (run.directory.empty()) run.directory = disk.Path().string();
+  session = StartKirovex(run);
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+}
+
+void KirovexTest::Exit() {
+  session->TypeChar('E');
+  ASSERT_TRUE(WaitForStop(*session));
+  EXPECT_EQ(session->ExitCode(), 0);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
 }
 
 bool SameModes(const termios& a, const termios& b) {

@@ -3,7 +3,6 @@
 // signals that a child gets and gives back.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -14,55 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "expected_screen.h"
 #include "kirovex_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Expected {
-  char32_t glyph = U' ';
-  int foreground = 15;
-  int background = 1;
-};
-using Screen = std::array<std::array<Expected, 80>, 25>;
-
-void Put(Screen& screen, int column, int row, std::u32string_view text, int foreground = 15,
-         int background = 1) {
-  for (char32_t c : text) screen[row - 1][column++ - 1] = Expected{c, foreground, background};
-}
-
-Screen FrameScreen() {
-  Screen screen{};
-  Put(screen, 1, 1, U"╒" + std::u32string(77, U'═') + U"╕");
-  for (int row = 2; row <= 24; ++row) {
-    Put(screen, 1, row, U"│");
-    Put(screen, 2, row, std::u32string(77, U'░'), 4, 0);
-    Put(screen, 79, row, U"│");
-  }
-  Put(screen, 1, 25, U"╘" + std::u32string(77, U'═') + U"╛");
-  return screen;
-}
-
-Screen MenuScreen() {
-  Screen screen = FrameScreen();
-  Put(screen, 27, 4, U" THE KIRO*VEX PROGRAM MENU ");
-  Put(screen, 27, 5, U"     QUINTARO SELECTION    ");
-  Put(screen, 8, 8, U" 1) ZOB-RIN              ");
-  Put(screen, 8, 10, U" 2) Tumex                ");
-  Put(screen, 8, 12, U" 3) Halbrok              ");
-  Put(screen, 8, 14, U" 4) Ferrix               ");
-  Put(screen, 8, 16, U" 5) Dravenox             ");
-  Put(screen, 8, 18, U" 6) QX-Lob               ");
-  Put(screen, 48, 8, std::u32string(25, U' '));
-  Put(screen, 48, 10, U" O) Kiro*Vex Catalog     ");
-  Put(screen, 48, 12, U" D) Documentation        ");
-  Put(screen, 48, 14, U" R) Registration         ");
-  Put(screen, 48, 16, U" T) Technical Support    ");
-  Put(screen, 48, 18, U" E) Exit to DOS          ");
-  Put(screen, 31, 22, U"  Your selection?  ");
-  return screen;
-}
 
 Screen WarningScreen() {
   Screen screen = FrameScreen();
@@ -71,32 +27,6 @@ Screen WarningScreen() {
   Put(screen, 14, 10, U" run this software since color graphics is required! ");
   Put(screen, 32, 20, U" Continue y/n ?  ");
   return screen;
-}
-
-// Every cell shows the glyph and the DOS colours expected.
-void ExpectScreen(const TerminalSession& session, const Screen& screen) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const Expected& want = screen[row - 1][column - 1];
-      const std::string where = " at column " + std::to_string(column) + ", row " + std::to_string(row) +
-                                "\n" + session.ScreenText();
-      ASSERT_EQ(session.Glyph(row, column), want.glyph) << where;
-      ASSERT_EQ(session.Foreground(row, column), want.foreground) << where;
-      ASSERT_EQ(session.Background(row, column), want.background) << where;
-    }
-  }
-}
-
-void ExpectCursor(const TerminalSession& session, int column, int row) {
-  EXPECT_EQ(session.CursorColumn(), column);
-  EXPECT_EQ(session.CursorRow(), row);
-}
-
-// The terminal is as the user had it: modes, cursor shown, colours reset.
-void ExpectTerminalRestored(const TerminalSession& session) {
-  EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
-  EXPECT_TRUE(session.CursorVisible());
-  EXPECT_TRUE(session.Output().ends_with("\x1b[0m\x1b[?25h"));
 }
 
 std::string Script(const std::string& body) { return "#!/bin/sh\n" + body + "\n"; }
@@ -111,13 +41,6 @@ constexpr std::string_view kChildMark = "child-was-here";
 // A terminal without colours: no colour capability, no 24-bit announcement.
 const KirovexRun kVt100{.environment = {{"TERM", "vt100"}}, .unsetEnvironment = {"COLORTERM"}};
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
 // The hexadecimal signal set of a "/proc/<pid>/status" field such as SigIgn.
 std::uint64_t SignalSet(const std::string& status, const std::string& field) {
   const std::size_t at = status.find(field + ":\t");
@@ -129,17 +52,13 @@ std::uint64_t SignalSet(const std::string& status, const std::string& field) {
 bool ChildIs(pid_t parent, const std::string& name) {
   const std::string task = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent);
   std::ifstream children(task + "/children");
-  for (pid_t child; children >> child;)
-    if (ReadFile("/proc/" + std::to_string(child) + "/comm") == name + "\n") return true;
+  for (pid_t child; children >> child;) {
+    // A child may be gone by now: then it has no name to read.
+    std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+    std::string command;
+    if (std::getline(comm, command) && command == name) return true;
+  }
   return false;
-}
-
-// The menu program that StartKirovex runs, for a test that starts it from a
-// shell: this target is not told its path.
-std::string KirovexProgram() {
-  TestDisk empty;
-  const auto probe = StartKirovex({.directory = empty.Path().string()});
-  return fs::read_symlink("/proc/" + std::to_string(probe->Pid()) + "/exe").string();
 }
 
 constexpr std::uint64_t Bit(int signal) { return std::uint64_t{1} << (signal - 1); }
@@ -160,18 +79,8 @@ termios ParseSttyModes(const std::string& saved) {
   return modes;
 }
 
-class LaunchTest : public ::testing::Test {
+class LaunchTest : public KirovexTest {
  protected:
-  void Start(KirovexRun run = {}) {
-    if (run.directory.empty()) run.directory = disk.Path().string();
-    session = StartKirovex(run);
-    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
-  }
-  void Exit() {
-    session->TypeChar('E');
-    ASSERT_TRUE(WaitForStop(*session));
-    EXPECT_EQ(session->ExitCode(), 0);
-  }
   // Presses the key and waits until the child has written its mark and the
   // menu has been painted after it.
   bool RunAndReturn(char key) {
@@ -182,9 +91,6 @@ class LaunchTest : public ::testing::Test {
     }) && session->WaitForQuiet(0.2);
   }
   bool Exists(const std::string& name) const { return fs::exists(disk.Path() / name); }
-
-  TestDisk disk;
-  std::unique_ptr<TerminalSession> session;
 };
 
 struct ChildCase {
@@ -382,16 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, BreakWhileChildRuns,
 // bash, Ctrl-Z stops the child and the menu together, one fg goes on with both.
 TEST_F(LaunchTest, CtrlZWhileAChildRunsStopsBothAndOneFgContinues) {
   disk.Write("ZOB-RIN.EXE", Script("printf 'child-is-reading'; read answer; echo \"$answer\" > answer"), kRunnable);
-  SessionOptions options;
-  options.program = "/bin/bash";
-  options.arguments = {"--norc", "--noprofile", "-i"};
-  options.workingDirectory = disk.Path().string();
-  options.setEnvironment = {{"PS1", "$ "}, {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"},
-                            {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
-  session = std::make_unique<TerminalSession>(options);
-  ASSERT_TRUE(session->WaitForText(1, 1, "$ ")) << session->ScreenText();
-  session->TypeText(KirovexProgram() + "\r");
-  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  ASSERT_TRUE(StartKirovexFromShell(disk.Path().string(), session)) << session->ScreenText();
   session->TypeChar('1');
   ASSERT_TRUE(session->WaitForText(1, 1, "child-is-reading")) << session->ScreenText();
   const auto stops = [&] {

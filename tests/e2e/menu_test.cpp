@@ -2,79 +2,15 @@
 // on the real program.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <csignal>
 #include <filesystem>
 #include <regex>
 #include <string>
 
+#include "expected_screen.h"
 #include "kirovex_session.h"
 
 namespace {
-
-struct Expected {
-  char32_t glyph = U' ';
-  int foreground = 15;
-  int background = 1;
-};
-using Screen = std::array<std::array<Expected, 80>, 25>;
-
-void Put(Screen& screen, int column, int row, std::u32string_view text, int foreground = 15,
-         int background = 1) {
-  for (char32_t c : text) screen[row - 1][column++ - 1] = Expected{c, foreground, background};
-}
-
-Screen FrameScreen() {
-  Screen screen{};
-  Put(screen, 1, 1, U"╒" + std::u32string(77, U'═') + U"╕");
-  for (int row = 2; row <= 24; ++row) {
-    Put(screen, 1, row, U"│");
-    Put(screen, 2, row, std::u32string(77, U'░'), 4, 0);
-    Put(screen, 79, row, U"│");
-  }
-  Put(screen, 1, 25, U"╘" + std::u32string(77, U'═') + U"╛");
-  return screen;
-}
-
-Screen MenuScreen() {
-  Screen screen = FrameScreen();
-  Put(screen, 27, 4, U" THE KIRO*VEX PROGRAM MENU ");
-  Put(screen, 27, 5, U"     QUINTARO SELECTION    ");
-  Put(screen, 8, 8, U" 1) ZOB-RIN              ");
-  Put(screen, 8, 10, U" 2) Tumex                ");
-  Put(screen, 8, 12, U" 3) Halbrok              ");
-  Put(screen, 8, 14, U" 4) Ferrix               ");
-  Put(screen, 8, 16, U" 5) Dravenox             ");
-  Put(screen, 8, 18, U" 6) QX-Lob               ");
-  Put(screen, 48, 8, std::u32string(25, U' '));
-  Put(screen, 48, 10, U" O) Kiro*Vex Catalog     ");
-  Put(screen, 48, 12, U" D) Documentation        ");
-  Put(screen, 48, 14, U" R) Registration         ");
-  Put(screen, 48, 16, U" T) Technical Support    ");
-  Put(screen, 48, 18, U" E) Exit to DOS          ");
-  Put(screen, 31, 22, U"  Your selection?  ");
-  return screen;
-}
-
-enum class Colours { kTrue, kSixteen, kEight };
-
-// Every cell shows the glyph and the DOS colours expected.
-void ExpectScreen(const TerminalSession& session, const Screen& screen, Colours colours = Colours::kTrue) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const Expected& want = screen[row - 1][column - 1];
-      const std::string where = " at column " + std::to_string(column) + ", row " + std::to_string(row);
-      ASSERT_EQ(session.Glyph(row, column), want.glyph) << where;
-      ASSERT_EQ(session.Background(row, column), want.background) << where;
-      if (colours == Colours::kEight) {
-        ASSERT_EQ(session.Foreground(row, column), want.foreground & 7) << where;
-        ASSERT_EQ(session.Bold(row, column), want.foreground >= 8) << where;
-      } else {
-        ASSERT_EQ(session.Foreground(row, column), want.foreground) << where;
-      }
-    }
-  }
-}
 
 std::string AllRows(const TerminalSession& session) {
   std::string rows;
@@ -82,28 +18,7 @@ std::string AllRows(const TerminalSession& session) {
   return rows;
 }
 
-// The terminal is as the user had it: modes, cursor shown, colours reset.
-void ExpectTerminalRestored(const TerminalSession& session) {
-  EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
-  EXPECT_TRUE(session.CursorVisible());
-  EXPECT_TRUE(session.Output().ends_with("\x1b[0m\x1b[?25h"));
-}
-
-class MenuTest : public ::testing::Test {
- protected:
-  void Start(KirovexRun run = {}) {
-    if (run.directory.empty()) run.directory = disk.Path().string();
-    session = StartKirovex(run);
-    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
-  }
-  void Exit() {
-    session->TypeChar('E');
-    ASSERT_TRUE(WaitForStop(*session));
-    EXPECT_EQ(session->ExitCode(), 0);
-  }
-  TestDisk disk;
-  std::unique_ptr<TerminalSession> session;
-};
+class MenuTest : public KirovexTest {};
 
 struct ColourCase {
   const char* name;
@@ -356,16 +271,7 @@ TEST_F(MenuTest, KeyboardAtEndOfFileIsAReadFault) {
 // Ctrl-Z needs a job-control shell to stop the menu and to take the
 // terminal meanwhile, as a user would have it.
 TEST_F(MenuTest, CtrlZSuspendsToTheShellAndFgRepaints) {
-  SessionOptions options;
-  options.program = "/bin/bash";
-  options.arguments = {"--norc", "--noprofile", "-i"};
-  options.workingDirectory = disk.Path().string();
-  options.setEnvironment = {{"PS1", "$ "}, {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"},
-                            {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
-  session = std::make_unique<TerminalSession>(options);
-  ASSERT_TRUE(session->WaitForText(1, 1, "$ ")) << session->ScreenText();
-  session->TypeText(std::string(KIROVEX_PROGRAM) + "\r");
-  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  ASSERT_TRUE(StartKirovexFromShell(disk.Path().string(), session)) << session->ScreenText();
   session->TypeChar('z', VTERM_MOD_CTRL);
   ASSERT_TRUE(session->WaitFor([&] { return session->ScreenText().find("Stopped") != std::string::npos; }))
       << session->ScreenText();

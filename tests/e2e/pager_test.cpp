@@ -2,71 +2,16 @@
 // before it, on the real program with documents written into its disk.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "expected_screen.h"
 #include "kirovex_session.h"
 
 namespace {
-
-// Code page 437 as the screen shows it; code 0 is a blank.
-const std::array<char32_t, 256> kGlyphs = [] {
-  const std::u32string rows[16] = {
-      U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", U"►◄↕‼¶§▬↨↑↓→←∟↔▲▼", U" !\"#$%&'()*+,-./", U"0123456789:;<=>?",
-      U"@ABCDEFGHIJKLMNO",  U"PQRSTUVWXYZ[\\]^_", U"`abcdefghijklmno",  U"pqrstuvwxyz{|}~⌂",
-      U"ÇüéâäàåçêëèïîìÄÅ",  U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",  U"áíóúñÑªº¿⌐¬½¼¡«»",  U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
-      U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧",  U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",  U"αßΓπΣσµτΦΘΩδ∞φε∩",  U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0"};
-  std::array<char32_t, 256> glyphs{};
-  for (int code = 0; code < 256; ++code) glyphs[code] = rows[code / 16].at(code % 16);
-  return glyphs;
-}();
-
-std::u32string Glyphs(std::string_view bytes) {
-  std::u32string text;
-  for (char c : bytes) text += kGlyphs[static_cast<unsigned char>(c)];
-  return text;
-}
-
-struct Expected {
-  char32_t glyph = U' ';
-  int foreground = 15;
-  int background = 1;
-};
-using Screen = std::array<std::array<Expected, 80>, 25>;
-
-void Put(Screen& screen, int column, int row, std::u32string_view text, int foreground = 15,
-         int background = 1) {
-  for (char32_t c : text) screen[row - 1][column++ - 1] = Expected{c, foreground, background};
-}
-
-Screen FrameScreen() {
-  Screen screen{};
-  Put(screen, 1, 1, U"╒" + std::u32string(77, U'═') + U"╕");
-  for (int row = 2; row <= 24; ++row) {
-    Put(screen, 1, row, U"│");
-    Put(screen, 2, row, std::u32string(77, U'░'), 4, 0);
-    Put(screen, 79, row, U"│");
-  }
-  Put(screen, 1, 25, U"╘" + std::u32string(77, U'═') + U"╛");
-  return screen;
-}
-
-void ExpectScreen(const TerminalSession& session, const Screen& screen) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const Expected& want = screen[row - 1][column - 1];
-      const std::string where =
-          " at column " + std::to_string(column) + ", row " + std::to_string(row) + "\n" + session.ScreenText();
-      ASSERT_EQ(session.Glyph(row, column), want.glyph) << where;
-      ASSERT_EQ(session.Foreground(row, column), want.foreground) << where;
-      ASSERT_EQ(session.Background(row, column), want.background) << where;
-    }
-  }
-}
 
 const std::string kMore = " STRIKE ANY KEY FOR MORE . . . ";
 const std::string kReturn = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
@@ -129,14 +74,8 @@ std::vector<std::string> LineFeedRows() {
   return rows;
 }
 
-class PagerTest : public ::testing::Test {
+class PagerTest : public KirovexTest {
  protected:
-  void Start(KirovexRun run = {}) {
-    run.directory = disk.Path().string();
-    session = StartKirovex(run);
-    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
-  }
-
   // The condition holds on output that came after `since` and stays so.
   bool Settles(std::size_t since, const std::function<bool()>& shown) {
     return session->WaitFor([&] { return session->Output().size() > since && shown(); }) &&
@@ -185,8 +124,6 @@ class PagerTest : public ::testing::Test {
     ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   }
 
-  TestDisk disk;
-  std::unique_ptr<TerminalSession> session;
   std::size_t pagesFrom = 0;
 };
 

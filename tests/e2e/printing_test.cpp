@@ -7,7 +7,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_screen.h"
 #include "kirovex_session.h"
 #include "private_cups.h"
 
@@ -25,35 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Code page 437 as UTF-8; code 0 is a blank.
-const std::array<std::u32string_view, 16> kGlyphRows = {
-    U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", U"►◄↕‼¶§▬↨↑↓→←∟↔▲▼", U" !\"#$%&'()*+,-./", U"0123456789:;<=>?",
-    U"@ABCDEFGHIJKLMNO",  U"PQRSTUVWXYZ[\\]^_", U"`abcdefghijklmno",  U"pqrstuvwxyz{|}~⌂",
-    U"ÇüéâäàåçêëèïîìÄÅ",  U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",  U"áíóúñÑªº¿⌐¬½¼¡«»",  U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
-    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧",  U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",  U"αßΓπΣσµτΦΘΩδ∞φε∩",  U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0"};
-
-std::string Utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 // What the printer gets for a line of code page 437: form feeds and line
 // feeds as they are, every other code as the UTF-8 of its glyph.
 std::string Printed(std::string_view line) {
   std::string out;
   for (char c : line) {
     const auto code = static_cast<unsigned char>(c);
-    out += code == '\f' || code == '\n' ? std::string(1, c) : Utf8(kGlyphRows[code / 16][code % 16]);
+    out += code == '\f' || code == '\n' ? std::string(1, c) : Utf8(GlyphOfCode(code));
   }
   return out + "\r\n";
 }

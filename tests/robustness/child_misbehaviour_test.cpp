@@ -12,29 +12,21 @@ namespace {
 
 using Perms = std::filesystem::perms;
 
-class MisbehavingChild : public ::testing::Test {
+class MisbehavingChild : public KirovexTest {
  protected:
   // Program 1 is the script given; it leaves a file "ran" behind.
   void WriteChild(const std::string& script) {
     disk.Write("ZOB-RIN.EXE", "#!/bin/sh\n" + script + "\n", Perms::owner_all);
   }
   bool ChildRan() const { return std::filesystem::exists(disk.Path() / "ran"); }
-  void Start() {
-    session = StartKirovex({.directory = disk.Path().string()});
-    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
-  }
   void ExpectMenuWorks() {
     ASSERT_TRUE(MenuIsComplete(*session));
     session->TypeChar('R');
     ASSERT_TRUE(session->WaitForText(5, 22, "REGISTRATION AND COPYRIGHT INFORMATION")) << session->ScreenText();
     session->TypeChar(' ');
     ASSERT_TRUE(WaitForMenu(*session));
-    session->TypeChar('E');
-    ASSERT_TRUE(WaitForStop(*session));
-    EXPECT_EQ(session->ExitCode(), 0);
+    Exit();
   }
-  TestDisk disk;
-  std::unique_ptr<TerminalSession> session;
 };
 
 TEST_F(MisbehavingChild, ExitsAtOnceWithoutReadingAKey) {
@@ -96,16 +88,7 @@ TEST_F(MisbehavingChild, LeavesTheAlternateScreenAndOtherModesOn) {
 // menu stops with it and the shell takes the terminal; fg goes on with both.
 TEST_F(MisbehavingChild, StopsItselfAndIsContinued) {
   WriteChild("kill -TSTP $$; >ran");
-  SessionOptions options;
-  options.program = "/bin/bash";
-  options.arguments = {"--norc", "--noprofile", "-i"};
-  options.workingDirectory = disk.Path().string();
-  options.setEnvironment = {{"PS1", "$ "}, {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"},
-                            {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
-  session = std::make_unique<TerminalSession>(options);
-  ASSERT_TRUE(session->WaitForText(1, 1, "$ ")) << session->ScreenText();
-  session->TypeText(std::string(KIROVEX_PROGRAM) + "\r");
-  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  ASSERT_TRUE(StartKirovexFromShell(disk.Path().string(), session)) << session->ScreenText();
 
   session->TypeChar('1');
   ASSERT_TRUE(session->WaitFor([&] { return session->ScreenText().find("Stopped") != std::string::npos; }))

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "expected_screen.h"
+
 namespace {
 
 constexpr char kEscape = '\x1b';
@@ -48,19 +50,6 @@ const std::array<char32_t, 256>& GlyphTable() {
 bool IsGlyph(char32_t character) {
   static const std::unordered_set<char32_t> glyphs(GlyphTable().begin(), GlyphTable().end());
   return glyphs.contains(character);
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // Length of one well-formed UTF-8 character at the start, 0 if there is none
@@ -191,11 +180,7 @@ std::optional<ForeignBytes> FirstForeignBytes(std::string_view output, bool utf8
   return std::nullopt;
 }
 
-std::string Cp437Glyph(std::uint8_t code) {
-  std::string glyph;
-  AppendUtf8(glyph, GlyphTable()[code]);
-  return glyph;
-}
+std::string Cp437Glyph(std::uint8_t code) { return Utf8(GlyphTable()[code]); }
 
 std::string ShownAs(std::string_view bytes) {
   std::string shown;

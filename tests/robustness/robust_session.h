@@ -29,9 +29,6 @@ class HarmlessDisk {
   TestDisk disk_;
 };
 
-// Starts another build of the program as StartKirovex starts the program.
-std::unique_ptr<TerminalSession> StartProgramAsKirovex(const std::string& program, const KirovexRun& run);
-
 // Every cell of the menu screen: glyph, foreground and background.
 ::testing::AssertionResult MenuIsComplete(const TerminalSession& session);
 

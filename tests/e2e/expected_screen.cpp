@@ -1,0 +1,111 @@
+#include "expected_screen.h"
+
+#include <cstdint>
+
+#include "kirovex_session.h"
+
+void Put(Screen& screen, int column, int row, std::u32string_view text, int foreground, int background) {
+  for (char32_t c : text) screen[row - 1][column++ - 1] = Expected{c, foreground, background};
+}
+
+Screen FrameScreen() {
+  Screen screen{};
+  Put(screen, 1, 1, U"╒" + std::u32string(77, U'═') + U"╕");
+  for (int row = 2; row <= 24; ++row) {
+    Put(screen, 1, row, U"│");
+    Put(screen, 2, row, std::u32string(77, U'░'), 4, 0);
+    Put(screen, 79, row, U"│");
+  }
+  Put(screen, 1, 25, U"╘" + std::u32string(77, U'═') + U"╛");
+  return screen;
+}
+
+Screen MenuScreen() {
+  Screen screen = FrameScreen();
+  Put(screen, 27, 4, U" THE KIRO*VEX PROGRAM MENU ");
+  Put(screen, 27, 5, U"     QUINTARO SELECTION    ");
+  Put(screen, 8, 8, U" 1) ZOB-RIN              ");
+  Put(screen, 8, 10, U" 2) Tumex                ");
+  Put(screen, 8, 12, U" 3) Halbrok              ");
+  Put(screen, 8, 14, U" 4) Ferrix               ");
+  Put(screen, 8, 16, U" 5) Dravenox             ");
+  Put(screen, 8, 18, U" 6) QX-Lob               ");
+  Put(screen, 48, 8, std::u32string(25, U' '));
+  Put(screen, 48, 10, U" O) Kiro*Vex Catalog     ");
+  Put(screen, 48, 12, U" D) Documentation        ");
+  Put(screen, 48, 14, U" R) Registration         ");
+  Put(screen, 48, 16, U" T) Technical Support    ");
+  Put(screen, 48, 18, U" E) Exit to DOS          ");
+  Put(screen, 31, 22, U"  Your selection?  ");
+  return screen;
+}
+
+::testing::AssertionResult ShowsScreen(const TerminalSession& session, const Screen& screen, Colours colours) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const Expected& want = screen[row - 1][column - 1];
+      const auto differs = [&](const char* what, auto shown, auto wanted) {
+        return ::testing::AssertionFailure() << what << " " << shown << " where " << wanted << " was expected"
+                                             << " at column " << column << ", row " << row << "\n"
+                                             << session.ScreenText();
+      };
+      if (session.Glyph(row, column) != want.glyph)
+        return differs("glyph", static_cast<std::uint32_t>(session.Glyph(row, column)),
+                       static_cast<std::uint32_t>(want.glyph));
+      if (session.Background(row, column) != want.background)
+        return differs("background", session.Background(row, column), want.background);
+      // Eight colours show a bright foreground as its dark one in bold.
+      const int foreground = colours == Colours::kEight ? want.foreground & 7 : want.foreground;
+      if (session.Foreground(row, column) != foreground)
+        return differs("foreground", session.Foreground(row, column), foreground);
+      if (colours == Colours::kEight && session.Bold(row, column) != (want.foreground >= 8))
+        return differs("bold", session.Bold(row, column), want.foreground >= 8);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void ExpectScreen(const TerminalSession& session, const Screen& screen, Colours colours) {
+  ASSERT_TRUE(ShowsScreen(session, screen, colours));
+}
+
+void ExpectCursor(const TerminalSession& session, int column, int row) {
+  EXPECT_EQ(session.CursorColumn(), column);
+  EXPECT_EQ(session.CursorRow(), row);
+}
+
+void ExpectTerminalRestored(const TerminalSession& session) {
+  EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_TRUE(session.Output().ends_with("\x1b[0m\x1b[?25h"));
+}
+
+char32_t GlyphOfCode(unsigned char code) {
+  static constexpr std::u32string_view kRows[16] = {
+      U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", U"►◄↕‼¶§▬↨↑↓→←∟↔▲▼", U" !\"#$%&'()*+,-./", U"0123456789:;<=>?",
+      U"@ABCDEFGHIJKLMNO",  U"PQRSTUVWXYZ[\\]^_", U"`abcdefghijklmno",  U"pqrstuvwxyz{|}~⌂",
+      U"ÇüéâäàåçêëèïîìÄÅ",  U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",  U"áíóúñÑªº¿⌐¬½¼¡«»",  U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+      U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧",  U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",  U"αßΓπΣσµτΦΘΩδ∞φε∩",  U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0"};
+  return kRows[code / 16].at(code % 16);
+}
+
+std::u32string Glyphs(std::string_view bytes) {
+  std::u32string text;
+  for (char c : bytes) text += GlyphOfCode(static_cast<unsigned char>(c));
+  return text;
+}
+
+std::string Utf8(char32_t glyph) {
+  std::string out;
+  if (glyph < 0x80) {
+    out += static_cast<char>(glyph);
+  } else if (glyph < 0x800) {
+    out += static_cast<char>(0xC0 | (glyph >> 6));
+    out += static_cast<char>(0x80 | (glyph & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (glyph >> 12));
+    out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (glyph & 0x3F));
+  }
+  return out;
+}
