@@ -166,8 +166,11 @@ class PrintingTest : public ::testing::Test {
     EXPECT_TRUE(std::regex_search(row, report)) << session->ScreenText();
     EXPECT_EQ(row.substr(31, 15 + 14), kPrinting + "Runtime error ");
     // Nothing of lp's own complaints reaches the screen.
-    for (int other = 1; other <= 25; ++other)
-      if (other != 12) EXPECT_EQ(session->RowText(other), std::string(80, ' ')) << other;
+    for (int other = 1; other <= 25; ++other) {
+      if (other != 12) {
+        EXPECT_EQ(session->RowText(other), std::string(80, ' ')) << other;
+      }
+    }
     EXPECT_EQ(session->CursorRow(), 13);
     EXPECT_EQ(session->CursorColumn(), 1);
     EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));

@@ -12,8 +12,8 @@ struct ChildLaunch {
   std::vector<std::string> argv;  // argv[0] is looked up in PATH
   // The test's environment is inherited, then setEnvironment adds or overrides, then
   // unsetEnvironment removes.
-  std::vector<std::pair<std::string, std::string>> setEnvironment;
-  std::vector<std::string> unsetEnvironment;
+  std::vector<std::pair<std::string, std::string>> setEnvironment{};
+  std::vector<std::string> unsetEnvironment{};
   int stdinFd = -1;   // each of these becomes the child's descriptor 0, 1 or 2;
   int stdoutFd = -1;  // -1 leaves the test's own one in place
   int stderrFd = -1;
