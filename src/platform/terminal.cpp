@@ -135,9 +135,8 @@ void HandleNotedSignals() {
   }
   if (resizeNoted || resumeNoted) {
     resizeNoted = 0;
-    if (resumeNoted) picture.valid = false;
     resumeNoted = 0;
-    MeasureTerminal();
+    MeasureTerminal();  // and repaint every cell
   }
 }
 
@@ -220,14 +219,14 @@ bool BreakRequested() { return breakNoted != 0; }
 
 void HandOverTerminal() {
   rawWanted = 0;
-  WriteAll(kResetModes, sizeof kResetModes - 1);
+  if (!WriteAll(kResetModes, sizeof kResetModes - 1)) PendingIoError = kScreenFault;
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
 }
 
 void TakeBackTerminal() {
   rawWanted = 1;
   EnterRawMode();
-  WriteAll(kUndoChildModes, sizeof kUndoChildModes - 1);
+  if (!WriteAll(kUndoChildModes, sizeof kUndoChildModes - 1)) PendingIoError = kScreenFault;
   picture.valid = false;
   MeasureTerminal();
 }

@@ -24,7 +24,8 @@ bool BreakRequested();
 
 // Gives the terminal back in the modes it had before the start (cooked, cursor
 // shown, colours reset), and takes it again for the system afterwards; the
-// next show after taking it back repaints every cell.
+// next show after taking it back repaints every cell. A failed write leaves
+// PendingIoError set, and the next key read stops on it.
 void HandOverTerminal();
 void TakeBackTerminal();
 
