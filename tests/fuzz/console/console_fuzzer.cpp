@@ -14,19 +14,17 @@
 //   T n bytes   WriteText            Q byte      WriteChar of any byte
 //   E           TakeBeeps            R           render now
 //   I           the terminal forgets its picture, as after a child program
-#include <vterm.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "fuzz_check.h"
 #include "platform/console_model.h"
-#include "platform/cp437.h"
 #include "platform/screen_renderer.h"
+#include "screen_mirror.h"
 
 namespace {
 
@@ -38,11 +36,6 @@ constexpr RenderStyle kStyles[] = {
 };
 constexpr int kStyleCount = sizeof kStyles / sizeof kStyles[0];
 constexpr int kOperationsPerRender = 64;
-
-constexpr std::uint32_t kCga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 class Input {
  public:
@@ -80,62 +73,9 @@ class Input {
   std::size_t next_ = 0;
 };
 
-class Emulator {
- public:
-  Emulator() : vt_(vterm_new(kScreenRows, kScreenColumns), vterm_free) {
-    vterm_set_utf8(vt_.get(), 1);
-    screen_ = vterm_obtain_screen(vt_.get());
-    vterm_screen_reset(screen_, 1);
-  }
-  void Play(std::string_view bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
-  VTermScreenCell CellAt(int column, int row) const {
-    VTermScreenCell cell;
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    return cell;
-  }
-  VTermPos Cursor() const {
-    VTermPos position;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &position);
-    return position;
-  }
-
- private:
-  std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
-  VTermScreen* screen_;
-};
-
-bool SameColour(const VTermColor& shown, int dos, bool foreground, const RenderStyle& style,
-                bool bold) {
-  if (style.depth == ColourDepth::kTrue) {
-    if (!VTERM_COLOR_IS_RGB(&shown)) return false;
-    const std::uint32_t rgb = (shown.rgb.red << 16) | (shown.rgb.green << 8) | shown.rgb.blue;
-    return rgb == kCga[dos];
-  }
-  if (!VTERM_COLOR_IS_INDEXED(&shown)) return false;
-  if (style.depth == ColourDepth::kEight && foreground)
-    return shown.indexed.idx == kAnsiOfDos[dos & 7] && bold == (dos >= 8);
-  return shown.indexed.idx == kAnsiOfDos[dos & 7] + (dos >= 8 ? 8 : 0);
-}
-
 void RequireMirrors(const Emulator& emulator, const ConsoleModel& model, const RenderStyle& style) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = model.At(column, row);
-      const VTermScreenCell shown = emulator.CellAt(column, row);
-      const char32_t glyph = style.utf8 ? kCp437Unicode[cell.code]
-                                        : static_cast<unsigned char>(Cp437Ascii(cell.code));
-      const char32_t seen = shown.chars[0] == 0 ? U' ' : shown.chars[0];
-      Require(seen == glyph, "the terminal shows another character");
-      Require(shown.width == 1, "the terminal shows a cell not one column wide");
-      Require(SameColour(shown.fg, ForegroundOf(cell.attribute), true, style, shown.attrs.bold),
-              "the terminal shows another foreground");
-      Require(SameColour(shown.bg, BackgroundOf(cell.attribute), false, style, false),
-              "the terminal shows another background");
-    }
-  }
-  Require(emulator.Cursor().col + 1 == model.ScreenCursorColumn() &&
-              emulator.Cursor().row + 1 == model.ScreenCursorRow(),
-          "the terminal's cursor is elsewhere");
+  const std::string mismatch = MirrorMismatch(emulator, model, style);
+  Require(mismatch.empty(), mismatch.c_str());
 }
 
 // Reads a number of up to three digits at `at`; -1 when there is none.
