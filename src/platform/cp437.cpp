@@ -45,6 +45,43 @@ constexpr char kHighAscii[] =
     "aBGpSsutFTOd8fen=+><||/~o..vn2# ";                 // 0xE0 to 0xFF
 static_assert(sizeof kLowAscii == 33 && sizeof kHighAscii == 129);
 
+// The character of the well-formed UTF-8 sequence at the start of bytes, and
+// its length; length 0 when there is none (a stray, overlong, surrogate or
+// cut-off sequence).
+char32_t DecodeUtf8(std::string_view bytes, std::size_t& length) {
+  length = 0;
+  const auto lead = static_cast<std::uint8_t>(bytes[0]);
+  std::size_t following;
+  char32_t character;
+  std::uint8_t low = 0x80, high = 0xBF;  // the first continuation byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    following = 1;
+    character = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    following = 2;
+    character = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    following = 3;
+    character = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (bytes.size() <= following) return 0;
+  for (std::size_t i = 1; i <= following; ++i) {
+    const auto next = static_cast<std::uint8_t>(bytes[i]);
+    if (next < low || next > high) return 0;
+    character = (character << 6) | (next & 0x3F);
+    low = 0x80;
+    high = 0xBF;
+  }
+  length = following + 1;
+  return character;
+}
+
 }  // namespace
 
 char Cp437Ascii(std::uint8_t code) {
@@ -76,4 +113,25 @@ int Cp437FromUnicode(char32_t character) {
   for (int code = 1; code < 256; ++code)
     if (kCp437Unicode[code] == character) return code;
   return -1;
+}
+
+std::size_t Cp437FromUtf8(std::string_view utf8, char* out) {
+  std::size_t count = 0;
+  while (!utf8.empty()) {
+    std::size_t length = 1;
+    char code = utf8[0];
+    if (static_cast<std::uint8_t>(code) >= 0x80) {
+      const char32_t character = DecodeUtf8(utf8, length);
+      if (length == 0) {
+        length = 1;  // not UTF-8: the byte as it is
+      } else {
+        // The glyphs of control codes would act as controls on the screen.
+        const int cp437 = Cp437FromUnicode(character);
+        code = cp437 >= 32 ? static_cast<char>(cp437) : '?';
+      }
+    }
+    out[count++] = code;
+    utf8.remove_prefix(length);
+  }
+  return count;
 }

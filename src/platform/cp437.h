@@ -2,6 +2,7 @@
 // Code page 437 as the screen and the printer show it.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The Unicode character of each code, the glyphs of the control codes
 // included; code 0 shows as a blank.
@@ -15,3 +16,9 @@ std::size_t Cp437ToUtf8(std::uint8_t code, char* out);
 
 // The code of a Unicode character, or -1 when code page 437 has none.
 int Cp437FromUnicode(char32_t character);
+
+// The code page 437 text of UTF-8 bytes, written into out (room for as many
+// codes as there are bytes); returns the count. ASCII stays as it is. A
+// character that code page 437 lacks, or has only as the glyph of a control
+// code, is '?'; each byte of what is not UTF-8 is taken as a code of its own.
+std::size_t Cp437FromUtf8(std::string_view utf8, char* out);

@@ -1,9 +1,13 @@
 #include "platform/dos_directory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <langinfo.h>
 #include <unistd.h>
 
+#include "platform/cp437.h"
 #include "platform/dos_error_codes.h"
 #include "platform/program_stop.h"
 
@@ -14,15 +18,22 @@ constexpr int kInvalidDrive = 15;
 
 }  // namespace
 
-ShortString GetCurrentDirectory(int drive) {
+DirectoryText GetCurrentDirectory(int drive) {
+  static_assert(PATH_MAX <= DirectoryText::kCapacity);
   static char path[PATH_MAX];
-  ShortString text("C:\\");
+  static char codes[PATH_MAX];
+  DirectoryText text("C:\\");
   if ((drive != 0 && drive != 3) || getcwd(path, sizeof path) == nullptr || path[0] != '/')
     return text;
-  for (const char* c = path + 1; *c != '\0'; ++c) {
-    const char dos = *c == '/' ? '\\' : *c;
-    text.Append(std::string_view(&dos, 1));
-  }
+  // The locale is the one that the start-up took from the environment.
+  const std::string_view below(path + 1);
+  std::size_t length = below.size();
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
+    length = Cp437FromUtf8(below, codes);
+  else
+    below.copy(codes, length);
+  std::replace(codes, codes + length, '/', '\\');
+  text.Append(std::string_view(codes, length));
   return text;
 }
 

@@ -5,9 +5,14 @@
 
 #include "platform/short_string.h"
 
+// "C:\" and a path below the root as long as the file system allows.
+using DirectoryText = BoundedText<3 + 4096>;
+
 // Drive 0 is the current drive. "C:\" and the path below the root, without a
 // trailing "\"; just "C:\" at the root or when the directory cannot be told.
-ShortString GetCurrentDirectory(int drive);
+// Under a UTF-8 locale the path's characters are decoded into code page 437,
+// so that the text can be typed back.
+DirectoryText GetCurrentDirectory(int drive);
 
 // A ":" as second character names the drive first (only C: exists, another is
 // error 15); then the directory changes. A failure sets PendingIoError.

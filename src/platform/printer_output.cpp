@@ -1,12 +1,13 @@
 #include "platform/printer_output.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/cp437.h"
 #include "platform/interrupt_vectors.h"
+#include "platform/printable_form.h"
 #include "platform/program_stop.h"
 
 extern char** environ;
@@ -28,9 +29,17 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// The spooler's own messages would land on the menu's screen.
-[[noreturn]] void ExecSpooler(int input) {
+// The spooler's own messages would land on the menu's screen. The keyboard's
+// signals are not for it: Ctrl-C while printing is the system's Ctrl-Break,
+// acted on once the job is handed over whole.
+[[noreturn]] void ExecSpooler(int input, const sigset_t& mask) {
   ApplySavedVectorsInChild();
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, nullptr);
+  sigaction(SIGQUIT, &ignore, nullptr);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
   const int quiet = open("/dev/null", O_WRONLY);
   dup2(input, STDIN_FILENO);
   dup2(quiet, STDOUT_FILENO);
@@ -55,8 +64,14 @@ void PrinterOutput::StartSpooler() {
     PendingIoError = kWriteFault;
     return;
   }
+  // Blocked across the fork, so that no signal reaches the child before its
+  // dispositions are set.
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, &before);
   spooler_ = fork();
-  if (spooler_ == 0) ExecSpooler(ends[0]);
+  if (spooler_ == 0) ExecSpooler(ends[0], before);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   close(ends[0]);
   if (spooler_ < 0) {
     close(ends[1]);
@@ -71,17 +86,8 @@ void PrinterOutput::StartSpooler() {
 void PrinterOutput::WriteLine(std::string_view text) {
   if (pipe_ < 0) StartSpooler();
   if (pipe_ < 0) return;
-  // Form feeds and the line end stay as they are; everything else is a glyph,
-  // printable ASCII its own.
-  char converted[3 * 255 + 2];
-  char* out = converted;
-  for (char c : text) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if ((code >= ' ' && code < 0x7F) || code == '\f' || code == '\r' || code == '\n')
-      *out++ = c;
-    else
-      out += Cp437ToUtf8(code, out);
-  }
+  char converted[PrintableFormCapacity(255) + 2];
+  char* out = converted + PrintableForm(text, converted);
   *out++ = '\r';
   *out++ = '\n';
   if (!WriteAll(pipe_, converted, static_cast<std::size_t>(out - converted))) PendingIoError = kWriteFault;

@@ -51,7 +51,8 @@ void IoFailureStop() {
   end = AppendHex(end, place >> 16);
   *end++ = ':';
   end = AppendHex(end, place & 0xFFFF);
-  for (char c : std::string_view(".\r\n")) *end++ = c;
+  *end++ = '.';
+  for (char c : RestoredLineEnd()) *end++ = c;
   [[maybe_unused]] auto ignored = write(STDOUT_FILENO, report, static_cast<std::size_t>(end - report));
   std::exit(code);
 }

@@ -1,17 +1,19 @@
 #pragma once
-// A text of at most 255 characters that carries its length and lives in place,
-// so that texts never need the heap.
+// Texts that carry their length and live in place, so that texts never need
+// the heap.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
-class ShortString {
+// A text of at most Capacity characters.
+template <std::size_t Capacity>
+class BoundedText {
  public:
-  static constexpr std::size_t kCapacity = 255;
+  static constexpr std::size_t kCapacity = Capacity;
 
-  ShortString() = default;
-  explicit ShortString(std::string_view text) { Assign(text); }
+  BoundedText() = default;
+  explicit BoundedText(std::string_view text) { Assign(text); }
 
   // Characters past the capacity are dropped.
   void Assign(std::string_view text) {
@@ -31,3 +33,6 @@ class ShortString {
   char text_[kCapacity];
   std::size_t length_ = 0;
 };
+
+// The system's texts: at most 255 characters.
+using ShortString = BoundedText<255>;

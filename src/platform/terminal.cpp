@@ -67,7 +67,8 @@ void EnterRawMode() {
   termios raw = userModes;
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~OPOST;
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);  // ISIG stays: Ctrl-C, Ctrl-Z and Ctrl-\ signal
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);  // ISIG stays: Ctrl-C and Ctrl-Z signal
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;  // Ctrl-\ is a key, code 28
   raw.c_cflag = (raw.c_cflag & ~(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
@@ -203,15 +204,17 @@ bool NextKeyCode(ConsoleModel& model, std::uint8_t& code) {
     }
     if (waits[1].revents != 0) HandleNotedSignals();
     if (waits[0].revents == 0) continue;
-    std::uint8_t bytes[64];
-    const std::size_t room = decoder.Room() / 2;
-    const ssize_t count = read(kInputFd, bytes, room < sizeof bytes ? room : sizeof bytes);
+    // One byte at a time, and only while no code is ready: whatever this key
+    // does not need stays unread for whoever reads next, a program that the
+    // key starts included.
+    std::uint8_t byte;
+    const ssize_t count = read(kInputFd, &byte, 1);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) {
       PendingIoError = kKeyboardFault;
       return false;
     }
-    for (ssize_t i = 0; i < count; ++i) decoder.Feed(bytes[i]);
+    decoder.Feed(byte);
   }
 }
 
@@ -234,6 +237,13 @@ void TakeBackTerminal() {
 void RestoreTerminal() {
   [[maybe_unused]] auto ignored = write(kOutputFd, kResetModes, sizeof kResetModes - 1);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+}
+
+std::string_view RestoredLineEnd() {
+  termios modes;
+  const bool addsReturn = tcgetattr(kOutputFd, &modes) == 0 && (modes.c_oflag & OPOST) != 0 &&
+                          (modes.c_oflag & ONLCR) != 0;
+  return addsReturn ? "\n" : "\r\n";
 }
 
 int TerminfoColours() { return terminfoColours; }

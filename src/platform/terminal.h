@@ -3,6 +3,7 @@
 // screen, its size, and handing it to a child and back. Only the platform
 // layer uses it.
 #include <cstdint>
+#include <string_view>
 
 #include "platform/console_model.h"
 
@@ -32,6 +33,11 @@ void TakeBackTerminal();
 // For stops, and safe inside a signal handler: the modes of before the start,
 // cursor shown, colours reset; the screen's content stays.
 void RestoreTerminal();
+
+// What ends a line written straight to standard output once the terminal is
+// restored: LF alone where its output processing makes CR LF of it, CR LF
+// otherwise (and when standard output is no terminal).
+std::string_view RestoredLineEnd();
 
 // The colours terminfo gives for the terminal: -1 without a usable description.
 int TerminfoColours();

@@ -4,9 +4,9 @@
 #include "platform/dos_directory.h"
 #include "platform/program_stop.h"
 
-ShortString CurrentDir;
+DirectoryText CurrentDir;
 ShortString RootDir;
-ShortString ProgramDir;
+DirectoryText ProgramDir;
 
 void ExitToDos() {
   CurrentDir = GetCurrentDirectory(0);
