@@ -209,7 +209,9 @@ TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
   Start({.environment = {{"KIROVEX_PROBE", "from the menu's environment"}}});
   ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
 
-  EXPECT_TRUE(SameModes(ParseSttyModes(ReadFile(disk.Path() / "modes-seen")), session->ModesBefore()));
+  const termios seen = ParseSttyModes(ReadFile(disk.Path() / "modes-seen"));
+  EXPECT_TRUE(SameModes(seen, session->ModesBefore()));
+  EXPECT_EQ(seen.c_cc[VQUIT], session->ModesBefore().c_cc[VQUIT]);  // Ctrl-\ quits the child
   EXPECT_EQ(ReadFile(disk.Path() / "argument-count"), "0\n");
   EXPECT_EQ(ReadFile(disk.Path() / "probe-seen"), "from the menu's environment");
 
@@ -258,6 +260,54 @@ TEST_F(LaunchTest, ChildRunsWithDefaultSignalsWhileTheSystemIgnoresBreak) {
   EXPECT_EQ(session->ExitCode(), 255);
   EXPECT_EQ(session->Text(22, 48, 2), "^C");
 }
+
+// Keys typed ahead of a program, in one write with the key that starts it,
+// are the program's: the child reads a line and keeps it.
+struct TypeAheadCase {
+  const char* name;
+  const char* keys;  // start program 1
+  bool fromPipe;
+};
+
+class TypeAhead : public LaunchTest, public ::testing::WithParamInterface<TypeAheadCase> {};
+
+TEST_P(TypeAhead, KeysAfterTheChoiceAreTheProgramsOwn) {
+  disk.Write("ZOB-RIN.EXE", Script("printf 'child-is-reading'; IFS= read -r line; printf '%s' \"$line\" > line-read\n"
+                                   "printf 'child-was-here'"), kRunnable);
+  Start({.stdinIsPty = !GetParam().fromPipe});
+  // "hello" holds an e, which would leave the menu.
+  const std::string keys = std::string(GetParam().keys) + "hello";
+  if (GetParam().fromPipe) {
+    session->WriteStdin(keys + "\n");
+  } else {
+    session->SendBytes(keys);
+    ASSERT_TRUE(session->WaitFor([&] { return session->Output().find("child-is-reading") != std::string::npos; }))
+        << session->ScreenText();
+    session->TypeKey(VTERM_KEY_ENTER);  // the child's own terminal modes end the line
+  }
+  ASSERT_TRUE(session->WaitFor([&] {
+    return session->Output().find(kChildMark) != std::string::npos && WaitForMenu(*session, 0);
+  })) << session->ScreenText();
+  EXPECT_EQ(ReadFile(disk.Path() / "line-read"), "hello");
+  ASSERT_TRUE(session->WaitForQuiet(0.2));
+  ExpectScreen(*session, MenuScreen());
+  if (GetParam().fromPipe)
+    session->WriteStdin("E");
+  else
+    session->TypeChar('E');
+  ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypeAhead,
+    ::testing::Values(TypeAheadCase{"Digit", "1", false}, TypeAheadCase{"DigitFromAPipe", "1", true},
+                      TypeAheadCase{"AltN", "\x1bn", false}, TypeAheadCase{"AltNFromAPipe", "\x1bn", true},
+                      // An Up and an e-acute before it are no menu keys.
+                      TypeAheadCase{"AfterACursorKey", "\x1b[A1", false},
+                      TypeAheadCase{"AfterAUtf8Character", "\xc3\xa9" "1", false},
+                      TypeAheadCase{"AfterAUtf8CharacterFromAPipe", "\xc3\xa9" "1", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BreakCase {
   const char* name;

@@ -2,6 +2,7 @@
 // on the real program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <regex>
@@ -238,6 +239,56 @@ TEST_F(MenuTest, ExitFromADirectoryNamesTheWholePath) {
   ExpectTerminalRestored(*session);
 }
 
+// The CD direction names the directory so that it can be typed back: its
+// characters decoded from the locale's character set, the whole path however
+// long.
+struct WayBackCase {
+  const char* name;
+  std::string directory;  // below the disk, as the file system names it
+  std::string shown;      // as the direction shows it, in the screen's UTF-8
+  bool utf8 = true;
+};
+
+void PrintTo(const WayBackCase& c, std::ostream* out) { *out << c.name; }
+
+class WayBack : public MenuTest, public ::testing::WithParamInterface<WayBackCase> {};
+
+TEST_P(WayBack, CdDirectionShowsTheDirectoryWhole) {
+  const std::filesystem::path directory = disk.Path() / GetParam().directory;
+  std::filesystem::create_directories(directory);
+  KirovexRun run{.directory = directory.string()};
+  if (!GetParam().utf8) run.environment = {{"LANG", "C"}, {"LC_ALL", "C"}};
+  Start(run);
+  session->TypeChar('E');
+  ASSERT_TRUE(WaitForStop(*session));
+  EXPECT_EQ(session->ExitCode(), 0);
+
+  std::string diskPath = disk.Path().string();
+  std::replace(diskPath.begin(), diskPath.end(), '/', '\\');
+  const std::string instruction =
+      "To get to the program directory, type: CD " + diskPath + "\\" + GetParam().shown + " <ENTER>";
+  const auto cells = static_cast<int>(std::count_if(instruction.begin(), instruction.end(),
+                                                    [](char c) { return (c & 0xC0) != 0x80; }));
+  // It wraps over the rows that it needs; the next line comes after them.
+  const int nextRow = 7 + cells / 80;
+  std::string rows;
+  for (int row = 6; row < nextRow; ++row) rows += session->RowText(row);
+  EXPECT_EQ(rows, instruction + std::string(80 * (nextRow - 6) - cells, ' ')) << session->ScreenText();
+  EXPECT_EQ(session->Text(nextRow, 1, 41), "Then type KIROVEX <ENTER> to run programs") << session->ScreenText();
+  ExpectCursor(*session, 1, nextRow + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, WayBack,
+    ::testing::Values(
+        WayBackCase{"AccentsOfCodePage437", "caf\xc3\xa9/\xc3\x9c" "ber", "café\\Über"},
+        WayBackCase{"CharactersThatCodePage437Lacks", "\xe2\x82\xac" "uro/\xe6\x97\xa5\xe6\x9c\xac", "?uro\\??"},
+        WayBackCase{"BytesThatAreNotUtf8", "caf\xe9", "cafΘ"},
+        WayBackCase{"WithoutUtf8EachByteIsACode", "caf\xc3\xa9/\xc3\x9c" "ber", "caf+-\\+Lber", false},
+        WayBackCase{"FourHundredCharacters", std::string(200, 'a') + "/" + std::string(200, 'b'),
+                    std::string(200, 'a') + "\\" + std::string(200, 'b')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MenuTest, CtrlCEndsWithCaretCAndStatus255) {
   Start();
   session->TypeChar('c', VTERM_MOD_CTRL);
@@ -248,6 +299,72 @@ TEST_F(MenuTest, CtrlCEndsWithCaretCAndStatus255) {
   EXPECT_EQ(session->CursorRow(), 23);
   ExpectTerminalRestored(*session);
 }
+
+// Ctrl-\ is code 28, judged as any other key, wherever the system waits.
+struct QuitKeyCase {
+  const char* name;
+  std::function<void(TestDisk&, KirovexRun&)> prepare;
+  std::function<bool(TerminalSession&)> reach;  // the screen where Ctrl-\ is typed
+  std::function<bool(TerminalSession&, const TestDisk&)> after;  // what the key leads to
+};
+
+void PrintTo(const QuitKeyCase& c, std::ostream* out) { *out << c.name; }
+
+class CtrlBackslash : public MenuTest, public ::testing::WithParamInterface<QuitKeyCase> {};
+
+TEST_P(CtrlBackslash, IsAKeyNotAQuit) {
+  KirovexRun run;
+  if (GetParam().prepare) GetParam().prepare(disk, run);
+  Start(run);
+  ASSERT_TRUE(GetParam().reach(*session)) << session->ScreenText();
+  session->TypeChar('\\', VTERM_MOD_CTRL);
+  ASSERT_TRUE(GetParam().after(*session, disk)) << session->ScreenText();
+  EXPECT_FALSE(session->Exited());
+  if (!WaitForMenu(*session, 0)) {
+    session->TypeChar(' ');
+    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  }
+  Exit();
+}
+
+const std::string kMore = " STRIKE ANY KEY FOR MORE . . . ";
+const std::string kReturn = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
+const std::string kContinue = " Continue y/n ?  ";
+
+bool TypeAndWait(TerminalSession& s, char key, int row, int column, const std::string& text) {
+  s.TypeChar(static_cast<unsigned char>(key));
+  return s.WaitForText(row, column, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CtrlBackslash,
+    ::testing::Values(
+        QuitKeyCase{"IgnoredAtTheMenu", nullptr, [](auto&) { return true; },
+                    // The next key is the menu's still.
+                    [](auto& s, auto&) { return TypeAndWait(s, 'R', 5, 22, kRegistrationTitle); }},
+        QuitKeyCase{"EndsANotice", nullptr, [](auto& s) { return TypeAndWait(s, 'T', 5, 27, kSupportTitle); },
+                    [](auto& s, auto&) { return WaitForMenu(s); }},
+        QuitKeyCase{"EndsAPagerPrompt",
+                    [](TestDisk& d, KirovexRun&) {
+                      std::string document;
+                      for (int line = 1; line <= 30; ++line) document += "Line " + std::to_string(line) + "\r\n";
+                      d.Write("DISK.DOC", document);
+                    },
+                    [](auto& s) {
+                      return TypeAndWait(s, 'D', 10, 18, kOutputQuestion) && TypeAndWait(s, 'S', 24, 10, kMore);
+                    },
+                    [](auto& s, auto&) { return s.WaitForText(24, 10, kReturn) && s.Text(1, 1, 7) == "Line 23"; }},
+        QuitKeyCase{"AnswersNoAtTheColourWarning",
+                    [](TestDisk& d, KirovexRun& run) {
+                      d.Write("ZOB-RIN.EXE", "#!/bin/sh\necho > ran-program-1\n", std::filesystem::perms::owner_all);
+                      run.environment = {{"TERM", "vt100"}};
+                      run.unsetEnvironment = {"COLORTERM"};
+                    },
+                    [](auto& s) { return TypeAndWait(s, '1', 20, 32, kContinue); },
+                    [](auto& s, const TestDisk& d) {
+                      return WaitForMenu(s) && !std::filesystem::exists(d.Path() / "ran-program-1");
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, SigtermRestoresTheTerminalAndEndsByTheSignal) {
   Start();

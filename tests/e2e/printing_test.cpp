@@ -25,13 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the printer gets for a line of code page 437: form feeds and line
-// feeds as they are, every other code as the UTF-8 of its glyph.
+// What the printer gets for a line of code page 437: ASCII, its control codes
+// included, as it is, every code above it as the UTF-8 of its character.
 std::string Printed(std::string_view line) {
   std::string out;
   for (char c : line) {
     const auto code = static_cast<unsigned char>(c);
-    out += code == '\f' || code == '\n' ? std::string(1, c) : Utf8(GlyphOfCode(code));
+    out += code < 128 ? std::string(1, c) : Utf8(GlyphOfCode(code));
   }
   return out + "\r\n";
 }

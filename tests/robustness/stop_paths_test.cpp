@@ -82,7 +82,7 @@ const StopCase kStopCases[] = {
        s.Signal(SIGHUP);
      },
      {.signal = SIGHUP}, 5, 22, "REGISTRATION AND COPYRIGHT INFORMATION"},
-    {"SigquitFromTheKeyboard", nullptr, [](TerminalSession& s) { s.SendBytes("\x1c"); },  // Ctrl-backslash
+    {"SigquitFromOutside", nullptr, [](TerminalSession& s) { s.Signal(SIGQUIT); },
      {.signal = SIGQUIT}, 4, 27, kMenuTitle.c_str()},
     {"CrashInsideTheSystem", nullptr,
      [](TerminalSession& s) {

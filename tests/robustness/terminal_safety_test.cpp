@@ -151,7 +151,9 @@ TEST(HostileDirectoryName, IsShownAsGlyphsInTheWayBack) {
 
   std::string dosPath = (disk.Path() / name).string();
   std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
-  const std::string instruction = "To get to the program directory, type: CD " + ShownAs(dosPath) + " <ENTER>";
+  // The name ends in the UTF-8 of a C1 control, which code page 437 lacks.
+  const std::string instruction =
+      "To get to the program directory, type: CD " + ShownAs(dosPath.substr(0, dosPath.size() - 2)) + "? <ENTER>";
   EXPECT_TRUE((session->RowText(6) + session->RowText(7)).starts_with(instruction)) << session->ScreenText();
   ExpectOnlyOwnOutput(*session, true);
 }
