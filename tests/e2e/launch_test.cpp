@@ -269,6 +269,8 @@ struct TypeAheadCase {
   bool fromPipe;
 };
 
+void PrintTo(const TypeAheadCase& c, std::ostream* out) { *out << c.name; }
+
 class TypeAhead : public LaunchTest, public ::testing::WithParamInterface<TypeAheadCase> {};
 
 TEST_P(TypeAhead, KeysAfterTheChoiceAreTheProgramsOwn) {

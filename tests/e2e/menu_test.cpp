@@ -381,9 +381,34 @@ TEST_F(MenuTest, KeyboardAtEndOfFileIsAReadFault) {
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->ExitCode(), 161);
   EXPECT_TRUE(std::regex_search(session->Output(),
-                                std::regex("\x1b\\[0m\x1b\\[\\?25hRuntime error 161 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\r?\n$")))
+                                std::regex("\x1b\\[0m\x1b\\[\\?25hRuntime error 161 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
       << session->Output().substr(session->Output().size() - 60);
 }
+
+// The report is written once the terminal is restored: its line end is what
+// the terminal then wants, whether it makes CR LF of a line feed or not.
+class ReportLineEnd : public MenuTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReportLineEnd, IsOneCarriageReturnAndLineFeed) {
+  SessionOptions options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", std::string("stty ") + GetParam() + " && exec \"$0\"", KirovexProgram()};
+  options.workingDirectory = disk.Path().string();
+  options.setEnvironment = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"LC_ALL", "C.UTF-8"}};
+  session = std::make_unique<TerminalSession>(options);
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  session->TypeChar('O');  // no catalog in the disk
+  ASSERT_TRUE(session->WaitForText(10, 18, kOutputQuestion)) << session->ScreenText();
+  session->TypeChar('S');
+  ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 2);
+  EXPECT_TRUE(std::regex_search(session->Output(), std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+      << session->Output().substr(session->Output().size() - 40);
+  ExpectCursor(*session, 1, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ReportLineEnd, ::testing::Values("onlcr", "-onlcr"),
+                         [](const auto& info) { return std::string(info.param[0] == '-' ? "CrLfKept" : "LfMadeCrLf"); });
 
 // Ctrl-Z needs a job-control shell to stop the menu and to take the
 // terminal meanwhile, as a user would have it.

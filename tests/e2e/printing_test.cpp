@@ -3,6 +3,8 @@
 // is not there.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // What the printer gets for a line of code page 437: ASCII, its control codes
 // included, as it is, every code above it as the UTF-8 of its character.
@@ -88,20 +91,29 @@ int Children(pid_t parent) {
   return count;
 }
 
-// An lp in front of the real one that waits for a file before it goes on, so
-// that the screen can be seen while the system prints.
+// An lp in front of the spooler that waits for a file before it goes on, so
+// that the screen can be seen, and keys typed, while the system prints. It
+// hands the job to the real lp, or, as a slow spooler of its own, keeps it in
+// a file.
 class GatedLp {
  public:
-  explicit GatedLp(const fs::path& directory) : gate_(directory / "go") {
+  enum class Spooler { kRealLp, kFile };
+
+  explicit GatedLp(const fs::path& directory, Spooler spooler = Spooler::kRealLp)
+      : gate_(directory / "go"), received_(directory / "received") {
     fs::create_directories(directory / "bin");
     const fs::path script = directory / "bin" / "lp";
-    std::ofstream(script) << "#!/bin/sh\nwhile [ ! -e '" << gate_.string() << "' ]; do sleep 0.02; done\nexec '"
-                          << RealLp() << "' \"$@\"\n";
+    const std::string then =
+        spooler == Spooler::kRealLp ? "exec '" + RealLp() + "' \"$@\"" : "exec cat > '" + received_.string() + "'";
+    std::ofstream(script) << "#!/bin/sh\nwhile [ ! -e '" << gate_.string() << "' ]; do sleep 0.02; done\n"
+                          << then << "\n";
     fs::permissions(script, fs::perms::owner_all);
     path_ = (directory / "bin").string() + ":" + std::getenv("PATH");
   }
   const std::string& Path() const { return path_; }
   void Open() const { std::ofstream(gate_) << "go"; }
+  // What the spooler of its own was given.
+  std::string Received() const { return ReadFile(received_); }
 
  private:
   static std::string RealLp() {
@@ -111,8 +123,19 @@ class GatedLp {
     throw std::runtime_error("no lp in PATH");
   }
   fs::path gate_;
+  fs::path received_;
   std::string path_;
 };
+
+// Bytes typed into the process's terminal that nobody has read yet.
+int UnreadKeys(pid_t reader) {
+  const int terminal = open(("/proc/" + std::to_string(reader) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (terminal < 0) return -1;
+  int count = -1;
+  if (ioctl(terminal, FIONREAD, &count) != 0) count = -1;
+  close(terminal);
+  return count;
+}
 
 class PrintingTest : public ::testing::Test {
  protected:
@@ -215,6 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "first\r\n\f\r\nsecond\r\n"},
         PrintCase{"CodePageToUtf8", kCat, "\xB0\xB1\xB2\xDB caf\x82\r\n", "░▒▓█ café\r\n"},
         PrintCase{"EveryByte", kCat, EveryByte().first, EveryByte().second},
+        PrintCase{"TabbedTable", kCat, "Program\tPrice\r\nTumex\t$5\r\n", "Program\tPrice\r\nTumex\t$5\r\n"},
+        PrintCase{"ControlCodesAndDelete", kDisk, "bell\a bold\x1b" "E del\x7f nul\0!\r\n"s,
+                  "bell\a bold\x1b" "E del\x7f nul\0!\r\n"s},
         PrintCase{"LongLineCutTo80", kDisk, kEighty + "NEVER PRINTED\r\nnext\r\n", kEighty + "\r\nnext\r\n"},
         PrintCase{"MarkerAsLastLineGivesAnEmptyLine", kDisk, "only\r\n" + kMarker + "\r\n", "only\r\n\r\n"},
         PrintCase{"SecondOfTwoMarkersIsPrinted", kCat, "a\r\n" + kMarker + "\r\n" + kMarker + "\r\nb\r\n",
@@ -227,6 +253,47 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"LooksLikePostScript", kCat, "%!PS-Adobe-3.0\r\nshowpage\r\n", "%!PS-Adobe-3.0\r\nshowpage\r\n"},
         PrintCase{"LongerThanAPipeBuffer", kDisk, ManyLines(3000), ManyLines(3000)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+void PrintTo(GatedLp::Spooler spooler, std::ostream* out) {
+  *out << (spooler == GatedLp::Spooler::kFile ? "SlowSpooler" : "Cups");
+}
+
+// Ctrl-C while printing is Ctrl-Break, acted on at the next console write:
+// the spooler does not get the terminal's signal, every line reaches it, and
+// then the system stops with ^C and 255.
+class BreakWhilePrinting : public PrintingTest, public ::testing::WithParamInterface<GatedLp::Spooler> {};
+
+TEST_P(BreakWhilePrinting, EveryLineReachesTheSpoolerThenCaretCAnd255) {
+  const std::string document = ManyLines(40000);  // far more than a pipe holds
+  disk.Write(kDisk, document);
+  const GatedLp lp(disk.Path() / "gate", GetParam());
+  auto environment = cups->Environment();
+  environment.emplace_back("PATH", lp.Path());
+  Start(environment);
+  AskForPrinter('D');
+  ASSERT_TRUE(session->WaitFor([&] {
+    return session->Text(12, 32, 15) == kPrinting && session->CursorRow() == 12 && session->CursorColumn() == 47;
+  })) << session->ScreenText();
+  session->TypeChar('c', VTERM_MOD_CTRL);
+  // A key typed after Ctrl-C waits unread only once the terminal has sent the
+  // signal of the Ctrl-C: the system and the spooler have it by then.
+  session->TypeChar('x');
+  ASSERT_TRUE(session->WaitFor([&] { return UnreadKeys(session->Pid()) == 1; }));
+  lp.Open();
+
+  ASSERT_TRUE(WaitForStop(*session, 120)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 255);
+  EXPECT_EQ(session->Text(12, 32, 17), kPrinting + "^C") << session->ScreenText();
+  ExpectCursor(*session, 1, 13);
+  ExpectTerminalRestored(*session);
+  const std::string printed = GetParam() == GatedLp::Spooler::kFile ? lp.Received() : cups->WaitForPrintedBytes(60);
+  EXPECT_EQ(printed.size(), document.size());
+  EXPECT_TRUE(printed == document) << "the job differs from the document";
+}
+
+INSTANTIATE_TEST_SUITE_P(Spoolers, BreakWhilePrinting,
+                         ::testing::Values(GatedLp::Spooler::kFile, GatedLp::Spooler::kRealLp),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST_F(PrintingTest, EmptyDocumentPrintsNothing) {
   for (const std::string& bytes : {std::string(), std::string("\x1A" "after the end\r\n")}) {
