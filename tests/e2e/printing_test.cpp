@@ -160,6 +160,20 @@ class PrintingTest : public ::testing::Test {
     session->TypeChar(static_cast<unsigned char>(answer));
   }
 
+  // Starts the system with the gated lp in front of the spooler.
+  void StartBehind(const GatedLp& lp) {
+    auto environment = cups->Environment();
+    environment.emplace_back("PATH", lp.Path());
+    Start(environment);
+  }
+
+  // "Printing . . . " is shown, the cursor after it.
+  bool WaitForPrinting() {
+    return session->WaitFor([&] {
+      return session->Text(12, 32, 15) == kPrinting && session->CursorRow() == 12 && session->CursorColumn() == 47;
+    });
+  }
+
   // Prints and returns what reached the printer once the menu is back.
   std::string Print(char menuKey, char answer = 'Y') {
     AskForPrinter(menuKey, answer);
@@ -267,13 +281,9 @@ TEST_P(BreakWhilePrinting, EveryLineReachesTheSpoolerThenCaretCAnd255) {
   const std::string document = ManyLines(40000);  // far more than a pipe holds
   disk.Write(kDisk, document);
   const GatedLp lp(disk.Path() / "gate", GetParam());
-  auto environment = cups->Environment();
-  environment.emplace_back("PATH", lp.Path());
-  Start(environment);
+  StartBehind(lp);
   AskForPrinter('D');
-  ASSERT_TRUE(session->WaitFor([&] {
-    return session->Text(12, 32, 15) == kPrinting && session->CursorRow() == 12 && session->CursorColumn() == 47;
-  })) << session->ScreenText();
+  ASSERT_TRUE(WaitForPrinting()) << session->ScreenText();
   session->TypeChar('c', VTERM_MOD_CTRL);
   // A key typed after Ctrl-C waits unread only once the terminal has sent the
   // signal of the Ctrl-C: the system and the spooler have it by then.
@@ -320,13 +330,9 @@ TEST_F(PrintingTest, PrinterNotReadyPrintsNothing) {
 TEST_F(PrintingTest, PrintingStaysOnTheScreenUntilTheMenuComes) {
   disk.Write(kCat, "held back\r\n");
   const GatedLp lp(disk.Path() / "gate");
-  auto environment = cups->Environment();
-  environment.emplace_back("PATH", lp.Path());
-  Start(environment);
+  StartBehind(lp);
   AskForPrinter('O');
-  ASSERT_TRUE(session->WaitFor([&] {
-    return session->Text(12, 32, 15) == kPrinting && session->CursorRow() == 12 && session->CursorColumn() == 47;
-  })) << session->ScreenText();
+  ASSERT_TRUE(WaitForPrinting()) << session->ScreenText();
   ASSERT_TRUE(session->WaitForQuiet(0.3));
   ExpectPrintingScreen();
   lp.Open();
