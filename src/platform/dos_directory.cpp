@@ -19,7 +19,7 @@ constexpr int kInvalidDrive = 15;
 }  // namespace
 
 DirectoryText GetCurrentDirectory(int drive) {
-  static_assert(PATH_MAX <= DirectoryText::kCapacity);
+  static_assert(2 + PATH_MAX - 1 <= DirectoryText::kCapacity);  // "C:" and the path without its end
   static char path[PATH_MAX];
   static char codes[PATH_MAX];
   DirectoryText text("C:\\");

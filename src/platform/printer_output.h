@@ -1,7 +1,7 @@
 #pragma once
 // The printer device: the system's print spooler. A printing run hands its
 // lines to lp (the default destination, so PRINTER and LPDEST choose it), each
-// at once, converted from code page 437 to UTF-8.
+// at once, in its printable form.
 #include <string_view>
 
 #include <sys/types.h>
