@@ -113,10 +113,6 @@ void ReadTerminfo() {
   }
   terminfoColours = tigetnum(const_cast<char*>("colors"));
   if (terminfoColours < 0) terminfoColours = 0;
-  // The renderer sends the repeat control in its ECMA-48 form only.
-  const char* repeat = tigetstr(const_cast<char*>("rep"));
-  style.repeat = repeat != nullptr && repeat != reinterpret_cast<char*>(-1) &&
-                 std::strcmp(repeat, "%p1%c\x1b[%p2%{1}%-%db") == 0;
   del_curterm(cur_term);
 }
 

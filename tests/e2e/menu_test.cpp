@@ -29,19 +29,26 @@ struct ColourCase {
 
 class MenuColours : public MenuTest, public ::testing::WithParamInterface<ColourCase> {};
 
-TEST_P(MenuColours, MenuScreenIsPaintedCellByCell) {
+// Every TERM here has rep in terminfo, which many emulators given that TERM
+// lack: a repeat (CSI n b) that they skip shifts the rest of the row.
+TEST_P(MenuColours, MenuScreenIsPaintedCellByCellWithoutRepeats) {
   Start({.environment = GetParam().environment, .unsetEnvironment = GetParam().unset});
   ExpectScreen(*session, MenuScreen(), GetParam().colours);
   EXPECT_EQ(session->CursorColumn(), 48);
   EXPECT_EQ(session->CursorRow(), 22);
   EXPECT_TRUE(session->CursorVisible());
+  EXPECT_FALSE(std::regex_search(session->Output(), std::regex("\x1b\\[[0-9;]*b")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, MenuColours,
     ::testing::Values(ColourCase{"TrueColour", {}, {}, Colours::kTrue},
                       ColourCase{"SixteenColours", {}, {"COLORTERM"}, Colours::kSixteen},
-                      ColourCase{"EightColours", {{"TERM", "xterm"}}, {"COLORTERM"}, Colours::kEight}),
+                      ColourCase{"EightColours", {{"TERM", "xterm"}}, {"COLORTERM"}, Colours::kEight},
+                      ColourCase{"XtermTrueColour", {{"TERM", "xterm"}}, {}, Colours::kTrue},
+                      ColourCase{"XtermDirect", {{"TERM", "xterm-direct"}}, {}, Colours::kTrue},
+                      ColourCase{"XtermDirectWithoutColorterm", {{"TERM", "xterm-direct"}}, {"COLORTERM"},
+                                 Colours::kSixteen}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, WithoutUtf8TheFrameUsesAsciiStandIns) {

@@ -140,7 +140,6 @@ std::size_t OwnSequenceLength(std::string_view bytes) {
     case 'H':  // cursor position
     case 'J':  // clear
     case 'C':  // cursor right
-    case 'b':  // repeat the glyph before
       return end + 1;
     case 'm':
       return IsOwnColourSelection(parameters) ? end + 1 : 0;
