@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -55,6 +56,7 @@ KeyDecoder decoder;
 bool screenFits = true;
 bool requestShown = false;
 int terminfoColours = -1;
+bool terminfoRgb = false;  // the description says 24-bit colour works: RGB, or tmux's Tc
 bool scanCodeNext = false;  // the decoder's last code was the 0 before a scan code
 
 void Wake() {
@@ -113,14 +115,38 @@ void ReadTerminfo() {
   }
   terminfoColours = tigetnum(const_cast<char*>("colors"));
   if (terminfoColours < 0) terminfoColours = 0;
+  // RGB may be a flag, a number or a string.
+  char rgb[] = "RGB";
+  const char* rgbString = tigetstr(rgb);
+  terminfoRgb = tigetflag(rgb) > 0 || tigetnum(rgb) > 0 ||
+                (rgbString != nullptr && rgbString != reinterpret_cast<char*>(-1)) ||
+                tigetflag(const_cast<char*>("Tc")) > 0;
   del_curterm(cur_term);
 }
 
+// An unset variable reads as empty.
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The exact palette only where 24-bit colour is known to work: COLORTERM
+// announces it and no multiplexer stands in between. COLORTERM is the outer
+// terminal's word and reaches programs inside a multiplexer unchanged: GNU
+// screen (STY set, or a screen* TERM) drops 24-bit colour whatever it says;
+// tmux (TMUX set, or a tmux* TERM) keeps it only when configured to, which
+// only a description with RGB or Tc tells. In doubt, 16 colours.
+bool TrueColourKnownToWork() {
+  const std::string_view announced = Environment("COLORTERM");
+  if (announced != "truecolor" && announced != "24bit") return false;
+  const std::string_view term = Environment("TERM");
+  if (!Environment("STY").empty() || term.starts_with("screen")) return false;
+  if (!Environment("TMUX").empty() || term.starts_with("tmux")) return terminfoRgb;
+  return true;
+}
+
 ColourDepth ChooseColourDepth() {
-  const char* announced = std::getenv("COLORTERM");
-  if (announced != nullptr && (std::strcmp(announced, "truecolor") == 0 ||
-                               std::strcmp(announced, "24bit") == 0))
-    return ColourDepth::kTrue;
+  if (TrueColourKnownToWork()) return ColourDepth::kTrue;
   if (terminfoColours >= 8 && terminfoColours < 16) return ColourDepth::kEight;
   return ColourDepth::kSixteen;
 }

@@ -29,16 +29,24 @@ struct ColourCase {
 
 class MenuColours : public MenuTest, public ::testing::WithParamInterface<ColourCase> {};
 
-// Every TERM here has rep in terminfo, which many emulators given that TERM
-// lack: a repeat (CSI n b) that they skip shifts the rest of the row.
-TEST_P(MenuColours, MenuScreenIsPaintedCellByCellWithoutRepeats) {
+// The xterm TERMs have rep in terminfo, which many emulators given them lack:
+// a repeat (CSI n b) that they skip shifts the rest of the row. Inside a
+// multiplexer, COLORTERM is the outer terminal's and 24-bit colour may be
+// dropped on the way.
+TEST_P(MenuColours, MenuScreenIsPaintedCellByCell) {
   Start({.environment = GetParam().environment, .unsetEnvironment = GetParam().unset});
   ExpectScreen(*session, MenuScreen(), GetParam().colours);
   EXPECT_EQ(session->CursorColumn(), 48);
   EXPECT_EQ(session->CursorRow(), 22);
   EXPECT_TRUE(session->CursorVisible());
   EXPECT_FALSE(std::regex_search(session->Output(), std::regex("\x1b\\[[0-9;]*b")));
+  if (GetParam().colours != Colours::kTrue) {
+    EXPECT_EQ(session->Output().find("38;2"), std::string::npos);
+  }
 }
+
+const std::pair<std::string, std::string> kInsideScreen{"STY", "4242.pts-3.host"};
+const std::pair<std::string, std::string> kInsideTmux{"TMUX", "/tmp/tmux-1000/default,4242,0"};
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, MenuColours,
@@ -48,7 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"XtermTrueColour", {{"TERM", "xterm"}}, {}, Colours::kTrue},
                       ColourCase{"XtermDirect", {{"TERM", "xterm-direct"}}, {}, Colours::kTrue},
                       ColourCase{"XtermDirectWithoutColorterm", {{"TERM", "xterm-direct"}}, {"COLORTERM"},
-                                 Colours::kSixteen}),
+                                 Colours::kSixteen},
+                      // COLORTERM=truecolor in all of these.
+                      ColourCase{"Screen", {{"TERM", "screen"}}, {}, Colours::kEight},
+                      ColourCase{"Screen256", {{"TERM", "screen-256color"}}, {}, Colours::kSixteen},
+                      ColourCase{"XtermTermInsideScreen", {kInsideScreen}, {}, Colours::kSixteen},
+                      ColourCase{"XtermDirectInsideScreen", {{"TERM", "xterm-direct"}, kInsideScreen}, {},
+                                 Colours::kSixteen},
+                      ColourCase{"Tmux", {{"TERM", "tmux-256color"}, kInsideTmux}, {}, Colours::kSixteen},
+                      ColourCase{"XtermTermInsideTmux", {kInsideTmux}, {}, Colours::kSixteen},
+                      ColourCase{"TmuxDirect", {{"TERM", "tmux-direct"}, kInsideTmux}, {}, Colours::kTrue}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, WithoutUtf8TheFrameUsesAsciiStandIns) {
