@@ -25,7 +25,12 @@ void ExpectOnlyOwnOutput(const TerminalSession& session, bool utf8) {
   for (const std::string& change : effects.changes) ADD_FAILURE() << "the terminal saw: " << change;
   EXPECT_EQ(Escaped(effects.answers), "") << "the terminal answered into the keyboard";
   EXPECT_FALSE(effects.paletteChanged);
-  EXPECT_FALSE(effects.keyboardModesChanged);
+  // The system's own keypad mode while it runs, none after.
+  if (session.Exited()) {
+    EXPECT_FALSE(effects.keyboardModesChanged);
+  } else {
+    EXPECT_EQ(effects.keyboard, KeyboardWhileOwned());
+  }
   EXPECT_EQ(session.Title(), "");
   EXPECT_FALSE(session.AltScreen());
   EXPECT_TRUE(session.CursorVisible());
