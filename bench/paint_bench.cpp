@@ -89,7 +89,6 @@ PaintFigures MeasureOne(const std::string& term, bool trueColour) {
 
 std::vector<PaintFigures> MeasurePaintCost() {
   std::vector<PaintFigures> figures;
-  for (const char* term : {"tmux-256color", "xterm-256color"})
-    for (bool trueColour : {false, true}) figures.push_back(MeasureOne(term, trueColour));
+  for (bool trueColour : {false, true}) figures.push_back(MeasureOne("xterm-256color", trueColour));
   return figures;
 }

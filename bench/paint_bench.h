@@ -1,7 +1,7 @@
 #pragma once
 // Bytes and write calls of the program's first menu paint and of the repaint
 // after a notice, against the shortest plain encoding of the same screen
-// change, under two TERMs.
+// change, under xterm-256color.
 #include <string>
 #include <vector>
 
