@@ -47,7 +47,7 @@ class Paging : public FakePlatformTest, public ::testing::WithParamInterface<Pag
 TEST_P(Paging, ShowsItsPages) {
   Fake.documents[GetParam().spec.FileName] = GetParam().bytes;
   Type("0123456789");
-  EXPECT_EQ(RunPart([] { PageDocument(GetParam().spec); }), kReturned);
+  EXPECT_EQ(RunScenario([] { PageDocument(GetParam().spec); }), kReturned);
   std::vector<Page> pages;
   for (const ConsoleModel& screen : Fake.screensAtKeyReads) pages.push_back(Rows(screen));
   EXPECT_EQ(pages, GetParam().pages);
@@ -109,7 +109,7 @@ TEST_F(DocumentPagerTest, TwentyRunsInARowEachCloseTheirDocument) {
   Fake.documents["DISK.DOC"] = DosText(Numbered(1, 30));
   for (int run = 0; run < 20; ++run) {
     Type("ab");
-    ASSERT_EQ(RunPart([] { PageDocument(kDiskDocument); }), kReturned);
+    ASSERT_EQ(RunScenario([] { PageDocument(kDiskDocument); }), kReturned);
     ASSERT_TRUE(Fake.openDocuments.empty());
     EXPECT_EQ(Rows(Fake.screensAtKeyReads.back()), PageOf(Numbered(23, 30), kReturn));
   }
@@ -118,7 +118,7 @@ TEST_F(DocumentPagerTest, TwentyRunsInARowEachCloseTheirDocument) {
 
 TEST_F(DocumentPagerTest, AMissingDocumentStopsWithFileNotFound) {
   Type("x");
-  EXPECT_EQ(RunPart([] { PageDocument(kCatalogDocument); }), IoFailure(2));
+  EXPECT_EQ(RunScenario([] { PageDocument(kCatalogDocument); }), IoFailure(2));
   EXPECT_EQ(Rows(Fake.screen), RowsWith({}));
   EXPECT_EQ(Fake.keys.size(), 1u);
 }

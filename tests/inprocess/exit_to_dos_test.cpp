@@ -24,7 +24,7 @@ class ExitDirections : public FakePlatformTest, public ::testing::WithParamInter
 TEST_P(ExitDirections, NameTheProgramDirectory) {
   Fake.currentDirectory = GetParam().currentDirectory;
   Type("E");
-  EXPECT_EQ(RunPart(MainMenuLoop), Stopped(0));
+  EXPECT_EQ(RunScenario(MainMenuLoop), Stopped(0));
   EXPECT_EQ(Rows(Fake.screen), GetParam().rows);
   EXPECT_EQ(CursorOf(Fake.screen), GetParam().cursor);
   EXPECT_EQ(Fake.directoryChanges, GetParam().directoryChanges);
@@ -59,7 +59,7 @@ TEST_F(ExitToDosTest, AFailedChangeToTheRootStopsBeforeAnyDirection) {
   Fake.currentDirectory = "C:\\GAMES";
   Fake.changeDirectoryError = 5;
   Type("E");
-  EXPECT_EQ(RunPart(MainMenuLoop), IoFailure(5));
+  EXPECT_EQ(RunScenario(MainMenuLoop), IoFailure(5));
   EXPECT_EQ(Rows(Fake.screen), RowsWith({}));
   EXPECT_EQ(Fake.currentDirectory, "C:\\GAMES");
 }

@@ -33,7 +33,7 @@ class MenuKeyLeadsTo : public MenuTest, public ::testing::WithParamInterface<Scr
 
 TEST_P(MenuKeyLeadsTo, ItsScreen) {
   Type(GetParam().keys);
-  EXPECT_EQ(RunPart(MainMenuLoop), kKeysRanOut);
+  EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
   EXPECT_EQ(TextAt(Fake.screen, GetParam().where, GetParam().text.size()), GetParam().text);
   EXPECT_TRUE(Fake.programRuns.empty());
 }
@@ -72,7 +72,7 @@ class MenuKeyRuns : public MenuTest, public ::testing::WithParamInterface<Progra
 TEST_P(MenuKeyRuns, ItsProgramWithAnEmptyCommandTail) {
   Fake.programs[GetParam().executable] = 0;
   Type(GetParam().keys);
-  EXPECT_EQ(RunPart(MainMenuLoop), kKeysRanOut);
+  EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
   ASSERT_EQ(Fake.programRuns.size(), 1u);
   EXPECT_EQ(Fake.programRuns[0].path, GetParam().executable);
   EXPECT_EQ(Fake.programRuns[0].commandTail, "");
@@ -98,7 +98,7 @@ class MenuKeyExits : public MenuTest, public ::testing::WithParamInterface<ExitC
 
 TEST_P(MenuKeyExits, WithCodeZero) {
   Type(GetParam().keys);
-  EXPECT_EQ(RunPart(MainMenuLoop), Stopped(0));
+  EXPECT_EQ(RunScenario(MainMenuLoop), Stopped(0));
   EXPECT_EQ(Rows(Fake.screen)[0], "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>");
 }
 
@@ -111,7 +111,7 @@ TEST_F(MenuTest, RejectedKeysChangeNothing) {
   // F1 59 ';', Up 72 'H', Home 71 'G', PgDn 81 'Q', Delete 83 'S', F2 60 '<'.
   Type(std::string("0789XQz \r\x1b") + Scan(59) + Scan(72) + Scan(71) + Scan(81) + Scan(83) + Scan(60));
   const std::size_t keys = Fake.keys.size();
-  EXPECT_EQ(RunPart(MainMenuLoop), kKeysRanOut);
+  EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
   ASSERT_EQ(Fake.screensAtKeyReads.size(), keys);
   for (const ConsoleModel& screen : Fake.screensAtKeyReads) {
     EXPECT_TRUE(SameCells(screen, Fake.screen));
@@ -127,7 +127,7 @@ TEST_F(MenuTest, EveryPassPaintsTheSameMenu) {
   Fake.programs["ZOB-RIN.EXE"] = 0;
   // Registration, support, a page of the catalog, a program, a printing run.
   Type("Rx" "Tx" "OSx" "1" "DPY");
-  EXPECT_EQ(RunPart(MainMenuLoop), kKeysRanOut);
+  EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
   const ConsoleModel firstMenu = Fake.screensAtKeyReads.at(0);
   for (std::size_t read : {2u, 4u, 7u, 8u}) {
     SCOPED_TRACE(read);
@@ -140,7 +140,7 @@ TEST_F(MenuTest, EveryPassPaintsTheSameMenu) {
 
 TEST_F(MenuTest, AThousandPassesLeaveNothingOpen) {
   for (int pass = 0; pass < 1000; ++pass) Type("OSx");
-  EXPECT_EQ(RunPart(MainMenuLoop), kKeysRanOut);
+  EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
   EXPECT_EQ(Fake.documentsOpened.size(), 1000u);
   EXPECT_TRUE(Fake.openDocuments.empty());
   EXPECT_TRUE(SameCells(Fake.screen, Fake.screensAtKeyReads.at(0)));

@@ -20,7 +20,7 @@ class OutputChoiceTest : public FakePlatformTest {
 };
 
 TEST_F(OutputChoiceTest, AsksScreenOrPrinterOnTheFrame) {
-  EXPECT_EQ(RunPart([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
+  EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
   EXPECT_EQ(TextAt(Fake.screen, {18, 10}, 46), " Print Documentation to S)creen or P)rinter?  ");
   EXPECT_EQ(CursorOf(Fake.screen), (Place{63, 10}));
   EXPECT_EQ(Fake.screen.At(2, 2).code, 176) << "on the frame";
@@ -29,7 +29,7 @@ TEST_F(OutputChoiceTest, AsksScreenOrPrinterOnTheFrame) {
 
 TEST_F(OutputChoiceTest, ThenAsksWhetherThePrinterIsReady) {
   Type("P");
-  EXPECT_EQ(RunPart([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
+  EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
   EXPECT_EQ(TextAt(Fake.screen, {21, 9}, 40), " Output will go to your defualt printer ");
   EXPECT_EQ(TextAt(Fake.screen, {21, 10}, 40), "       Is your printer ready? (y/n)     ");
   EXPECT_EQ(TextAt(Fake.screen, {18, 10}, 3), "\xB0\xB0\xB0") << "the first question is gone";
@@ -49,7 +49,7 @@ class OutputAnswer : public OutputChoiceTest, public ::testing::WithParamInterfa
 TEST_P(OutputAnswer, LeadsOn) {
   Type(GetParam().keys);
   Type("x");  // for the pager's return prompt
-  EXPECT_EQ(RunPart([] { ShowDocumentation(kCatalogDocument); }), kReturned);
+  EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kReturned);
   const Then then = GetParam().then;
   EXPECT_EQ(Fake.documentsOpened.size(), then == Then::kNothing ? 0u : 1u);
   EXPECT_EQ(Fake.printedLines, then == Then::kPrinted ? std::vector<std::string>{"the catalog"}
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OutputChoiceTest, DroppedKeysLeaveTheQuestionAsItIs) {
   Type("\x1bqx 1" + Scan(72));
-  EXPECT_EQ(RunPart([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
+  EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
   for (const ConsoleModel& screen : Fake.screensAtKeyReads) {
     EXPECT_TRUE(SameCells(screen, Fake.screen));
     EXPECT_EQ(CursorOf(screen), (Place{63, 10}));

@@ -25,7 +25,7 @@ class PrintedLines : public FakePlatformTest, public ::testing::WithParamInterfa
 
 TEST_P(PrintedLines, AreTheDocumentsWithoutMarkers) {
   Fake.documents[GetParam().spec.FileName] = GetParam().bytes;
-  EXPECT_EQ(RunPart([] { PrintDocument(GetParam().spec); }), kReturned);
+  EXPECT_EQ(RunScenario([] { PrintDocument(GetParam().spec); }), kReturned);
   EXPECT_EQ(Fake.printedLines, GetParam().printed);
   EXPECT_EQ(Fake.printerOpens, 1);
   EXPECT_EQ(Fake.printerCloses, 1);
@@ -60,26 +60,26 @@ class PrintingTest : public FakePlatformTest {
 
 TEST_F(PrintingTest, APrinterThatFailsOnALineStopsWithWriteFault) {
   Fake.printerFailingLine = 2;
-  EXPECT_EQ(RunPart([] { PrintDocument(kCatalogDocument); }), IoFailure(160));
+  EXPECT_EQ(RunScenario([] { PrintDocument(kCatalogDocument); }), IoFailure(160));
   EXPECT_EQ(Fake.printedLines, std::vector<std::string>{"a"});
 }
 
 TEST_F(PrintingTest, APrinterThatRefusesTheJobStopsWithWriteFault) {
   Fake.printerRefusesJob = true;
-  EXPECT_EQ(RunPart([] { PrintDocument(kCatalogDocument); }), IoFailure(160));
+  EXPECT_EQ(RunScenario([] { PrintDocument(kCatalogDocument); }), IoFailure(160));
   EXPECT_EQ(Fake.printedLines, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_TRUE(Fake.openDocuments.empty()) << "the document was closed first";
 }
 
 TEST_F(PrintingTest, AMissingDocumentStopsAfterPrintingIsShownAndBeforeThePrinterOpens) {
-  EXPECT_EQ(RunPart([] { PrintDocument(kDiskDocument); }), IoFailure(2));
+  EXPECT_EQ(RunScenario([] { PrintDocument(kDiskDocument); }), IoFailure(2));
   EXPECT_EQ(TextAt(Fake.shownScreen, {32, 12}, kPrinting.size()), kPrinting);
   EXPECT_EQ(Fake.printerOpens, 0);
 }
 
 TEST_F(PrintingTest, ManyRunsInARowPrintTheWholeDocumentEachTime) {
   for (int run = 1; run <= 20; ++run) {
-    ASSERT_EQ(RunPart([] { PrintDocument(kCatalogDocument); }), kReturned);
+    ASSERT_EQ(RunScenario([] { PrintDocument(kCatalogDocument); }), kReturned);
     ASSERT_EQ(Fake.printedLines.size(), 3u * run);
     ASSERT_TRUE(Fake.openDocuments.empty());
   }

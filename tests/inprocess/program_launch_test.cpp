@@ -23,7 +23,7 @@ TEST_P(ColourAdapter, GoesOnWithoutAWordOrAKey) {
   Fake.adapterCode = GetParam();
   LaunchAnswer = 'N';
   Type("n");
-  EXPECT_EQ(RunPart(CheckColourGraphics), kReturned);
+  EXPECT_EQ(RunScenario(CheckColourGraphics), kReturned);
   EXPECT_EQ(LaunchAnswer, 'Y');
   EXPECT_EQ(Fake.keys.size(), 1u) << "no key taken";
   EXPECT_EQ(Rows(Fake.screen), RowsWith({})) << "the screen untouched";
@@ -35,7 +35,7 @@ class NoColourAdapter : public ColourCheckTest, public ::testing::WithParamInter
 
 TEST_P(NoColourAdapter, WarnsAndAsks) {
   Fake.adapterCode = GetParam();
-  EXPECT_EQ(RunPart(CheckColourGraphics), kKeysRanOut);
+  EXPECT_EQ(RunScenario(CheckColourGraphics), kKeysRanOut);
   EXPECT_EQ(TextAt(Fake.screen, {14, 8}, 53), " The Kiro*Vex Auto Intstaller was unable to detect a ");
   EXPECT_EQ(TextAt(Fake.screen, {14, 9}, 53), " Color Graphics Card. Most likely you will be unable ");
   EXPECT_EQ(TextAt(Fake.screen, {14, 10}, 53), " run this software since color graphics is required! ");
@@ -59,7 +59,7 @@ class ContinueAnswer : public ColourCheckTest, public ::testing::WithParamInterf
 TEST_P(ContinueAnswer, IsTheFirstKey) {
   Fake.adapterCode = 7;
   Type(GetParam().keys);
-  EXPECT_EQ(RunPart(CheckColourGraphics), kReturned);
+  EXPECT_EQ(RunScenario(CheckColourGraphics), kReturned);
   EXPECT_EQ(LaunchAnswer, GetParam().answer);
   EXPECT_EQ(Fake.keys.size(), GetParam().keysLeft);
 }
@@ -87,7 +87,7 @@ class ProgramStart : public FakePlatformTest, public ::testing::WithParamInterfa
 
 TEST_P(ProgramStart, EndsAsItsDosCodeSays) {
   if (GetParam().dosError != 2) Fake.programs[kProgram] = GetParam().dosError;
-  EXPECT_EQ(RunPart([] { LaunchProgram(kProgram); }), GetParam().outcome);
+  EXPECT_EQ(RunScenario([] { LaunchProgram(kProgram); }), GetParam().outcome);
   ASSERT_EQ(Fake.programRuns.size(), 1u);
   EXPECT_EQ(Fake.programRuns[0].path, kProgram);
   EXPECT_EQ(Fake.programRuns[0].commandTail, "");
@@ -112,7 +112,7 @@ TEST_F(ProgramLaunchTest, AfterTheWarningTheReportStandsWhereThePromptLeftTheCur
   Fake.adapterCode = -2;
   Fake.programs[kProgram] = 11;
   Type("y");
-  EXPECT_EQ(RunPart([] { LaunchProgram(kProgram); }), Stopped(11));
+  EXPECT_EQ(RunScenario([] { LaunchProgram(kProgram); }), Stopped(11));
   EXPECT_EQ(TextAt(Fake.screen, {48, 20}, 15), " Dos Error # 11");
   EXPECT_EQ(TextAt(Fake.screen, {14, 8}, 5), " The ") << "on the warning screen";
 }
@@ -121,7 +121,7 @@ TEST_F(ProgramLaunchTest, NoToTheWarningRunsNothingAndIgnoresAnEarlierError) {
   Fake.adapterCode = 7;
   LastDosError = 5;
   Type("n");
-  EXPECT_EQ(RunPart([] { LaunchProgram(kProgram); }), kReturned);
+  EXPECT_EQ(RunScenario([] { LaunchProgram(kProgram); }), kReturned);
   EXPECT_TRUE(Fake.programRuns.empty());
   EXPECT_FALSE(Fake.vectorsSwapped);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A platform in memory for running the Parts in-process: the console is a
+// A platform in memory for running the menu in-process: the console is a
 // console model, keys come from a script, documents and programs are names in
 // a map, the printer records what it gets, and the current directory is a
 // text. Linked in place of the real platform; every test starts from

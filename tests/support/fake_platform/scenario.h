@@ -1,6 +1,6 @@
 #pragma once
-// Running a Part on the fake platform until it returns, its keys run out or
-// the system stops.
+// Running a procedure of the menu on the fake platform until it returns, its
+// keys run out or the system stops.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,10 +26,10 @@ constexpr Outcome kKeysRanOut{Ending::kKeysRanOut};
 constexpr Outcome Stopped(int exitCode) { return {Ending::kStopped, exitCode}; }
 constexpr Outcome IoFailure(int exitCode) { return {Ending::kIoFailure, exitCode}; }
 
-template <class Part>
-Outcome RunPart(Part&& part) {
+template <class Procedure>
+Outcome RunScenario(Procedure&& procedure) {
   try {
-    part();
+    procedure();
     return kReturned;
   } catch (const KeysRanOut&) {
     return kKeysRanOut;
