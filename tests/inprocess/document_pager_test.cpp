@@ -2,6 +2,7 @@
 // form-feed lines, and what the pager leaves open.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct PagingCase {
   std::string bytes;
   std::vector<Page> pages;  // the screen at each prompt
 };
+
+void PrintTo(const PagingCase& c, std::ostream* out) { *out << c.name; }
 
 class Paging : public FakePlatformTest, public ::testing::WithParamInterface<PagingCase> {};
 

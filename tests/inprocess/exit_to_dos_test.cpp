@@ -2,6 +2,7 @@
 // that fails.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct ExitCase {
   Place cursor;
   std::vector<std::string> directoryChanges;
 };
+
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
 class ExitDirections : public FakePlatformTest, public ::testing::WithParamInterface<ExitCase> {};
 

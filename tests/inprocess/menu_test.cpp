@@ -1,6 +1,7 @@
 // The menu's keys and what each leads to, run in-process on the fake platform.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "scenario.h"
@@ -28,6 +29,8 @@ struct ScreenCase {
   Place where;
   std::string text;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuKeyLeadsTo : public MenuTest, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -67,6 +70,8 @@ struct ProgramCase {
   const char* executable;
 };
 
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
+
 class MenuKeyRuns : public MenuTest, public ::testing::WithParamInterface<ProgramCase> {};
 
 TEST_P(MenuKeyRuns, ItsProgramWithAnEmptyCommandTail) {
@@ -93,6 +98,8 @@ struct ExitCase {
   const char* name;
   std::string keys;
 };
+
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuKeyExits : public MenuTest, public ::testing::WithParamInterface<ExitCase> {};
 

@@ -2,6 +2,7 @@
 // what follows each answer.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct AnswerCase {
   std::string keys;
   Then then;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
 
 class OutputAnswer : public OutputChoiceTest, public ::testing::WithParamInterface<AnswerCase> {};
 

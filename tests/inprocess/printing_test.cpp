@@ -2,6 +2,7 @@
 // document that is missing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct PrintCase {
   std::string bytes;
   std::vector<std::string> printed;
 };
+
+void PrintTo(const PrintCase& c, std::ostream* out) { *out << c.name; }
 
 class PrintedLines : public FakePlatformTest, public ::testing::WithParamInterface<PrintCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "launcher/colour_check.h"
@@ -54,6 +55,8 @@ struct AnswerCase {
   std::size_t keysLeft;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
 class ContinueAnswer : public ColourCheckTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(ContinueAnswer, IsTheFirstKey) {
@@ -82,6 +85,8 @@ struct StartCase {
   Outcome outcome;
   std::string report;  // at column 1, row 1
 };
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
 class ProgramStart : public FakePlatformTest, public ::testing::WithParamInterface<StartCase> {};
 
