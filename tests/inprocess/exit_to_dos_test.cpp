@@ -1,0 +1,70 @@
+// E: the directions back from the root, the change to the root, and a change
+// that fails.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "scenario.h"
+#include "screen_text.h"
+#include "shell/main_menu_loop.h"
+
+namespace {
+
+struct ExitCase {
+  const char* name;
+  const char* currentDirectory;
+  std::vector<std::string> rows;
+  Place cursor;
+  std::vector<std::string> directoryChanges;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
+
+class ExitDirections : public FakePlatformTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitDirections, NameTheProgramDirectory) {
+  Fake.currentDirectory = GetParam().currentDirectory;
+  Type("E");
+  EXPECT_EQ(RunScenario(MainMenuLoop), Stopped(0));
+  EXPECT_EQ(Rows(Fake.screen), GetParam().rows);
+  EXPECT_EQ(CursorOf(Fake.screen), GetParam().cursor);
+  EXPECT_EQ(Fake.directoryChanges, GetParam().directoryChanges);
+  EXPECT_EQ(Fake.currentDirectory, "C:\\");
+  EXPECT_EQ(Fake.screen.At(1, GetParam().cursor.row - 1).attribute, MakeAttribute(15, 1));
+  EXPECT_TRUE(SameCells(Fake.shownScreen, Fake.screen)) << "the stop shows what was written";
+}
+
+std::vector<std::string> Directions(const std::string& programDir) {
+  return RowsWith({{4, "New users: you may want to write this down!"},
+                   {6, "To get to the program directory, type: CD " + programDir + " <ENTER>"},
+                   {7, "Then type KIROVEX <ENTER> to run programs"}});
+}
+
+// The whole path below the root: its first nine characters would name another
+// directory.
+INSTANTIATE_TEST_SUITE_P(
+    Directories, ExitDirections,
+    ::testing::Values(
+        ExitCase{"Root", "C:\\",
+                 RowsWith({{1, "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"}}),
+                 {1, 2}, {}},
+        ExitCase{"OneLevel", "C:\\GAMES", Directions("\\GAMES"), {1, 8}, {"C:\\"}},
+        ExitCase{"FourCharacters", "C:\\A", Directions("\\A"), {1, 8}, {"C:\\"}},
+        ExitCase{"LongerThanNine", "C:\\GAMES\\DISK3", Directions("\\GAMES\\DISK3"), {1, 8}, {"C:\\"}},
+        ExitCase{"TenLetters", "C:\\ABCDEFGHIJ", Directions("\\ABCDEFGHIJ"), {1, 8}, {"C:\\"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ExitToDosTest : public FakePlatformTest {};
+
+TEST_F(ExitToDosTest, AFailedChangeToTheRootStopsBeforeAnyDirection) {
+  Fake.currentDirectory = "C:\\GAMES";
+  Fake.changeDirectoryError = 5;
+  Type("E");
+  EXPECT_EQ(RunScenario(MainMenuLoop), IoFailure(5));
+  EXPECT_EQ(Rows(Fake.screen), RowsWith({}));
+  EXPECT_EQ(Fake.currentDirectory, "C:\\GAMES");
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The menu's keys and what each leads to, run in-process on the fake platform.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "scenario.h"
+#include "screen_text.h"
+#include "shell/main_menu_loop.h"
+
+namespace {
+
+constexpr Place kPromptCursor{48, 22};
+const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
+
+class MenuTest : public FakePlatformTest {
+ protected:
+  void SetUp() override {
+    FakePlatformTest::SetUp();
+    Fake.documents["cat.doc"] = DosText({"the catalog"});
+    Fake.documents["DISK.DOC"] = DosText({"the disk document"});
+  }
+};
+
+// The keys lead to a screen that waits for the next key, which does not come.
+struct ScreenCase {
+  const char* name;
+  std::string keys;
+  Place where;
+  std::string text;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+
+class MenuKeyLeadsTo : public MenuTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(MenuKeyLeadsTo, ItsScreen) {
+  Type(GetParam().keys);
+  EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
+  EXPECT_EQ(TextAt(Fake.screen, GetParam().where, GetParam().text.size()), GetParam().text);
+  EXPECT_TRUE(Fake.programRuns.empty());
+}
+
+// A key without a character is 0 and its scan code; the 0 is ignored and the
+// scan code is judged as a character.
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuKeyLeadsTo,
+    ::testing::Values(
+        ScreenCase{"R", "R", {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
+        ScreenCase{"LowerR", "r", {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
+        ScreenCase{"InsertIsR", Scan(82), {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
+        ScreenCase{"T", "T", {27, 5}, "Kiro*Vex Technical Support"},
+        ScreenCase{"LowerT", "t", {27, 5}, "Kiro*Vex Technical Support"},
+        ScreenCase{"ShiftF1IsT", Scan(84), {27, 5}, "Kiro*Vex Technical Support"},
+        ScreenCase{"O", "O", {18, 10}, kOutputQuestion},
+        ScreenCase{"D", "D", {18, 10}, kOutputQuestion},
+        ScreenCase{"OThenScreen", "OS", {1, 1}, "the catalog"},
+        ScreenCase{"LowerOThenScreen", "os", {1, 1}, "the catalog"},
+        ScreenCase{"EndIsO", Scan(79) + "S", {1, 1}, "the catalog"},
+        ScreenCase{"DThenScreen", "DS", {1, 1}, "the disk document"},
+        ScreenCase{"LowerDThenScreen", "ds", {1, 1}, "the disk document"},
+        ScreenCase{"F10IsD", Scan(68) + "S", {1, 1}, "the disk document"},
+        // A scan code left over from the notice's key is the menu's first key.
+        ScreenCase{"ScanCodePendingAfterNotice", "R" + Scan(79), {18, 10}, kOutputQuestion}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ProgramCase {
+  const char* name;
+  std::string keys;
+  const char* executable;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
+
+class MenuKeyRuns : public MenuTest, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(MenuKeyRuns, ItsProgramWithAnEmptyCommandTail) {
+  Fake.programs[GetParam().executable] = 0;
+  Type(GetParam().keys);
+  EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
+  ASSERT_EQ(Fake.programRuns.size(), 1u);
+  EXPECT_EQ(Fake.programRuns[0].path, GetParam().executable);
+  EXPECT_EQ(Fake.programRuns[0].commandTail, "");
+  EXPECT_EQ(TextAt(Fake.screen, {27, 4}, 27), " THE KIRO*VEX PROGRAM MENU ") << "back at the menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyRuns,
+                         ::testing::Values(ProgramCase{"One", "1", "ZOB-RIN.EXE"},
+                                           ProgramCase{"Two", "2", "TUMEX.EXE"},
+                                           ProgramCase{"Three", "3", "HALBROK.EXE"},
+                                           ProgramCase{"Four", "4", "FERRIX.EXE"},
+                                           ProgramCase{"Five", "5", "DRAVENOX.EXE"},
+                                           ProgramCase{"Six", "6", "QXLOB.EXE"},
+                                           ProgramCase{"AltNIsOne", Scan(49), "ZOB-RIN.EXE"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ExitCase {
+  const char* name;
+  std::string keys;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
+
+class MenuKeyExits : public MenuTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(MenuKeyExits, WithCodeZero) {
+  Type(GetParam().keys);
+  EXPECT_EQ(RunScenario(MainMenuLoop), Stopped(0));
+  EXPECT_EQ(Rows(Fake.screen)[0], "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyExits,
+                         ::testing::Values(ExitCase{"E", "E"}, ExitCase{"LowerE", "e"},
+                                           ExitCase{"CtrlF8IsLowerE", Scan(101)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuTest, RejectedKeysChangeNothing) {
+  // F1 59 ';', Up 72 'H', Home 71 'G', PgDn 81 'Q', Delete 83 'S', F2 60 '<'.
+  Type(std::string("0789XQz \r\x1b") + Scan(59) + Scan(72) + Scan(71) + Scan(81) + Scan(83) + Scan(60));
+  const std::size_t keys = Fake.keys.size();
+  EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
+  ASSERT_EQ(Fake.screensAtKeyReads.size(), keys);
+  for (const ConsoleModel& screen : Fake.screensAtKeyReads) {
+    EXPECT_TRUE(SameCells(screen, Fake.screen));
+    EXPECT_EQ(CursorOf(screen), kPromptCursor);
+  }
+  EXPECT_EQ(CursorOf(Fake.screen), kPromptCursor);
+  EXPECT_EQ(Fake.screen.TakeBeeps(), 0u);
+  EXPECT_TRUE(Fake.documentsOpened.empty());
+  EXPECT_TRUE(Fake.programRuns.empty());
+}
+
+TEST_F(MenuTest, EveryPassPaintsTheSameMenu) {
+  Fake.programs["ZOB-RIN.EXE"] = 0;
+  // Registration, support, a page of the catalog, a program, a printing run.
+  Type("Rx" "Tx" "OSx" "1" "DPY");
+  EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
+  const ConsoleModel firstMenu = Fake.screensAtKeyReads.at(0);
+  for (std::size_t read : {2u, 4u, 7u, 8u}) {
+    SCOPED_TRACE(read);
+    EXPECT_TRUE(SameCells(Fake.screensAtKeyReads.at(read), firstMenu));
+    EXPECT_EQ(CursorOf(Fake.screensAtKeyReads.at(read)), kPromptCursor);
+  }
+  EXPECT_TRUE(SameCells(Fake.screen, firstMenu));
+  EXPECT_EQ(Fake.printedLines, std::vector<std::string>{"the disk document"});
+}
+
+TEST_F(MenuTest, AThousandPassesLeaveNothingOpen) {
+  for (int pass = 0; pass < 1000; ++pass) Type("OSx");
+  EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
+  EXPECT_EQ(Fake.documentsOpened.size(), 1000u);
+  EXPECT_TRUE(Fake.openDocuments.empty());
+  EXPECT_TRUE(SameCells(Fake.screen, Fake.screensAtKeyReads.at(0)));
+}
+
+}  // namespace

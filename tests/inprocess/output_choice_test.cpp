@@ -1,0 +1,89 @@
+// The screen-or-printer dialog: its two questions, the keys each takes, and
+// what follows each answer.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "docs/output_choice.h"
+#include "scenario.h"
+#include "screen_text.h"
+
+namespace {
+
+class OutputChoiceTest : public FakePlatformTest {
+ protected:
+  void SetUp() override {
+    FakePlatformTest::SetUp();
+    Fake.documents["cat.doc"] = DosText({"the catalog"});
+  }
+};
+
+TEST_F(OutputChoiceTest, AsksScreenOrPrinterOnTheFrame) {
+  EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
+  EXPECT_EQ(TextAt(Fake.screen, {18, 10}, 46), " Print Documentation to S)creen or P)rinter?  ");
+  EXPECT_EQ(CursorOf(Fake.screen), (Place{63, 10}));
+  EXPECT_EQ(Fake.screen.At(2, 2).code, 176) << "on the frame";
+  EXPECT_EQ(Fake.screen.At(18, 10).attribute, MakeAttribute(15, 1));
+}
+
+TEST_F(OutputChoiceTest, ThenAsksWhetherThePrinterIsReady) {
+  Type("P");
+  EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
+  EXPECT_EQ(TextAt(Fake.screen, {21, 9}, 40), " Output will go to your defualt printer ");
+  EXPECT_EQ(TextAt(Fake.screen, {21, 10}, 40), "       Is your printer ready? (y/n)     ");
+  EXPECT_EQ(TextAt(Fake.screen, {18, 10}, 3), "\xB0\xB0\xB0") << "the first question is gone";
+  EXPECT_EQ(CursorOf(Fake.screen), (Place{57, 10}));
+}
+
+enum class Then { kPaged, kPrinted, kNothing };
+
+struct AnswerCase {
+  const char* name;
+  std::string keys;
+  Then then;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class OutputAnswer : public OutputChoiceTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(OutputAnswer, LeadsOn) {
+  Type(GetParam().keys);
+  Type("x");  // for the pager's return prompt
+  EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kReturned);
+  const Then then = GetParam().then;
+  EXPECT_EQ(Fake.documentsOpened.size(), then == Then::kNothing ? 0u : 1u);
+  EXPECT_EQ(Fake.printedLines, then == Then::kPrinted ? std::vector<std::string>{"the catalog"}
+                                                      : std::vector<std::string>{});
+  EXPECT_EQ(Fake.keys.size(), then == Then::kPaged ? 0u : 1u) << "only the pager takes the last key";
+  if (then != Then::kPrinted) {
+    EXPECT_EQ(Rows(Fake.screen), RowsWith({}));
+  }
+  EXPECT_EQ(Fake.screen.Attribute(), MakeAttribute(15, 1));
+}
+
+// Other keys are dropped: Escape too, and the 0 of a key without a character,
+// whose scan code then counts (Down is 80, P).
+INSTANTIATE_TEST_SUITE_P(
+    Keys, OutputAnswer,
+    ::testing::Values(AnswerCase{"S", "S", Then::kPaged}, AnswerCase{"LowerS", "s", Then::kPaged},
+                      AnswerCase{"PThenY", "PY", Then::kPrinted}, AnswerCase{"LowerPThenY", "py", Then::kPrinted},
+                      AnswerCase{"PThenN", "PN", Then::kNothing}, AnswerCase{"LowerPThenN", "pn", Then::kNothing},
+                      AnswerCase{"DownIsP", Scan(80) + "Y", Then::kPrinted},
+                      AnswerCase{"OtherKeysDropped", "\x1b\rqx 1" + Scan(72) + "S", Then::kPaged},
+                      AnswerCase{"OtherKeysDroppedAtTheSecond", "P\x1bqs\r" + Scan(59) + "N", Then::kNothing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OutputChoiceTest, DroppedKeysLeaveTheQuestionAsItIs) {
+  Type("\x1bqx 1" + Scan(72));
+  EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
+  for (const ConsoleModel& screen : Fake.screensAtKeyReads) {
+    EXPECT_TRUE(SameCells(screen, Fake.screen));
+    EXPECT_EQ(CursorOf(screen), (Place{63, 10}));
+  }
+  EXPECT_EQ(Fake.screen.TakeBeeps(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The colour check's answers and a program start's outcomes: what runs, what
+// is reported and with which exit code the system ends.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "launcher/colour_check.h"
+#include "launcher/program_launch.h"
+#include "platform/run_program.h"
+#include "scenario.h"
+#include "screen_text.h"
+
+namespace {
+
+constexpr const char* kProgram = "ZOB-RIN.EXE";
+
+class ColourCheckTest : public FakePlatformTest {};
+
+class ColourAdapter : public ColourCheckTest, public ::testing::WithParamInterface<std::int16_t> {};
+
+TEST_P(ColourAdapter, GoesOnWithoutAWordOrAKey) {
+  Fake.adapterCode = GetParam();
+  LaunchAnswer = 'N';
+  Type("n");
+  EXPECT_EQ(RunScenario(CheckColourGraphics), kReturned);
+  EXPECT_EQ(LaunchAnswer, 'Y');
+  EXPECT_EQ(Fake.keys.size(), 1u) << "no key taken";
+  EXPECT_EQ(Rows(Fake.screen), RowsWith({})) << "the screen untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ColourAdapter, ::testing::Values(1, 2, 3, 4, 5, 9, 10));
+
+class NoColourAdapter : public ColourCheckTest, public ::testing::WithParamInterface<std::int16_t> {};
+
+TEST_P(NoColourAdapter, WarnsAndAsks) {
+  Fake.adapterCode = GetParam();
+  EXPECT_EQ(RunScenario(CheckColourGraphics), kKeysRanOut);
+  EXPECT_EQ(TextAt(Fake.screen, {14, 8}, 53), " The Kiro*Vex Auto Intstaller was unable to detect a ");
+  EXPECT_EQ(TextAt(Fake.screen, {14, 9}, 53), " Color Graphics Card. Most likely you will be unable ");
+  EXPECT_EQ(TextAt(Fake.screen, {14, 10}, 53), " run this software since color graphics is required! ");
+  EXPECT_EQ(TextAt(Fake.screen, {32, 20}, 17), " Continue y/n ?  ");
+  EXPECT_EQ(CursorOf(Fake.screen), (Place{48, 20}));
+  EXPECT_EQ(Fake.screen.At(1, 1).code, 213) << "on the frame";
+}
+
+// 0 and codes above 10 are no adapter that DetectAdapter names, but count as none.
+INSTANTIATE_TEST_SUITE_P(Codes, NoColourAdapter, ::testing::Values(7, -2, 0, 11, 32767));
+
+struct AnswerCase {
+  const char* name;
+  std::string keys;
+  char answer;
+  std::size_t keysLeft;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class ContinueAnswer : public ColourCheckTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ContinueAnswer, IsTheFirstKey) {
+  Fake.adapterCode = 7;
+  Type(GetParam().keys);
+  EXPECT_EQ(RunScenario(CheckColourGraphics), kReturned);
+  EXPECT_EQ(LaunchAnswer, GetParam().answer);
+  EXPECT_EQ(Fake.keys.size(), GetParam().keysLeft);
+}
+
+// A key without a character answers N with its 0; the scan code is left for
+// the menu.
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ContinueAnswer,
+    ::testing::Values(AnswerCase{"Y", "Y", 'Y', 0}, AnswerCase{"LowerY", "y", 'Y', 0},
+                      AnswerCase{"N", "N", 'N', 0}, AnswerCase{"LowerN", "n", 'N', 0},
+                      AnswerCase{"Enter", "\r", 'N', 0}, AnswerCase{"Escape", "\x1b", 'N', 0},
+                      AnswerCase{"Blank", " ", 'N', 0}, AnswerCase{"OtherLetter", "q", 'N', 0},
+                      AnswerCase{"WrongKeyIsAnAnswer", "xY", 'N', 1},
+                      AnswerCase{"DownArrow", Scan(80), 'N', 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct StartCase {
+  const char* name;
+  int dosError;  // of the start; 0 it ran
+  Outcome outcome;
+  std::string report;  // at column 1, row 1
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgramStart : public FakePlatformTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(ProgramStart, EndsAsItsDosCodeSays) {
+  if (GetParam().dosError != 2) Fake.programs[kProgram] = GetParam().dosError;
+  EXPECT_EQ(RunScenario([] { LaunchProgram(kProgram); }), GetParam().outcome);
+  ASSERT_EQ(Fake.programRuns.size(), 1u);
+  EXPECT_EQ(Fake.programRuns[0].path, kProgram);
+  EXPECT_EQ(Fake.programRuns[0].commandTail, "");
+  EXPECT_TRUE(Fake.programRuns[0].vectorsSwapped) << "the child gets the vectors of before the start";
+  EXPECT_FALSE(Fake.vectorsSwapped) << "the system's own vectors are back";
+  EXPECT_EQ(Rows(Fake.screen), RowsWith({{1, GetParam().report}}));
+}
+
+// A refused start ends with its DOS code: 0 would report the failure as success.
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ProgramStart,
+    ::testing::Values(StartCase{"Ran", 0, kReturned, ""}, StartCase{"NotFound", 2, kReturned, ""},
+                      StartCase{"OutOfMemory", 8, Stopped(8), " Out Of Memory"},
+                      StartCase{"AccessDenied", 5, Stopped(5), " Dos Error # 5"},
+                      StartCase{"BadFormat", 11, Stopped(11), " Dos Error # 11"},
+                      StartCase{"PathNotFound", 3, Stopped(3), " Dos Error # 3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ProgramLaunchTest : public FakePlatformTest {};
+
+TEST_F(ProgramLaunchTest, AfterTheWarningTheReportStandsWhereThePromptLeftTheCursor) {
+  Fake.adapterCode = -2;
+  Fake.programs[kProgram] = 11;
+  Type("y");
+  EXPECT_EQ(RunScenario([] { LaunchProgram(kProgram); }), Stopped(11));
+  EXPECT_EQ(TextAt(Fake.screen, {48, 20}, 15), " Dos Error # 11");
+  EXPECT_EQ(TextAt(Fake.screen, {14, 8}, 5), " The ") << "on the warning screen";
+}
+
+TEST_F(ProgramLaunchTest, NoToTheWarningRunsNothingAndIgnoresAnEarlierError) {
+  Fake.adapterCode = 7;
+  LastDosError = 5;
+  Type("n");
+  EXPECT_EQ(RunScenario([] { LaunchProgram(kProgram); }), kReturned);
+  EXPECT_TRUE(Fake.programRuns.empty());
+  EXPECT_FALSE(Fake.vectorsSwapped);
+}
+
+}  // namespace

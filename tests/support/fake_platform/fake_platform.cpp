@@ -1,0 +1,15 @@
+#include "fake_platform.h"
+
+#include "platform/program_stop.h"
+#include "platform/run_program.h"
+
+FakePlatform Fake;
+
+int PendingIoError = 0;
+int LastDosError = 0;
+
+void ResetFakePlatform() {
+  Fake = FakePlatform{};
+  PendingIoError = 0;
+  LastDosError = 0;
+}
