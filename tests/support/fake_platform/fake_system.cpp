@@ -21,7 +21,7 @@ void RunProgram(std::string_view path, std::string_view commandTail) {
 
 void SwapInterruptVectors() { Fake.vectorsSwapped = !Fake.vectorsSwapped; }
 
-ShortString GetCurrentDirectory(int) { return ShortString(Fake.currentDirectory); }
+DirectoryText GetCurrentDirectory(int) { return DirectoryText(Fake.currentDirectory); }
 
 void ChangeDirectory(std::string_view path) {
   Fake.directoryChanges.emplace_back(path);
