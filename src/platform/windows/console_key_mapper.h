@@ -1,0 +1,32 @@
+#pragma once
+// Turns a Windows console key event into the codes a PC keyboard gives: a key
+// with a character gives its code page 437 code, a key without one gives its
+// scan code (read as 0 and then the code). Pure and in plain ints, so that it
+// is tested on any system.
+#include <cstdint>
+
+// The control-key state bits of a key event.
+constexpr std::uint32_t kRightAltPressed = 0x0001;
+constexpr std::uint32_t kLeftAltPressed = 0x0002;
+constexpr std::uint32_t kRightCtrlPressed = 0x0004;
+constexpr std::uint32_t kLeftCtrlPressed = 0x0008;
+constexpr std::uint32_t kShiftPressed = 0x0010;
+
+// A key event as ReadConsoleInputW reports it.
+struct ConsoleKeyEvent {
+  bool down = true;
+  std::uint16_t virtualKey = 0;
+  char16_t character = 0;
+  std::uint32_t controlKeyState = 0;
+};
+
+struct PcKey {
+  enum class Kind : std::uint8_t { kNone, kCharacter, kScanCode };
+  Kind kind = Kind::kNone;
+  std::uint8_t code = 0;
+  friend bool operator==(const PcKey&, const PcKey&) = default;
+};
+
+// kNone for a release, a modifier alone, a character outside code page 437,
+// and Alt with a key that has no Alt code (as on a PC, where it gives nothing).
+PcKey MapKeyEvent(const ConsoleKeyEvent& event);

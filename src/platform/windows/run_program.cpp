@@ -1,0 +1,61 @@
+#include "platform/run_program.h"
+
+#include <cwchar>
+
+#include "platform/dos_error_codes.h"
+#include "platform/dos_file_names.h"
+#include "platform/windows/wide_text.h"
+#include "platform/windows/windows_api.h"
+
+int LastDosError = 0;
+
+namespace {
+
+constexpr DWORD kLongestPath = 32768;
+constexpr std::size_t kTailCapacity = 127;
+
+}  // namespace
+
+// The file of the current directory by its full path as the application name:
+// Windows then searches nowhere and adds no extension. The child shares the
+// console and the standard handles.
+void RunProgram(std::string_view path, std::string_view commandTail) {
+  char file[kDosNameCapacity];
+  FindDosFile(path, file);
+  static wchar_t application[kLongestPath];
+  const DWORD directoryLength = GetCurrentDirectoryW(kLongestPath, application);
+  if (directoryLength == 0 || directoryLength + kDosNameCapacity + 1 >= kLongestPath) {
+    LastDosError = DosCodeOf(static_cast<int>(GetLastError()));
+    return;
+  }
+  wchar_t* name = application + directoryLength;
+  if (name[-1] != L'\\') *name++ = L'\\';
+  WidenCp437(file, name, kDosNameCapacity);
+
+  // The program's name, quoted, then the command tail as DOS hands it over.
+  static wchar_t commandLine[kDosNameCapacity + kTailCapacity + 4];
+  wchar_t* end = commandLine;
+  *end++ = L'"';
+  WidenCp437(file, end, kDosNameCapacity);
+  end += std::wcslen(end);
+  *end++ = L'"';
+  if (!commandTail.empty()) {
+    *end++ = L' ';
+    WidenCp437(commandTail.substr(0, kTailCapacity), end, kTailCapacity + 1);
+  } else {
+    *end = L'\0';
+  }
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  if (!CreateProcessW(application, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &child)) {
+    LastDosError = DosCodeOf(static_cast<int>(GetLastError()));
+    return;
+  }
+  CloseHandle(child.hThread);
+  WaitForSingleObject(child.hProcess, INFINITE);
+  CloseHandle(child.hProcess);
+  LastDosError = 0;
+}

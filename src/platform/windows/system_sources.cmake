@@ -1,0 +1,15 @@
+# The Windows console program: each system-bound file of the platform gives way
+# to its twin of the same name here.
+get_target_property(sources kirovex_system SOURCES)
+set(windows_sources)
+foreach(source IN LISTS sources)
+  get_filename_component(name ${source} NAME)
+  if(source MATCHES "^platform/[^/]+$" AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/${name})
+    list(APPEND windows_sources platform/windows/${name})
+  else()
+    list(APPEND windows_sources ${source})
+  endif()
+endforeach()
+list(APPEND windows_sources platform/windows/wide_text.cpp)
+set_target_properties(kirovex_system PROPERTIES SOURCES "${windows_sources}")
+target_link_libraries(kirovex_system PRIVATE winspool)
