@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/printer_output.h"
 #include "platform/terminal.h"
 
 // Start of the executable's image, from the linker: offsets in reports are
@@ -31,6 +32,7 @@ char* AppendHex(char* out, unsigned value) {
 void StopProgram(int exitCode) {
   ShowConsole();
   RestoreTerminal();
+  HandOverPrinterOutput();
   std::exit(exitCode);
 }
 
@@ -53,5 +55,6 @@ void IoFailureStop() {
   end = AppendHex(end, place & 0xFFFF);
   for (char c : std::string_view(".\r\n")) *end++ = c;
   [[maybe_unused]] auto ignored = write(STDOUT_FILENO, report, static_cast<std::size_t>(end - report));
+  HandOverPrinterOutput();
   std::exit(code);
 }
