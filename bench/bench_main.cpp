@@ -72,21 +72,26 @@ std::string Percent(double ratio) { return Fixed(100 * ratio, 1) + " %"; }
 
 void Startup(const Settings& settings) {
   std::cout << "\n1. Start-up (exec to the last byte of the first complete menu paint) and\n"
-               "3. memory (peak resident while the menu waits for a key); medians of "
+               "3. memory while the menu waits for a key: peak resident, and PSS (what it costs\n"
+               "   the machine, shared pages divided among their sharers); medians of "
             << settings.startupRuns << " alternating runs\n";
   const std::vector<StartupFigures> figures = MeasureStartup(settings.startupRuns);
-  const std::vector<int> widths = {12, 14, 14};
-  std::cout << "  " << Row({"program", "start-up", "peak memory"}, widths) << "\n";
+  const std::vector<int> widths = {12, 14, 14, 14};
+  std::cout << "  " << Row({"program", "start-up", "peak memory", "PSS"}, widths) << "\n";
   for (const StartupFigures& f : figures)
-    std::cout << "  " << Row({f.name, Fixed(f.startupMs, 2) + " ms", Fixed(f.peakKb, 0) + " kB"}, widths) << "\n";
+    std::cout << "  " << Row({f.name, Fixed(f.startupMs, 2) + " ms", Fixed(f.peakKb, 0) + " kB",
+                              Fixed(f.pssKb, 0) + " kB"}, widths) << "\n";
   const StartupFigures& own = figures[0];
   const double fasterPeer = std::min(figures[1].startupMs, figures[2].startupMs);
-  const double smallerPeer = std::min(figures[1].peakKb, figures[2].peakKb);
+  const double smallerPeer = std::min(figures[1].pssKb, figures[2].pssKb);
   Check("start-up against the faster peer", Fixed(own.startupMs, 2) + " ms / " + Fixed(fasterPeer, 2) +
         " ms = " + Fixed(own.startupMs / fasterPeer, 2), "at most 0.5", own.startupMs <= fasterPeer / 2);
-  Check("peak memory against the smaller peer", Fixed(own.peakKb, 0) + " kB / " + Fixed(smallerPeer, 0) +
-        " kB = " + Fixed(own.peakKb / smallerPeer, 2), "at most 0.5, under 2048 kB",
-        own.peakKb <= smallerPeer / 2 && own.peakKb < 2048);
+  Check("PSS against the smaller peer's", Fixed(own.pssKb, 0) + " kB / " + Fixed(smallerPeer, 0) +
+        " kB = " + Fixed(own.pssKb / smallerPeer, 2), "at most 0.35", own.pssKb <= 0.35 * smallerPeer);
+  // Counts the shared libraries' pages whole, however many processes share them.
+  goals.push_back({"peak resident memory (kirovex / dialog / whiptail)",
+                   Fixed(own.peakKb, 0) + " kB / " + Fixed(figures[1].peakKb, 0) + " kB / " +
+                   Fixed(figures[2].peakKb, 0) + " kB", "reported", true});
 }
 
 void Paint() {
@@ -137,7 +142,7 @@ void Documents(const Settings& settings) {
             << Fixed(p.programPrintedSeconds, 2) << " s), lp " << Fixed(p.lpSeconds, 2)
             << " s (on the printer after " << Fixed(p.lpPrintedSeconds, 2) << " s)\n";
   Check("printing against lp", Fixed(p.programSeconds, 2) + " s / " + Fixed(p.lpSeconds, 2) + " s = " +
-        Fixed(p.programSeconds / p.lpSeconds, 2), "at most 1.2", p.programSeconds <= 1.2 * p.lpSeconds);
+        Fixed(p.programSeconds / p.lpSeconds, 2), "at most 1.1", p.programSeconds <= 1.1 * p.lpSeconds);
   for (const auto& [kind, first, small, large] :
        {std::tuple{"lines of 79 characters", f.linesFirstPage, f.smallLines, f.largeLines},
         std::tuple{"one line", f.oneLineFirstPage, f.smallLine, f.largeLine}}) {

@@ -17,8 +17,8 @@ double Median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-long StatusKilobytes(pid_t pid, const char* field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+long ProcKilobytes(pid_t pid, const char* file, const char* field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/" + file);
   const std::string prefix = std::string(field) + ":";
   for (std::string line; std::getline(status, line);) {
     if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));

@@ -13,8 +13,9 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to);
 
 double Median(std::vector<double> values);
 
-// A field of /proc/<pid>/status in kB (VmHWM, VmRSS); -1 when the process is gone.
-long StatusKilobytes(pid_t pid, const char* field);
+// A field in kB of a file of /proc/<pid>: status (VmHWM, VmRSS) or
+// smaps_rollup (Pss); -1 when the process is gone.
+long ProcKilobytes(pid_t pid, const char* file, const char* field);
 
 // The environment of a colour xterm with a UTF-8 locale, as the end-to-end tests use.
 using Environment = std::vector<std::pair<std::string, std::string>>;

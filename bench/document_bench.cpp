@@ -198,7 +198,7 @@ PagingFigures PageThrough(const std::string& disk, long pages) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   const double seconds = MillisecondsBetween(start, Clock::now()) / 1000;
-  const long peak = StatusKilobytes(pid, "VmHWM");
+  const long peak = ProcKilobytes(pid, "status", "VmHWM");
   WriteAll(keys[1], "E");
   close(keys[1]);
   int status = 0;

@@ -4,17 +4,18 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kirovex)
 set(CPACK_PACKAGE_VENDOR "Kiro*Vex")
 set(CPACK_PACKAGE_CONTACT "Kiro*Vex developers <kirovex@example.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Kiro*Vex program menu for 80 x 25 colour terminals")
 set(CPACK_PACKAGE_DESCRIPTION "The front end of a software distribution disk: a full-screen menu on an
 80 x 25 colour text screen that runs the disk's six programs, shows or prints
 its two documents and shows its registration and support notices, as the DOS
 menu that it re-creates did. Printing goes through lp. A demo disk is
-installed in /usr/share/kirovex/disk.")
+installed in /usr/lib/kirovex/disk.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# A menu that runs a disk's programs: no game of its own.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) finds the packages of the shared libraries that
 # the programs link, with the versions that the build needs.

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/console.h"
+#include "platform/printer_output.h"
 #include "platform/terminal.h"
 #include "platform/terminal_signals.h"
 
@@ -18,6 +19,7 @@ bool childRunning = false;
 
 void EndBySignal(int signal) {
   RestoreTerminal();
+  HandOverPrinterOutput();
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);

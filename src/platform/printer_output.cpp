@@ -1,7 +1,9 @@
 #include "platform/printer_output.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,16 @@ namespace {
 
 constexpr int kWriteFault = 160;
 
+// Lines are held back and handed to lp a buffer at a time: a write and a
+// wake-up of lp for every line would cost more than the printing. Every stop
+// hands over what is held, from signal handlers too, so a handler may read
+// all of this: the held length is published after the bytes it covers.
+constexpr std::size_t kHeldCapacity = 64 * 1024;
+char held[kHeldCapacity];
+std::atomic<std::size_t> heldSize{0};
+std::atomic<int> heldFor{-1};  // the pipe to lp
+static_assert(std::atomic<std::size_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = write(fd, data, size);
@@ -27,6 +39,20 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+// With every signal blocked, so that no stop handler runs between a write and
+// the note of what it took and hands a line over twice. Held bytes that lp
+// did not take are dropped: lp has gone.
+bool HandOverHeld() {
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  const int pipe = heldFor.load();
+  const bool handed = pipe < 0 || WriteAll(pipe, held, heldSize.load());
+  heldSize.store(0);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return handed;
 }
 
 // The spooler's own messages would land on the menu's screen. The keyboard's
@@ -79,10 +105,9 @@ void PrinterOutput::StartSpooler() {
     return;
   }
   pipe_ = ends[1];
+  heldFor.store(pipe_);
 }
 
-// Each line reaches the spooler before WriteLine returns: should the system
-// be stopped halfway, lp still gets every line it was given.
 void PrinterOutput::WriteLine(std::string_view text) {
   if (pipe_ < 0) StartSpooler();
   if (pipe_ < 0) return;
@@ -90,11 +115,20 @@ void PrinterOutput::WriteLine(std::string_view text) {
   char* out = converted + PrintableForm(text, converted);
   *out++ = '\r';
   *out++ = '\n';
-  if (!WriteAll(pipe_, converted, static_cast<std::size_t>(out - converted))) PendingIoError = kWriteFault;
+  const auto size = static_cast<std::size_t>(out - converted);
+  if (heldSize.load() + size > kHeldCapacity && !HandOverHeld()) {
+    PendingIoError = kWriteFault;
+    return;
+  }
+  const std::size_t at = heldSize.load(std::memory_order_relaxed);
+  std::memcpy(held + at, converted, size);
+  heldSize.store(at + size, std::memory_order_release);
 }
 
 void PrinterOutput::Close() {
   if (pipe_ < 0) return;
+  if (!HandOverHeld()) PendingIoError = kWriteFault;
+  heldFor.store(-1);
   close(pipe_);
   pipe_ = -1;
   int status = 0;
@@ -106,3 +140,7 @@ void PrinterOutput::Close() {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) PendingIoError = kWriteFault;
 }
+
+// A stop is under way with a status of its own; a spooler that fails now
+// cannot change it.
+void HandOverPrinterOutput() { HandOverHeld(); }

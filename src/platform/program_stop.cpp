@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/printer_output.h"
 #include "platform/runtime_error_report.h"
 #include "platform/terminal.h"
 
@@ -17,6 +18,7 @@ int PendingIoError = 0;
 void StopProgram(int exitCode) {
   ShowConsole();
   RestoreTerminal();
+  HandOverPrinterOutput();
   std::exit(exitCode);
 }
 
@@ -32,5 +34,6 @@ void IoFailureStop() {
   char report[kRuntimeErrorReportSize];
   const std::size_t length = FormatRuntimeErrorReport(code, place, RestoredLineEnd(), report);
   [[maybe_unused]] auto ignored = write(STDOUT_FILENO, report, length);
+  HandOverPrinterOutput();
   std::exit(code);
 }

@@ -5,10 +5,13 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +138,46 @@ int UnreadKeys(pid_t reader) {
   if (ioctl(terminal, FIONREAD, &count) != 0) count = -1;
   close(terminal);
   return count;
+}
+
+// An lp that sleeps before it reads, so that the pipe to it fills, and keeps
+// its whole job in a file once its input ends. It outlives the hang-up that
+// the end of the system's terminal session sends.
+class SlowLp {
+ public:
+  explicit SlowLp(const fs::path& directory) : job_(directory / "job") {
+    fs::create_directories(directory / "bin");
+    const fs::path script = directory / "bin" / "lp";
+    std::ofstream(script) << "#!/bin/sh\ntrap '' HUP\nsleep 0.3\ncat >'" << job_.string() << ".part' && mv '" << job_.string()
+                          << ".part' '" << job_.string() << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    path_ = (directory / "bin").string() + ":" + std::getenv("PATH");
+  }
+  const std::string& Path() const { return path_; }
+  // Waits until lp's input has ended.
+  bool Done() const {
+    for (int tries = 0; tries < 3000; ++tries) {
+      if (fs::exists(job_)) return true;
+      usleep(10'000);
+    }
+    return false;
+  }
+  std::string Job() const {
+    std::ifstream file(job_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  fs::path job_;
+  std::string path_;
+};
+
+// Where the process sleeps, as the kernel names it.
+std::string WaitChannel(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/wchan");
+  std::string channel;
+  std::getline(file, channel);
+  return channel;
 }
 
 class PrintingTest : public ::testing::Test {
@@ -379,5 +422,46 @@ TEST_F(PrintingTest, SpoolerThatIsNotThereIsAWriteFault) {
     ExpectStoppedAfterPrinting(160);
   }
 }
+
+// The document is a FIFO that the test fills: once the system has taken
+// every byte and waits for more, it has given every line to the printer, and
+// a stop there must hand all of them to lp, none twice.
+class StopWhilePrinting : public PrintingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StopWhilePrinting, LosesNoLineGiven) {
+  const rlimit noCore{0, 0};  // SIGQUIT would leave one in the disk
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+  const fs::path document = disk.Path() / kDisk;
+  ASSERT_EQ(mkfifo(document.c_str(), 0600), 0);
+  const int fifo = open(document.c_str(), O_RDWR | O_CLOEXEC);  // never blocks, unlike a write-only open
+  ASSERT_GE(fifo, 0);
+  const SlowLp lp(disk.Path() / "slow");
+  Start({{"PATH", lp.Path()}});
+  AskForPrinter('D');
+
+  // Several buffers' worth, lines of uneven length: the tail is held back.
+  const std::string lines = ManyLines(3000);
+  for (std::size_t done = 0; done < lines.size();) {
+    const ssize_t written = write(fifo, lines.data() + done, lines.size() - done);
+    ASSERT_GT(written, 0);
+    done += static_cast<std::size_t>(written);
+  }
+  ASSERT_TRUE(session->WaitFor([&] {
+    int unread = -1;
+    return ioctl(fifo, FIONREAD, &unread) == 0 && unread == 0 &&
+           WaitChannel(session->Pid()).find("pipe_read") != std::string::npos;
+  }, 30)) << "the document was not taken; the system waits in " << WaitChannel(session->Pid());
+  session->Signal(GetParam());
+  ASSERT_TRUE(WaitForStop(*session, 30)) << session->ScreenText();
+  EXPECT_EQ(session->TermSignal(), GetParam());
+  close(fifo);
+  ASSERT_TRUE(lp.Done()) << "lp never got to the end of its input";
+  const std::string job = lp.Job();
+  EXPECT_EQ(job.size(), lines.size()) << "bytes that lp got";
+  EXPECT_TRUE(job == lines) << "lp got other bytes than the lines given";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopWhilePrinting, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

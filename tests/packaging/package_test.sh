@@ -21,6 +21,11 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Version) == "$version" ]] || fail "Version: $(field Version)"
 [[ $(field Recommends) == *cups-client* ]] || fail "Recommends: $(field Recommends)"
 
+# What a distribution asks of a package: lintian, with its default profile,
+# finds no error and no warning.
+lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+  { cat "$scratch/lintian.log" >&2; fail "lintian found errors or warnings"; }
+
 root=$scratch/root
 dpkg -x "$deb" "$root"
 
@@ -52,7 +57,7 @@ warnings=$(gzip -dc "$page" | groff -man -Tutf8 -ww -z 2>&1) || fail "groff fail
 gzip -dc "$page" | grep -q '^kirovex \\- ' || fail "the manual page has no NAME line"
 
 # The demo disk: the two documents and six programs that run.
-disk=$root/usr/share/kirovex/disk
+disk=$root/usr/lib/kirovex/disk
 for document in cat.doc DISK.DOC; do
   [[ -f $disk/$document ]] || fail "no $document on the installed disk"
 done
