@@ -93,21 +93,18 @@ void Paint() {
   std::cout << "\n2. Paint cost: bytes and write calls of a flush, against the shortest plain\n"
                "   encoding of the same screen change (glyphs, colours, cursor moves; no erase\n"
                "   or repeat), worked out from the emulated screens\n";
-  const std::vector<int> widths = {16, 7, 5, 22, 8, 7, 10};
-  std::cout << "  " << Row({"TERM", "colours", "rep", "flush", "bytes", "writes", "plain min"}, widths) << "\n";
+  const std::vector<int> widths = {16, 7, 22, 8, 7, 10};
+  std::cout << "  " << Row({"TERM", "colours", "flush", "bytes", "writes", "plain min"}, widths) << "\n";
   for (const PaintFigures& f : MeasurePaintCost()) {
     for (const auto& [name, flush] : {std::pair{"first menu paint", f.firstPaint},
                                       std::pair{"repaint after notice", f.repaintAfterNotice}}) {
-      std::cout << "  " << Row({f.term, f.trueColour ? "24-bit" : "16", f.repeat ? "yes" : "no", name,
+      std::cout << "  " << Row({f.term, f.trueColour ? "24-bit" : "16", name,
                                 std::to_string(flush.bytes), std::to_string(flush.writes),
                                 std::to_string(flush.plainMinimum)}, widths) << "\n";
       const std::string where = std::string(name) + ", " + f.term + ", " + (f.trueColour ? "24-bit" : "16 colours");
       Check("writes for the " + where, std::to_string(flush.writes), "1", flush.writes == 1);
       const double ratio = static_cast<double>(flush.bytes) / static_cast<double>(flush.plainMinimum);
-      if (f.repeat)
-        Check("bytes with rep against the plain minimum, " + where, Percent(ratio), "below 100 %", ratio < 1);
-      else
-        Check("bytes against the plain minimum, " + where, Percent(ratio), "at most 105 %", ratio <= 1.05);
+      Check("bytes against the plain minimum, " + where, Percent(ratio), "at most 105 %", ratio <= 1.05);
     }
   }
 }

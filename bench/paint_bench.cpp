@@ -9,7 +9,6 @@
 #include "bench_support.h"
 #include "menu_programs.h"
 #include "plain_encoding.h"
-#include "run_process.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -37,12 +36,6 @@ int WritesBetween(const std::vector<long>& sizes, long from, long to) {
     offset += size;
   }
   return count;
-}
-
-bool OffersRepeat(const std::string& term) {
-  ProcessRun infocmp;
-  infocmp.argv = {"infocmp", "-1", term};
-  return RunProcess(infocmp).out.find("\trep=") != std::string::npos;
 }
 
 PaintFigures MeasureOne(const std::string& term, bool trueColour) {
@@ -84,7 +77,7 @@ PaintFigures MeasureOne(const std::string& term, bool trueColour) {
 
   const std::vector<long> writes = ScreenWrites(log);
   const ColourCodes codes = trueColour ? ColourCodes::kTrue : ColourCodes::kSixteen;
-  PaintFigures figures{term, trueColour, OffersRepeat(term), {}, {}};
+  PaintFigures figures{term, trueColour, {}, {}};
   figures.firstPaint = {menuEnd, WritesBetween(writes, 0, menuEnd),
                         ShortestPlainEncoding(nullptr, menu, codes)};
   figures.repaintAfterNotice = {repaintEnd - noticeEnd, WritesBetween(writes, noticeEnd, repaintEnd),
@@ -96,7 +89,6 @@ PaintFigures MeasureOne(const std::string& term, bool trueColour) {
 
 std::vector<PaintFigures> MeasurePaintCost() {
   std::vector<PaintFigures> figures;
-  for (const char* term : {"tmux-256color", "xterm-256color"})
-    for (bool trueColour : {false, true}) figures.push_back(MeasureOne(term, trueColour));
+  for (bool trueColour : {false, true}) figures.push_back(MeasureOne("xterm-256color", trueColour));
   return figures;
 }

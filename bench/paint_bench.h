@@ -1,7 +1,7 @@
 #pragma once
 // Bytes and write calls of the program's first menu paint and of the repaint
 // after a notice, against the shortest plain encoding of the same screen
-// change, on terminals with and without the repeat control.
+// change, under xterm-256color.
 #include <string>
 #include <vector>
 
@@ -14,7 +14,6 @@ struct FlushFigures {
 struct PaintFigures {
   std::string term;
   bool trueColour;
-  bool repeat;  // the terminfo entry offers rep
   FlushFigures firstPaint;
   FlushFigures repaintAfterNotice;
 };

@@ -112,7 +112,10 @@ std::optional<ScanCodes> RxvtCursorKey(std::uint8_t final_byte) {
 }
 
 // The keys of ESC [ n ~. 25 to 34 are what the Linux console and rxvt send
-// for Shift with F3 to F10, so they carry Shift themselves.
+// for Shift with F3 to F10, so they carry Shift themselves. rxvt-unicode sends
+// 23 and 24 for Shift with F1 and F2 as well, and for F11 and F12: its terminfo
+// names them kf11 and kf12 (its kf13 is 25, Shift+F3), and every other
+// terminal sends them for F11 and F12, so that is what they are here.
 std::optional<Decoded> NumberedKey(unsigned number) {
   switch (number) {
     case 1: case 7: return ScanKey(kHome, 0);

@@ -197,33 +197,6 @@ void MoveTo(int column, int row, TerminalPicture& picture, const RenderStyle& st
   picture.row = row;
 }
 
-// After the glyph of the cell before column: repeats it over the cells from
-// column on that hold the same, when that is shorter than writing them. Stops
-// at the row's end and at the last cell that needs writing. Returns the cells
-// repeated.
-int RepeatGlyph(const ConsoleModel& model, TerminalPicture& picture, bool everyCell, int row,
-                int column, const RenderStyle& style, OutputBuffer& out) {
-  const Cell& glyph = model.At(column - 1, row);
-  if (column > kScreenColumns || model.At(column, row) != glyph) return 0;
-  // Only ASCII: tmux, for one, repeats no glyph that came as UTF-8.
-  if (GlyphLength(glyph.code, style) != 1) return 0;
-  int count = 0;
-  for (int c = column; c <= kScreenColumns && model.At(c, row) == glyph; ++c)
-    if (everyCell || picture.cells[row - 1][c - 1] != glyph) count = c - column + 1;
-  // Terminals built on libvterm take a repeat that ends in the next-to-last
-  // column for one that fills the row, and wrap the next glyph.
-  if (count > 0 && column + count - 1 == kScreenColumns - 1) --count;
-  const std::size_t written = static_cast<std::size_t>(count) * GlyphLength(glyph.code, style);
-  if (3 + DigitCount(static_cast<unsigned>(count)) >= written) return 0;
-  out.Append(kEscape);
-  out.Append('[');
-  out.AppendNumber(count);
-  out.Append('b');
-  for (int c = column; c < column + count; ++c) picture.cells[row - 1][c - 1] = glyph;
-  picture.column += count;
-  return count;
-}
-
 }  // namespace
 
 void OutputBuffer::AppendNumber(unsigned value) {
@@ -265,7 +238,6 @@ void RenderChanges(const ConsoleModel& model, TerminalPicture& picture, const Re
         shown[column - 1] = cell;
         ++picture.column;  // past column 80 the terminal holds a pending wrap
         ++column;
-        if (style.repeat) column += RepeatGlyph(model, picture, everyCell, row, column, style, out);
       } while (column <= kScreenColumns && (everyCell || shown[column - 1] != wanted[column - 1]));
     }
   }

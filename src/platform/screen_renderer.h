@@ -2,6 +2,9 @@
 // Works out the bytes that bring a terminal from what it shows to what the
 // console model holds: only the cells that differ, with the cheapest cursor
 // moves and colour changes. Pure: the terminal layer does the writing.
+// Only controls that every terminal able to show the menu has: cursor moves,
+// SGR and erase. Never the repeat control (REP): many emulators given an
+// xterm TERM lack it, whatever terminfo's rep says, and rows come out shifted.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +17,6 @@ enum class ColourDepth { kEight, kSixteen, kTrue };
 struct RenderStyle {
   ColourDepth depth = ColourDepth::kSixteen;
   bool utf8 = true;
-  bool repeat = false;  // the terminal repeats the last glyph on CSI n b (REP)
 };
 
 // What the terminal shows, as far as the renderer knows.

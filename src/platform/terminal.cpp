@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -28,7 +29,6 @@ constexpr int kEscapeTimeoutMs = 25;
 constexpr std::uint8_t kCtrlC = 3;
 constexpr int kKeyboardFault = 161;  // 150 + read fault
 constexpr int kScreenFault = 160;    // 150 + write fault
-constexpr char kResetModes[] = "\x1b[0m\x1b[?25h";
 // Modes a child may have left behind that would upset the mirror: the
 // alternate screen, a scroll region, origin mode, no autowrap, insert mode, a
 // line-drawing character set, application cursor keys and keypad, mouse
@@ -38,6 +38,30 @@ constexpr char kUndoChildModes[] =
     "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?2004l\x1b[?5l";
 constexpr char kEnlargeRequest[] =
     "\x1b[0m\x1b[H\x1b[2JThe Kiro*Vex menu needs a terminal of 80 x 25. Please enlarge it.";
+
+// While the system owns the terminal, keys come in the forms that the
+// decoder reads: Alt as an ESC prefix, which xterm sends only in its
+// meta-sends-escape mode (else Alt+N comes as the UTF-8 of î), and the keypad
+// in transmit mode, which terminfo's smkx sets as curses programs do: st
+// describes its keys in that mode only, and outside it sends Insert as
+// CSI 4 h and Delete as CSI P, which read as nothing and as F1. A decoder
+// rule for CSI 4 h would mend Insert alone. Every hand-over and every stop
+// turns both off; written from signal handlers too, so filled at the start.
+struct ModeBytes {
+  char bytes[96];
+  std::size_t size;
+};
+
+template <std::size_t length>
+constexpr ModeBytes ModeBytesOf(const char (&text)[length]) {
+  ModeBytes modes{};
+  for (std::size_t i = 0; i + 1 < length; ++i) modes.bytes[i] = text[i];
+  modes.size = length - 1;
+  return modes;
+}
+
+ModeBytes keyModesOn = ModeBytesOf("\x1b[?1036h");
+ModeBytes givenBackModes = ModeBytesOf("\x1b[0m\x1b[?25h\x1b[?1036l");  // colours reset, cursor shown too
 
 termios userModes;            // as found at the start
 bool haveUserModes = false;   // standard input is a terminal
@@ -55,6 +79,7 @@ KeyDecoder decoder;
 bool screenFits = true;
 bool requestShown = false;
 int terminfoColours = -1;
+bool terminfoRgb = false;  // the description says 24-bit colour works: RGB, or tmux's Tc
 bool scanCodeNext = false;  // the decoder's last code was the 0 before a scan code
 
 void Wake() {
@@ -103,6 +128,30 @@ void MeasureTerminal() {
   requestShown = false;
 }
 
+// A string capability of the terminal's description, or null.
+const char* Capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return value != reinterpret_cast<char*>(-1) ? value : nullptr;
+}
+
+// Appends a terminfo string without its padding ($<...>), delays that only
+// slow terminals need; false, leaving the bytes as they were, when it does not fit.
+bool AppendCapability(ModeBytes& modes, const char* capability) {
+  std::size_t size = modes.size;
+  for (const char* c = capability; *c != '\0'; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      if (const char* end = std::strchr(c, '>'); end != nullptr) {
+        c = end;
+        continue;
+      }
+    }
+    if (size == sizeof modes.bytes) return false;
+    modes.bytes[size++] = *c;
+  }
+  modes.size = size;
+  return true;
+}
+
 void ReadTerminfo() {
   const char* term = std::getenv("TERM");
   int status = 0;
@@ -113,18 +162,46 @@ void ReadTerminfo() {
   }
   terminfoColours = tigetnum(const_cast<char*>("colors"));
   if (terminfoColours < 0) terminfoColours = 0;
-  // The renderer sends the repeat control in its ECMA-48 form only.
-  const char* repeat = tigetstr(const_cast<char*>("rep"));
-  style.repeat = repeat != nullptr && repeat != reinterpret_cast<char*>(-1) &&
-                 std::strcmp(repeat, "%p1%c\x1b[%p2%{1}%-%db") == 0;
+  // RGB may be a flag, a number or a string.
+  char rgb[] = "RGB";
+  terminfoRgb = tigetflag(rgb) > 0 || tigetnum(rgb) > 0 || Capability(rgb) != nullptr ||
+                tigetflag(const_cast<char*>("Tc")) > 0;
+  // Both or neither: a keypad turned on must be turned off at every stop.
+  const char* keypadOn = Capability("smkx");
+  const char* keypadOff = Capability("rmkx");
+  if (keypadOn != nullptr && keypadOff != nullptr) {
+    ModeBytes on = keyModesOn, off = givenBackModes;
+    if (AppendCapability(on, keypadOn) && AppendCapability(off, keypadOff)) {
+      keyModesOn = on;
+      givenBackModes = off;
+    }
+  }
   del_curterm(cur_term);
 }
 
+// An unset variable reads as empty.
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The exact palette only where 24-bit colour is known to work: COLORTERM
+// announces it and no multiplexer stands in between. COLORTERM is the outer
+// terminal's word and reaches programs inside a multiplexer unchanged: GNU
+// screen (STY set, or a screen* TERM) drops 24-bit colour whatever it says;
+// tmux (TMUX set, or a tmux* TERM) keeps it only when configured to, which
+// only a description with RGB or Tc tells. In doubt, 16 colours.
+bool TrueColourKnownToWork() {
+  const std::string_view announced = Environment("COLORTERM");
+  if (announced != "truecolor" && announced != "24bit") return false;
+  const std::string_view term = Environment("TERM");
+  if (!Environment("STY").empty() || term.starts_with("screen")) return false;
+  if (!Environment("TMUX").empty() || term.starts_with("tmux")) return terminfoRgb;
+  return true;
+}
+
 ColourDepth ChooseColourDepth() {
-  const char* announced = std::getenv("COLORTERM");
-  if (announced != nullptr && (std::strcmp(announced, "truecolor") == 0 ||
-                               std::strcmp(announced, "24bit") == 0))
-    return ColourDepth::kTrue;
+  if (TrueColourKnownToWork()) return ColourDepth::kTrue;
   if (terminfoColours >= 8 && terminfoColours < 16) return ColourDepth::kEight;
   return ColourDepth::kSixteen;
 }
@@ -167,6 +244,9 @@ void ShowOnTerminal(ConsoleModel& model) {
     return;
   }
   output.Clear();
+  // A full repaint follows every taking of the terminal: the start, a child's
+  // end, a resume (and a resize, where the modes are sent again unharmed).
+  if (!picture.valid) output.Append(std::string_view(keyModesOn.bytes, keyModesOn.size));
   RenderChanges(model, picture, style, output);
   for (unsigned beeps = model.TakeBeeps(); beeps > 0; --beeps) output.Append('\a');
   if (output.Size() > 0 && !WriteAll(output.View().data(), output.Size()))
@@ -219,7 +299,7 @@ bool BreakRequested() { return breakNoted != 0; }
 
 void HandOverTerminal() {
   rawWanted = 0;
-  if (!WriteAll(kResetModes, sizeof kResetModes - 1)) PendingIoError = kScreenFault;
+  if (!WriteAll(givenBackModes.bytes, givenBackModes.size)) PendingIoError = kScreenFault;
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
 }
 
@@ -232,7 +312,7 @@ void TakeBackTerminal() {
 }
 
 void RestoreTerminal() {
-  [[maybe_unused]] auto ignored = write(kOutputFd, kResetModes, sizeof kResetModes - 1);
+  [[maybe_unused]] auto ignored = write(kOutputFd, givenBackModes.bytes, givenBackModes.size);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
 }
 
@@ -250,8 +330,9 @@ void NoteResizeSignal() {
 }
 
 void SuspendTerminal() {
-  static const char kLeave[] = "\x1b[0m\x1b[?25h\x1b[25H\r\n";
-  [[maybe_unused]] auto ignored = write(kOutputFd, kLeave, sizeof kLeave - 1);
+  static const char kLeave[] = "\x1b[25H\r\n";
+  [[maybe_unused]] auto modes = write(kOutputFd, givenBackModes.bytes, givenBackModes.size);
+  [[maybe_unused]] auto leave = write(kOutputFd, kLeave, sizeof kLeave - 1);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
 }
 

@@ -113,10 +113,32 @@ Screen PageScreen(const Page& page) {
   return screen;
 }
 
+namespace {
+
+// Whether on came after the last off; false when neither came.
+bool LastIsOn(std::string_view output, std::string_view on, std::string_view off) {
+  const std::size_t lastOn = output.rfind(on);
+  const std::size_t lastOff = output.rfind(off);
+  return lastOn != std::string_view::npos && (lastOff == std::string_view::npos || lastOn > lastOff);
+}
+
+}  // namespace
+
+KeyModes KeyModesAfter(std::string_view output) {
+  return {LastIsOn(output, "\x1b[?1036h", "\x1b[?1036l"), LastIsOn(output, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>")};
+}
+
+std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session) {
+  constexpr std::string_view kGivenBack = "\x1b[0m\x1b[?25h\x1b[?1036l\x1b[?1l\x1b>";
+  const std::size_t at = session.Output().rfind(kGivenBack);
+  if (at == std::string::npos) return std::nullopt;
+  return session.Output().substr(at + kGivenBack.size());
+}
+
 void ExpectTerminalRestored(const TerminalSession& session) {
   EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
   EXPECT_TRUE(session.CursorVisible());
-  EXPECT_TRUE(session.Output().ends_with("\x1b[0m\x1b[?25h"));
+  EXPECT_EQ(WrittenAfterGivingBack(session), "");
 }
 
 char32_t GlyphOfCode(unsigned char code) {

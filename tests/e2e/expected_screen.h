@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,7 +93,25 @@ struct Page {
 };
 Screen PageScreen(const Page& page);
 
-// The terminal is as the user had it: modes, cursor shown, colours reset.
+// The keyboard modes that the system sets while it owns the terminal, as
+// the program's output left them: xterm's meta-sends-escape (Alt as an ESC
+// prefix) and the keypad's transmit mode in the form of the smkx and rmkx of
+// xterm-256color and st-256color, which libvterm does not report.
+struct KeyModes {
+  bool metaSendsEscape = false;
+  bool keypadTransmit = false;
+  bool operator==(const KeyModes&) const = default;
+};
+KeyModes KeyModesAfter(std::string_view output);
+inline constexpr KeyModes kOwnKeyModes{true, true};
+
+// What the program wrote after it last gave the terminal back (colours reset,
+// cursor shown, key modes off, in the form of the tests' TERM); nullopt when
+// it never did.
+std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session);
+
+// The terminal is as the user had it and nothing came after giving it back:
+// modes, key modes off, cursor shown, colours reset.
 void ExpectTerminalRestored(const TerminalSession& session);
 
 // The glyph that a cell shows for a code of code page 437; code 0 is a blank.

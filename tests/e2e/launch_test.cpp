@@ -199,6 +199,11 @@ TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
       "printf '\\033[5;10r\\033[?6h\\033[?7l\\033[4h\\033(0\\033[?1h\\033='"), kRunnable);
   Start({.environment = {{"KIROVEX_PROBE", "from the menu's environment"}}});
   ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
+  // The key modes are the system's: off for the child, on again after it.
+  const std::size_t childOutput = session->Output().find(kChildMark);
+  ASSERT_NE(childOutput, std::string::npos);
+  EXPECT_EQ(KeyModesAfter(std::string_view(session->Output()).substr(0, childOutput)), KeyModes{});
+  EXPECT_EQ(KeyModesAfter(session->Output()), kOwnKeyModes);
 
   EXPECT_TRUE(SameModes(ParseSttyModes(ReadFile(disk.Path() / "modes-seen")), session->ModesBefore()));
   EXPECT_EQ(ReadFile(disk.Path() / "argument-count"), "0\n");

@@ -29,19 +29,43 @@ struct ColourCase {
 
 class MenuColours : public MenuTest, public ::testing::WithParamInterface<ColourCase> {};
 
+// The xterm TERMs have rep in terminfo, which many emulators given them lack:
+// a repeat (CSI n b) that they skip shifts the rest of the row. Inside a
+// multiplexer, COLORTERM is the outer terminal's and 24-bit colour may be
+// dropped on the way.
 TEST_P(MenuColours, MenuScreenIsPaintedCellByCell) {
   Start({.environment = GetParam().environment, .unsetEnvironment = GetParam().unset});
   ExpectScreen(*session, MenuScreen(), GetParam().colours);
   EXPECT_EQ(session->CursorColumn(), 48);
   EXPECT_EQ(session->CursorRow(), 22);
   EXPECT_TRUE(session->CursorVisible());
+  EXPECT_FALSE(std::regex_search(session->Output(), std::regex("\x1b\\[[0-9;]*b")));
+  if (GetParam().colours != Colours::kTrue) {
+    EXPECT_EQ(session->Output().find("38;2"), std::string::npos);
+  }
 }
+
+const std::pair<std::string, std::string> kInsideScreen{"STY", "4242.pts-3.host"};
+const std::pair<std::string, std::string> kInsideTmux{"TMUX", "/tmp/tmux-1000/default,4242,0"};
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, MenuColours,
     ::testing::Values(ColourCase{"TrueColour", {}, {}, Colours::kTrue},
                       ColourCase{"SixteenColours", {}, {"COLORTERM"}, Colours::kSixteen},
-                      ColourCase{"EightColours", {{"TERM", "xterm"}}, {"COLORTERM"}, Colours::kEight}),
+                      ColourCase{"EightColours", {{"TERM", "xterm"}}, {"COLORTERM"}, Colours::kEight},
+                      ColourCase{"XtermTrueColour", {{"TERM", "xterm"}}, {}, Colours::kTrue},
+                      ColourCase{"XtermDirect", {{"TERM", "xterm-direct"}}, {}, Colours::kTrue},
+                      ColourCase{"XtermDirectWithoutColorterm", {{"TERM", "xterm-direct"}}, {"COLORTERM"},
+                                 Colours::kSixteen},
+                      // COLORTERM=truecolor in all of these.
+                      ColourCase{"Screen", {{"TERM", "screen"}}, {}, Colours::kEight},
+                      ColourCase{"Screen256", {{"TERM", "screen-256color"}}, {}, Colours::kSixteen},
+                      ColourCase{"XtermTermInsideScreen", {kInsideScreen}, {}, Colours::kSixteen},
+                      ColourCase{"XtermDirectInsideScreen", {{"TERM", "xterm-direct"}, kInsideScreen}, {},
+                                 Colours::kSixteen},
+                      ColourCase{"Tmux", {{"TERM", "tmux-256color"}, kInsideTmux}, {}, Colours::kSixteen},
+                      ColourCase{"XtermTermInsideTmux", {kInsideTmux}, {}, Colours::kSixteen},
+                      ColourCase{"TmuxDirect", {{"TERM", "tmux-direct"}, kInsideTmux}, {}, Colours::kTrue}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, WithoutUtf8TheFrameUsesAsciiStandIns) {
@@ -91,6 +115,15 @@ const std::string kRegistrationTitle = "REGISTRATION AND COPYRIGHT INFORMATION";
 const std::string kSupportTitle = "Kiro*Vex Technical Support";
 const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
 
+// st sends Insert as CSI 4 h outside keypad transmit mode and as CSI 2 ~ in
+// it, which its terminfo's smkx sets.
+TEST_F(MenuTest, InsertOfStIsRInKeypadTransmitMode) {
+  Start({.environment = {{"TERM", "st-256color"}}});
+  ASSERT_TRUE(KeyModesAfter(session->Output()).keypadTransmit);
+  session->SendBytes("\x1b[2~");
+  EXPECT_TRUE(session->WaitForText(5, 22, kRegistrationTitle)) << session->ScreenText();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuKeys,
     ::testing::Values(
@@ -118,10 +151,13 @@ TEST_F(MenuTest, LowerCaseEAndCtrlF8Leave) {
   }
 }
 
+// xterm sends Alt+N as ESC n only in its meta-sends-escape mode; without it
+// as the UTF-8 of î, which is a character, not Alt+N.
 TEST_F(MenuTest, AltNRunsProgramOne) {
   disk.Write("ZOB-RIN.EXE", "#!/bin/sh\necho ran > ran-program-1\n", std::filesystem::perms::owner_all);
   Start();
-  session->TypeChar('n', VTERM_MOD_ALT);  // scan code 49, the code of 1
+  ASSERT_TRUE(KeyModesAfter(session->Output()).metaSendsEscape);
+  session->SendBytes("\x1bn");  // scan code 49, the code of 1
   ASSERT_TRUE(session->WaitFor([&] { return std::filesystem::exists(disk.Path() / "ran-program-1"); }));
   EXPECT_TRUE(WaitForMenu(*session));
   ExpectScreen(*session, MenuScreen());
@@ -216,22 +252,25 @@ TEST_F(MenuTest, KeyboardAtEndOfFileIsAReadFault) {
   session->CloseStdin();
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->ExitCode(), 161);
-  EXPECT_TRUE(std::regex_search(session->Output(),
-                                std::regex("\x1b\\[0m\x1b\\[\\?25hRuntime error 161 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\r?\n$")))
-      << session->Output().substr(session->Output().size() - 60);
+  const std::string report = WrittenAfterGivingBack(*session).value_or("none");
+  EXPECT_TRUE(std::regex_match(report, std::regex("Runtime error 161 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\r?\n")))
+      << report;
 }
 
 // Ctrl-Z needs a job-control shell to stop the menu and to take the
 // terminal meanwhile, as a user would have it.
 TEST_F(MenuTest, CtrlZSuspendsToTheShellAndFgRepaints) {
   ASSERT_TRUE(StartKirovexFromShell(disk.Path().string(), session)) << session->ScreenText();
+  EXPECT_EQ(KeyModesAfter(session->Output()), kOwnKeyModes);
   session->TypeChar('z', VTERM_MOD_CTRL);
   ASSERT_TRUE(session->WaitFor([&] { return session->ScreenText().find("Stopped") != std::string::npos; }))
       << session->ScreenText();
   EXPECT_TRUE(session->CursorVisible());
+  EXPECT_EQ(KeyModesAfter(session->Output()), KeyModes{});
   session->TypeText("fg\r");
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   ExpectScreen(*session, MenuScreen());
+  EXPECT_EQ(KeyModesAfter(session->Output()), kOwnKeyModes);
   session->TypeChar('R');
   EXPECT_TRUE(session->WaitForText(5, 22, kRegistrationTitle));
 }

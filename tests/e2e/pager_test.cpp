@@ -338,8 +338,8 @@ TEST_P(UnreadableDocument, StopsWithTheRuntimeErrorOnTheClearedScreen) {
   EXPECT_EQ(session->CursorColumn(), 1);
   EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
   EXPECT_TRUE(session->CursorVisible());
-  EXPECT_TRUE(std::regex_search(session->Output(), std::regex("\x1b\\[0m\x1b\\[\\?25h" + report +
-                                                              "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\r?\n$")));
+  EXPECT_TRUE(std::regex_match(WrittenAfterGivingBack(*session).value_or("none"),
+                               std::regex(report + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\r?\n")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, UnreadableDocument,

@@ -175,7 +175,7 @@ class PrintingTest : public ::testing::Test {
     EXPECT_EQ(session->CursorColumn(), 1);
     EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
     EXPECT_TRUE(session->CursorVisible());
-    EXPECT_TRUE(session->Output().find("\x1b[0m\x1b[?25hRuntime error ") != std::string::npos);
+    EXPECT_TRUE(WrittenAfterGivingBack(*session).value_or("none").starts_with("Runtime error "));
   }
 
   static std::unique_ptr<PrivateCups> cups;

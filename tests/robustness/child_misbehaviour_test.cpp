@@ -79,8 +79,10 @@ TEST_F(MisbehavingChild, LeavesTheAlternateScreenAndOtherModesOn) {
   ASSERT_TRUE(session->WaitForQuiet(0.1));
   EXPECT_FALSE(session->AltScreen());
   EXPECT_TRUE(session->CursorVisible());
+  // The system's own keypad mode, not the child's cursor keys, mouse or paste.
   const TerminalEffects effects = ReplayOnFreshTerminal(session->Output());
-  EXPECT_FALSE(effects.keyboardModesChanged) << "cursor keys, keypad or paste left as the child set them";
+  EXPECT_EQ(effects.keyboard, KeyboardWhileOwned())
+      << "cursor keys, keypad or paste left as the child set them";
   ExpectMenuWorks();
 }
 

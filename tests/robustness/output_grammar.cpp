@@ -129,8 +129,12 @@ std::size_t OwnSequenceLength(std::string_view bytes) {
   constexpr std::string_view kUndoChildModes =
       "\x1b[?1049l\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x1b[?1l\x1b>"
       "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?2004l\x1b[?5l";
+  // Alt as an ESC prefix, and terminfo's smkx and rmkx.
+  constexpr std::string_view kKeyModes[] = {"\x1b[?1036h", "\x1b[?1036l", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"};
   if (bytes.starts_with(kShowCursor)) return kShowCursor.size();
   if (bytes.starts_with(kUndoChildModes)) return kUndoChildModes.size();
+  for (std::string_view mode : kKeyModes)
+    if (bytes.starts_with(mode)) return mode.size();
   if (bytes.size() < 3 || bytes[1] != '[') return 0;
   std::size_t end = 2;
   while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
@@ -140,7 +144,6 @@ std::size_t OwnSequenceLength(std::string_view bytes) {
     case 'H':  // cursor position
     case 'J':  // clear
     case 'C':  // cursor right
-    case 'b':  // repeat the glyph before
       return end + 1;
     case 'm':
       return IsOwnColourSelection(parameters) ? end + 1 : 0;

@@ -51,9 +51,16 @@ std::vector<std::pair<std::string, std::string>> HarmlessDisk::Environment() con
 void ExpectTerminalGivenBack(const TerminalSession& session) {
   EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
   EXPECT_TRUE(session.CursorVisible());
+  EXPECT_EQ(KeyModesAfter(session.Output()), KeyModes{}) << "key modes left on";
   const TerminalEffects effects = ReplayOnFreshTerminal(session.Output());
   EXPECT_TRUE(effects.penReset) << "the colours are not reset at the end";
   EXPECT_TRUE(effects.cursorVisible);
+  EXPECT_FALSE(effects.keyboardModesChanged) << "cursor keys or keypad left in another mode";
+}
+
+const std::string& KeyboardWhileOwned() {
+  static const std::string keyboard = ReplayOnFreshTerminal("\x1b[?1h\x1b=").keyboard;
+  return keyboard;
 }
 
 long ResidentKiB(pid_t pid) {

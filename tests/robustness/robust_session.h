@@ -32,9 +32,14 @@ class HarmlessDisk {
 // Every cell of the menu screen: glyph, foreground and background.
 ::testing::AssertionResult MenuIsComplete(const TerminalSession& session);
 
-// The modes of before the start, the cursor shown and the colours reset at
-// the end of what the program wrote.
+// The modes of before the start, the key modes off, the cursor shown and the
+// colours reset at the end of what the program wrote.
 void ExpectTerminalGivenBack(const TerminalSession& session);
+
+// What the keyboard sends (ReplayOnFreshTerminal's probe) while the system
+// owns the terminal: in its keypad transmit mode, as xterm-256color's smkx
+// sets it.
+const std::string& KeyboardWhileOwned();
 
 // Resident memory of a live process, in KiB; -1 when it cannot be read.
 long ResidentKiB(pid_t pid);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "expected_screen.h"
 #include "robust_session.h"
 
 namespace {
@@ -112,6 +113,7 @@ TEST_P(StopPaths, TerminalIsGivenBackWithTheLastTextAndTheStatus) {
   if (stop.prepare) stop.prepare(disk, run);
   const auto session = stop.crashHook ? StartProgramAsKirovex(KIROVEX_CRASH_HOOK, run) : StartKirovex(run);
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  ASSERT_EQ(KeyModesAfter(session->Output()), kOwnKeyModes);  // which the stop must turn off
 
   stop.reachAndStop(*session);
   ASSERT_TRUE(WaitForStop(*session)) << "still running:\n" << session->ScreenText();

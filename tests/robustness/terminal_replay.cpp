@@ -150,6 +150,7 @@ TerminalEffects ReplayOnFreshTerminal(std::string_view output, bool utf8) {
   for (int i = 0; i < 16; ++i)
     if (!vterm_color_is_equal(&paletteBefore[i], &paletteAfter[i])) effects.paletteChanged = true;
   effects.penReset = PenIsReset(state);
-  effects.keyboardModesChanged = KeyboardProbe(terminal.get(), recorder) != keyboardBefore;
+  effects.keyboard = KeyboardProbe(terminal.get(), recorder);
+  effects.keyboardModesChanged = effects.keyboard != keyboardBefore;
   return effects;
 }

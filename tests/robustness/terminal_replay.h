@@ -15,6 +15,7 @@ struct TerminalEffects {
   std::string answers;         // bytes the terminal sent back
   bool paletteChanged = false;
   bool keyboardModesChanged = false;  // cursor keys, keypad or bracketed paste not as at start
+  std::string keyboard;               // what Up, keypad 1 and a paste send at the end
   bool penReset = true;               // at the end: default colours, no attributes
   bool cursorVisible = true;          // at the end
 };

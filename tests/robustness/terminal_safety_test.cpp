@@ -25,7 +25,12 @@ void ExpectOnlyOwnOutput(const TerminalSession& session, bool utf8) {
   for (const std::string& change : effects.changes) ADD_FAILURE() << "the terminal saw: " << change;
   EXPECT_EQ(Escaped(effects.answers), "") << "the terminal answered into the keyboard";
   EXPECT_FALSE(effects.paletteChanged);
-  EXPECT_FALSE(effects.keyboardModesChanged);
+  // The system's own keypad mode while it runs, none after.
+  if (session.Exited()) {
+    EXPECT_FALSE(effects.keyboardModesChanged);
+  } else {
+    EXPECT_EQ(effects.keyboard, KeyboardWhileOwned());
+  }
   EXPECT_EQ(session.Title(), "");
   EXPECT_FALSE(session.AltScreen());
   EXPECT_TRUE(session.CursorVisible());
@@ -194,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 // what it guards against.
 TEST(SafetyCheckers, CatchWhatTheyGuardAgainst) {
   for (const char* foreign : {"\x1b]0;t\x07", "\x1b[?1049h", "\x1b[5m", "\x1b[7m", "\x1b[m", "\x1b[3;5r",
-                              "\x1bP", "\x1b(0", "\x1b[6n", "\x9b", "\xc2\x9b", "\xc0\xaf", "\x00",
+                              "\x1bP", "\x1b(0", "\x1b[6n", "\x1b[12b", "\x9b", "\xc2\x9b", "\xc0\xaf", "\x00",
                               "\x7f", "\t", "\x0c", "\xe2\x82\xac" /* euro, not in the code page */})
     EXPECT_TRUE(FirstForeignBytes(std::string_view(foreign, std::max<std::size_t>(1, std::strlen(foreign))), true))
         << Escaped(foreign);

@@ -129,6 +129,8 @@ const Case kCases[] = {
     {"rxvt Shift+F11", "\033[23$", {0, 135}},
     {"rxvt Ctrl+Shift+Home", "\033[7@", {0, 119}},
     {"rxvt Shift+F3 F10", "\033[25~\033[34~", {0, 86, 0, 93}},
+    // rxvt-unicode sends its Shift+F1 and Shift+F2 as its F11 and F12.
+    {"rxvt-unicode Shift+F1 F2 are F11 F12", "\033[23~\033[24~", {0, 133, 0, 134}},
     {"rxvt Ctrl+Shift+F3", "\033[25^", {0, 96}},
     {"rxvt Alt+Up", "\033\033[A", {0, 152}},
     {"rxvt Alt+Home", "\033\033[7~", {0, 151}},
@@ -143,6 +145,9 @@ const Case kCases[] = {
     {"keypad operators", "\033Oj\033Ok\033Ol\033Om\033On\033Oo", {'*', '+', ',', '-', '.', '/'}},
     {"keypad digits", "\033Op\033Ot\033Oy", {'0', '4', '9'}},
     {"Alt with keypad digit", "\033\033Op", {'0'}},
+    // The terminal layer puts the keypad in transmit mode, where st sends
+    // Insert as ESC [ 2 ~; outside it st sends this.
+    {"st Insert outside keypad transmit mode", "\033[4ha", {'a'}},
 
     // Alt as an ESC prefix.
     {"Alt+n", "\033n", {0, 49}},
@@ -154,6 +159,8 @@ const Case kCases[] = {
     {"Alt+Enter dropped", "\033\rx", {'x'}},
     {"Alt+UTF-8 dropped whole", "\033\xC3\xA9x", {'x'}},
     {"Alt+Ctrl-C still breaks", "\033\x03", {3}},
+    // xterm outside meta-sends-escape mode, which the terminal layer sets.
+    {"xterm Alt+n without ESC is the character", "\xC3\xAE", {140}},
     {"ESC ESC letter", "\033\033n", {27, 0, 49}},
     {"ESC ESC at timeout", "\033\033", {27, 27}, End::kTimeout},
     {"three ESC at timeout", "\033\033\033", {27, 27, 27}, End::kTimeout},

@@ -61,10 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, RendererOnEmulator,
                          ::testing::Values(RenderStyle{ColourDepth::kTrue, true},
                                            RenderStyle{ColourDepth::kSixteen, true},
                                            RenderStyle{ColourDepth::kEight, true},
-                                           RenderStyle{ColourDepth::kSixteen, false},
-                                           RenderStyle{ColourDepth::kTrue, true, true},
-                                           RenderStyle{ColourDepth::kEight, true, true},
-                                           RenderStyle{ColourDepth::kSixteen, false, true}));
+                                           RenderStyle{ColourDepth::kSixteen, false}));
 
 TEST(ScreenRenderer, SendsOnlyWhatChanged) {
   ConsoleModel model;

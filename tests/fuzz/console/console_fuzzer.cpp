@@ -29,10 +29,10 @@
 namespace {
 
 constexpr RenderStyle kStyles[] = {
-    {ColourDepth::kTrue, true, false},   {ColourDepth::kSixteen, true, false},
-    {ColourDepth::kEight, true, false},  {ColourDepth::kSixteen, false, false},
-    {ColourDepth::kTrue, true, true},    {ColourDepth::kEight, true, true},
-    {ColourDepth::kSixteen, false, true},
+    {ColourDepth::kTrue, true},
+    {ColourDepth::kSixteen, true},
+    {ColourDepth::kEight, true},
+    {ColourDepth::kSixteen, false},
 };
 constexpr int kStyleCount = sizeof kStyles / sizeof kStyles[0];
 constexpr int kOperationsPerRender = 64;
@@ -90,10 +90,9 @@ int Number(std::string_view bytes, std::size_t& at) {
 }
 
 // Checks the control sequence at bytes[at] (its ESC) against the renderer's
-// own: ESC [ ?25h, ESC [ 2J, ESC [ row;column H, ESC [ n C, colours and,
-// right after a glyph and only when the style has it, the repeat ESC [ n b.
-std::size_t ControlSequenceLength(std::string_view bytes, std::size_t at, bool after_glyph,
-                                  const RenderStyle& style) {
+// own: ESC [ ?25h, ESC [ 2J, ESC [ row;column H, ESC [ n C and colours.
+// Anything else, the repeat ESC [ n b among it, is a fault.
+std::size_t ControlSequenceLength(std::string_view bytes, std::size_t at) {
   const std::size_t start = at;
   Require(++at < bytes.size() && bytes[at++] == '[', "ESC without [");
   if (at < bytes.size() && bytes[at] == '?') {
@@ -136,12 +135,6 @@ std::size_t ControlSequenceLength(std::string_view bytes, std::size_t at, bool a
                              (parameters[0] >= 2 && parameters[0] < kScreenColumns)),
               "a cursor move right out of range");
       break;
-    case 'b':
-      Require(style.repeat, "a repeat sent to a terminal without it");
-      Require(after_glyph, "a repeat that follows no glyph");
-      Require(count == 1 && parameters[0] >= 2 && parameters[0] < kScreenColumns,
-              "a repeat count out of range");
-      break;
     default:
       Require(false, "a control sequence the renderer does not send");
   }
@@ -172,20 +165,16 @@ std::size_t GlyphLength(std::string_view bytes, std::size_t at, bool utf8) {
 }
 
 void RequireOwnBytes(std::string_view bytes, const RenderStyle& style) {
-  bool after_glyph = false;
   for (std::size_t at = 0; at < bytes.size();) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
     if (byte == 0x1B) {
-      at += ControlSequenceLength(bytes, at, after_glyph, style);
-      after_glyph = false;
+      at += ControlSequenceLength(bytes, at);
     } else if (byte < 0x20) {
       // Beeps are the terminal layer's, not the renderer's.
       Require(byte == '\r' || byte == '\n' || byte == '\b', "a control byte sent");
       ++at;
-      after_glyph = false;
     } else {
       at += GlyphLength(bytes, at, style.utf8);
-      after_glyph = true;
     }
   }
 }
