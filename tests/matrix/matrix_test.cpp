@@ -218,11 +218,13 @@ TEST_P(Matrix, ShowsTheScreenCellByCell) {
   if (Case().stops) {
     EXPECT_EQ(ReadFile(State("status")), "0\n");
     EXPECT_EQ(ReadFile(State("modes-after")), ReadFile(State("modes-before")));
-    EXPECT_FALSE(shown.modes.applicationCursor);
-    EXPECT_FALSE(shown.modes.applicationKeypad);
-    EXPECT_FALSE(shown.modes.insert);
-    EXPECT_FALSE(shown.modes.mouse);
-    EXPECT_FALSE(shown.modes.alternateScreen);
+    if (shown.modes) {
+      EXPECT_FALSE(shown.modes->applicationCursor);
+      EXPECT_FALSE(shown.modes->applicationKeypad);
+      EXPECT_FALSE(shown.modes->insert);
+      EXPECT_FALSE(shown.modes->mouse);
+      EXPECT_FALSE(shown.modes->alternateScreen);
+    }
   }
 }
 

@@ -41,6 +41,12 @@ void EndOrphan(pid_t pid) {
   }
 }
 
+// The outer tmux's modes are those that screen or mosh-client set for itself.
+ShownScreen WithoutModes(ShownScreen screen) {
+  screen.modes.reset();
+  return screen;
+}
+
 class Screen : public Emulator {
  public:
   Screen(const std::string& script, const std::string& scratch)
@@ -58,7 +64,7 @@ class Screen : public Emulator {
   }
 
   void Type(std::string_view bytes) override { terminal_.Type(bytes); }
-  ShownScreen Show() override { return terminal_.Show(); }
+  ShownScreen Show() override { return WithoutModes(terminal_.Show()); }
 
  private:
   static std::string Directory(const std::string& scratch) {
@@ -83,9 +89,10 @@ class MoshServer {
  public:
   explicit MoshServer(const std::string& script) {
     BecomeSubreaper();
-    const ProcessResult result = RunProcess({.argv = {"mosh-server", "new", "-i", "127.0.0.1", "-c", "256", "--",
-                                                      "/bin/sh", script},
-                                             .setEnvironment = kUserEnvironment});
+    ProcessRun run;
+    run.argv = {"mosh-server", "new", "-i", "127.0.0.1", "-c", "256", "--", "/bin/sh", script};
+    run.setEnvironment = kUserEnvironment;
+    const ProcessResult result = RunProcess(run);
     std::smatch connect, detached;
     if (!std::regex_search(result.out, connect, std::regex("MOSH CONNECT ([0-9]+) ([A-Za-z0-9/+]+)")) ||
         !std::regex_search(result.err, detached, std::regex("detached, pid = ([0-9]+)")))
@@ -115,7 +122,7 @@ class Mosh : public Emulator {
                   {{"MOSH_KEY", server_.Key()}, {"MOSH_PREDICTION_DISPLAY", "never"}}) {}
 
   void Type(std::string_view bytes) override { terminal_.Type(bytes); }
-  ShownScreen Show() override { return terminal_.Show(); }
+  ShownScreen Show() override { return WithoutModes(terminal_.Show()); }
 
  private:
   MoshServer server_;

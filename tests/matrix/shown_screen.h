@@ -2,6 +2,7 @@
 // What an emulator shows, read the way TerminalSession reads libvterm: cells
 // in DOS colour numbers, the cursor, and the modes a program may leave set.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,9 @@ class ShownScreen {
   int cursorColumn = 1;
   int cursorRow = 1;
   bool cursorVisible = true;
-  LeftModes modes{};
+  // Unknown where the emulator shows the program through another terminal,
+  // whose modes are the emulator's own.
+  std::optional<LeftModes> modes = LeftModes{};
 
   // Rows and columns are 1-based.
   char32_t Glyph(int row, int column) const { return cells.at(row - 1).at(column - 1).glyph; }

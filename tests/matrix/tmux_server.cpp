@@ -61,7 +61,7 @@ ShownScreen TmuxServer::Show() {
   ShownScreen screen;
   ReadSgrRows(std::string_view(out).substr(0, last + 1), screen);
   std::istringstream state(out.substr(last + 1));
-  LeftModes& m = screen.modes;
+  LeftModes& m = *screen.modes;
   state >> screen.cursorColumn >> screen.cursorRow >> screen.cursorVisible >> m.applicationCursor >>
       m.applicationKeypad >> m.insert >> m.mouse >> m.alternateScreen;
   ++screen.cursorColumn;
@@ -71,7 +71,9 @@ ShownScreen TmuxServer::Show() {
 
 std::string TmuxServer::Tmux(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"tmux", "-S", socket_});
-  const ProcessResult result = RunProcess({.argv = arguments});
+  ProcessRun run;
+  run.argv = arguments;
+  const ProcessResult result = RunProcess(run);
   if (result.end.exitCode != 0)
     throw std::runtime_error("tmux " + arguments.at(3) + " failed: " + result.err);
   return result.out;

@@ -62,7 +62,7 @@ ShownScreen ReadDump(const std::vector<std::string>& lines) {
     if (word == "cursor") {
       in >> screen.cursorColumn >> screen.cursorRow >> screen.cursorVisible;
     } else if (word == "modes") {
-      LeftModes& m = screen.modes;
+      LeftModes& m = *screen.modes;
       in >> m.applicationCursor >> m.applicationKeypad >> m.insert >> m.mouse >> m.alternateScreen;
     }
   }
