@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,7 +208,7 @@ TEST_P(Matrix, ShowsTheScreenCellByCell) {
   }
 
   const Colours colours = Case().term != nullptr ? Colours::kSixteen : Terminal().colours;
-  // Settled: the same screen on a second look.
+  // Awaited as well: an emulator between it and the program may still be drawing.
   ASSERT_TRUE(Await(*emulator, [&](const ShownScreen& s) { return ShowsScreen(s, Case().expected(place), colours); },
                     shown, 10))
       << "TERM " << ReadFile(State("term")) << "\n" << ShowsScreen(shown, Case().expected(place), colours).message();
