@@ -10,7 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -92,13 +92,13 @@ class MoshServer {
     run.argv = {"mosh-server", "new", "-i", "127.0.0.1", "-c", "256", "--", "/bin/sh", script};
     run.setEnvironment = kUserEnvironment;
     const ProcessResult result = RunProcess(run);
-    std::smatch connect, detached;
-    if (!std::regex_search(result.out, connect, std::regex("MOSH CONNECT ([0-9]+) ([A-Za-z0-9/+]+)")) ||
-        !std::regex_search(result.err, detached, std::regex("detached, pid = ([0-9]+)")))
+    // "MOSH CONNECT port key" on its output, "[mosh-server detached, pid = N]" on its errors.
+    const std::size_t connect = result.out.find("MOSH CONNECT ");
+    const std::size_t detached = result.err.find("detached, pid = ");
+    if (connect == std::string::npos || detached == std::string::npos)
       throw std::runtime_error("mosh-server did not start: " + result.out + result.err);
-    port_ = connect[1];
-    key_ = connect[2];
-    pid_ = std::stoi(detached[1]);
+    std::istringstream(result.out.substr(connect + 13)) >> port_ >> key_;
+    pid_ = std::stoi(result.err.substr(detached + 16));
   }
   MoshServer(const MoshServer&) = delete;
   MoshServer& operator=(const MoshServer&) = delete;
