@@ -40,38 +40,77 @@ Screen MenuScreen() {
   return screen;
 }
 
-::testing::AssertionResult ShowsScreen(const TerminalSession& session, const Screen& screen, Colours colours) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const Expected& want = screen[row - 1][column - 1];
-      const auto differs = [&](const char* what, auto shown, auto wanted) {
-        return ::testing::AssertionFailure() << what << " " << shown << " where " << wanted << " was expected"
-                                             << " at column " << column << ", row " << row << "\n"
-                                             << session.ScreenText();
-      };
-      if (session.Glyph(row, column) != want.glyph)
-        return differs("glyph", static_cast<std::uint32_t>(session.Glyph(row, column)),
-                       static_cast<std::uint32_t>(want.glyph));
-      if (session.Background(row, column) != want.background)
-        return differs("background", session.Background(row, column), want.background);
-      // Eight colours show a bright foreground as its dark one in bold.
-      const int foreground = colours == Colours::kEight ? want.foreground & 7 : want.foreground;
-      if (session.Foreground(row, column) != foreground)
-        return differs("foreground", session.Foreground(row, column), foreground);
-      if (colours == Colours::kEight && session.Bold(row, column) != (want.foreground >= 8))
-        return differs("bold", session.Bold(row, column), want.foreground >= 8);
-    }
-  }
-  return ::testing::AssertionSuccess();
+Screen NoticeScreen(const std::vector<std::string>& lines) {
+  Screen screen = FrameScreen();
+  for (int row = 4; row <= 22; ++row) Put(screen, 8, row, std::u32string(65, U' '));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    Put(screen, 8, 4 + static_cast<int>(i), std::u32string(lines[i].begin(), lines[i].end()));
+  return screen;
 }
 
-void ExpectScreen(const TerminalSession& session, const Screen& screen, Colours colours) {
-  ASSERT_TRUE(ShowsScreen(session, screen, colours));
+const std::vector<std::string>& SupportNoticeLines() {
+  static const std::vector<std::string> lines = {
+      "",
+      "                   Kiro*Vex Technical Support",
+      "",
+      "   Kiro*Vex Technical Support is is from 3 pm to 7 pm on both ",
+      "   Wednesday and Thursday afternoons. The number for technical",
+      "   support is (555) 013-8642. Before you call, please have the",
+      "   and name of the software package you purchased, as well as ",
+      "   the number of the disk, listed on the top right hand corner",
+      "   of the Kiro*Vex diskette.",
+      "",
+      "   If your computer crashes while starting a program, your",
+      "   computer is probably not 100% compatable, or you are",
+      "   attempting to run software that requires a color card",
+      "   on a monographic system. If this is the case, we will",
+      "   be unable to assist you. Please return the disk to your",
+      "   your authorized Kiro*Vex dealer for a exchange or refund.",
+      "",
+      "                      Strike any key . . .",
+  };
+  return lines;
 }
 
-void ExpectCursor(const TerminalSession& session, int column, int row) {
-  EXPECT_EQ(session.CursorColumn(), column);
-  EXPECT_EQ(session.CursorRow(), row);
+const std::vector<std::string>& RegistrationNoticeLines() {
+  static const std::vector<std::string> lines = {
+      "",
+      "              REGISTRATION AND COPYRIGHT INFORMATION",
+      "",
+      "    Some of the programs on this disk are marketed under the",
+      "    Shareware concept. Simply put, the programmer has spent",
+      "    many hours of development time to design the software.",
+      "    Under the shareware plan, you purchase the software from",
+      "    a distributer, and try it. If you like the software, the",
+      "    author of the program would like for you to register as",
+      "    a user. With registration, you usually receive a printed",
+      "    manual, free updates, and telephone support. Shareware is",
+      "    similar to public television. If you use it, please support",
+      "    it with your registration.  The programs contained on this",
+      "    disk are copyrighted by their individual authors.",
+      "    The Kiro*Vex Program Menu and all its screens are the",
+      "    copyright of Kiro*Vex. Every author keeps all the rights to",
+      "    their own program, so please respect them when copying.",
+      "",
+      "                      Strike any key . . .",
+  };
+  return lines;
+}
+
+Screen ColourWarningScreen() {
+  Screen screen = FrameScreen();
+  Put(screen, 14, 8, U" The Kiro*Vex Auto Intstaller was unable to detect a ");
+  Put(screen, 14, 9, U" Color Graphics Card. Most likely you will be unable ");
+  Put(screen, 14, 10, U" run this software since color graphics is required! ");
+  Put(screen, 32, 20, U" Continue y/n ?  ");
+  return screen;
+}
+
+Screen PageScreen(const Page& page) {
+  Screen screen{};
+  for (std::size_t i = 0; i < page.rows.size(); ++i) Put(screen, 1, 1 + static_cast<int>(i), Glyphs(page.rows[i]));
+  Put(screen, 10, 24, Glyphs(page.last ? kReturnPrompt : kMorePrompt));
+  return screen;
 }
 
 namespace {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal_session.h"
 
@@ -31,13 +33,65 @@ Screen MenuScreen();
 // bold for the bright foregrounds.
 enum class Colours { kTrue, kSixteen, kEight };
 
-// Every cell shows the glyph and the colours expected. ExpectScreen fails
-// fatally, so that a caller can stop at HasFatalFailure().
-::testing::AssertionResult ShowsScreen(const TerminalSession& session, const Screen& screen,
-                                       Colours colours = Colours::kTrue);
-void ExpectScreen(const TerminalSession& session, const Screen& screen, Colours colours = Colours::kTrue);
+// Every cell shows the glyph and the colours expected, on any screen that is
+// read as TerminalSession reads it. ExpectScreen fails fatally, so that a
+// caller can stop at HasFatalFailure(). An expected default colour (a text
+// written after the stop) is the terminal's default in every depth.
+template <class Shown>
+::testing::AssertionResult ShowsScreen(const Shown& shown, const Screen& screen, Colours colours = Colours::kTrue) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const Expected& want = screen[row - 1][column - 1];
+      const auto differs = [&](const char* what, auto seen, auto wanted) {
+        return ::testing::AssertionFailure() << what << " " << seen << " where " << wanted << " was expected"
+                                             << " at column " << column << ", row " << row << "\n"
+                                             << shown.ScreenText();
+      };
+      if (shown.Glyph(row, column) != want.glyph)
+        return differs("glyph", static_cast<std::uint32_t>(shown.Glyph(row, column)),
+                       static_cast<std::uint32_t>(want.glyph));
+      if (shown.Background(row, column) != want.background)
+        return differs("background", shown.Background(row, column), want.background);
+      // Eight colours show a bright foreground as its dark one in bold.
+      const bool eight = colours == Colours::kEight && want.foreground != kDefaultColour;
+      const int foreground = eight ? want.foreground & 7 : want.foreground;
+      if (shown.Foreground(row, column) != foreground)
+        return differs("foreground", shown.Foreground(row, column), foreground);
+      if (eight && shown.Bold(row, column) != (want.foreground >= 8))
+        return differs("bold", shown.Bold(row, column), want.foreground >= 8);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
 
-void ExpectCursor(const TerminalSession& session, int column, int row);
+template <class Shown>
+void ExpectScreen(const Shown& shown, const Screen& screen, Colours colours = Colours::kTrue) {
+  ASSERT_TRUE(ShowsScreen(shown, screen, colours));
+}
+
+template <class Shown>
+void ExpectCursor(const Shown& shown, int column, int row) {
+  EXPECT_EQ(shown.CursorColumn(), column);
+  EXPECT_EQ(shown.CursorRow(), row);
+}
+
+// A notice: its lines from row 4 on the blanked panel of the frame.
+Screen NoticeScreen(const std::vector<std::string>& lines);
+const std::vector<std::string>& SupportNoticeLines();
+const std::vector<std::string>& RegistrationNoticeLines();
+
+// The question that a terminal without colours gets before a program runs.
+Screen ColourWarningScreen();
+
+// One screenful of a document: its rows from row 1 as code page 437 bytes,
+// and the prompt under them on row 24.
+inline const std::string kMorePrompt = " STRIKE ANY KEY FOR MORE . . . ";
+inline const std::string kReturnPrompt = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
+struct Page {
+  std::vector<std::string> rows;
+  bool last = false;  // the return prompt, not the prompt for more
+};
+Screen PageScreen(const Page& page);
 
 // The keyboard modes that the system sets while it owns the terminal, as
 // the program's output left them: xterm's meta-sends-escape (Alt as an ESC

@@ -20,15 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Screen WarningScreen() {
-  Screen screen = FrameScreen();
-  Put(screen, 14, 8, U" The Kiro*Vex Auto Intstaller was unable to detect a ");
-  Put(screen, 14, 9, U" Color Graphics Card. Most likely you will be unable ");
-  Put(screen, 14, 10, U" run this software since color graphics is required! ");
-  Put(screen, 32, 20, U" Continue y/n ?  ");
-  return screen;
-}
-
 std::string Script(const std::string& body) { return "#!/bin/sh\n" + body + "\n"; }
 
 constexpr fs::perms kRunnable = fs::perms::owner_all;
@@ -377,7 +368,7 @@ TEST_P(ColourWarning, ShowsOnTheFrameAndWaitsAtTheEndOfThePrompt) {
   session->TypeChar('1');
   ASSERT_TRUE(session->WaitForText(20, 32, " Continue y/n ?  ")) << session->ScreenText();
   ASSERT_TRUE(session->WaitForQuiet(0.3));
-  ExpectScreen(*session, WarningScreen());
+  ExpectScreen(*session, ColourWarningScreen());
   ExpectCursor(*session, 48, 20);
   EXPECT_FALSE(Exists("ran-program-1"));
 }
@@ -443,7 +434,7 @@ TEST_F(LaunchTest, RefusalAfterTheWarningIsReportedAtTheEndOfThePrompt) {
   session->TypeChar('y');
   ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 5);
-  Screen screen = WarningScreen();
+  Screen screen = ColourWarningScreen();
   Put(screen, 48, 20, U" Dos Error # 5");
   ExpectScreen(*session, screen);
   ExpectCursor(*session, 1, 21);

@@ -164,38 +164,11 @@ TEST_F(MenuTest, AltNRunsProgramOne) {
   ExpectScreen(*session, MenuScreen());
 }
 
-void ExpectNotice(const TerminalSession& session, const std::vector<std::string>& lines) {
-  Screen screen = FrameScreen();
-  for (int row = 4; row <= 22; ++row) Put(screen, 8, row, std::u32string(65, U' '));
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    Put(screen, 8, 4 + static_cast<int>(i), std::u32string(lines[i].begin(), lines[i].end()));
-  ExpectScreen(session, screen);
-}
-
 TEST_F(MenuTest, SupportNoticeThenAnyKeyBackToTheMenu) {
   Start();
   session->TypeChar('T');
   ASSERT_TRUE(session->WaitFor([&] { return session->CursorRow() == 21 && session->CursorColumn() == 50; }));
-  ExpectNotice(*session, {
-      "",
-      "                   Kiro*Vex Technical Support",
-      "",
-      "   Kiro*Vex Technical Support is is from 3 pm to 7 pm on both ",
-      "   Wednesday and Thursday afternoons. The number for technical",
-      "   support is (555) 013-8642. Before you call, please have the",
-      "   and name of the software package you purchased, as well as ",
-      "   the number of the disk, listed on the top right hand corner",
-      "   of the Kiro*Vex diskette.",
-      "",
-      "   If your computer crashes while starting a program, your",
-      "   computer is probably not 100% compatable, or you are",
-      "   attempting to run software that requires a color card",
-      "   on a monographic system. If this is the case, we will",
-      "   be unable to assist you. Please return the disk to your",
-      "   your authorized Kiro*Vex dealer for a exchange or refund.",
-      "",
-      "                      Strike any key . . .",
-  });
+  ExpectScreen(*session, NoticeScreen(SupportNoticeLines()));
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session));
   ExpectScreen(*session, MenuScreen());
@@ -205,33 +178,13 @@ TEST_F(MenuTest, RegistrationNoticeFillsThePanelWithoutScrolling) {
   Start();
   session->TypeChar('R');
   ASSERT_TRUE(session->WaitFor([&] { return session->CursorRow() == 22 && session->CursorColumn() == 50; }));
-  const std::vector<std::string> lines = {
-      "",
-      "              REGISTRATION AND COPYRIGHT INFORMATION",
-      "",
-      "    Some of the programs on this disk are marketed under the",
-      "    Shareware concept. Simply put, the programmer has spent",
-      "    many hours of development time to design the software.",
-      "    Under the shareware plan, you purchase the software from",
-      "    a distributer, and try it. If you like the software, the",
-      "    author of the program would like for you to register as",
-      "    a user. With registration, you usually receive a printed",
-      "    manual, free updates, and telephone support. Shareware is",
-      "    similar to public television. If you use it, please support",
-      "    it with your registration.  The programs contained on this",
-      "    disk are copyrighted by their individual authors.",
-      "    The Kiro*Vex Program Menu and all its screens are the",
-      "    copyright of Kiro*Vex. Every author keeps all the rights to",
-      "    their own program, so please respect them when copying.",
-      "",
-      "                      Strike any key . . .",
-  };
+  const std::vector<std::string>& lines = RegistrationNoticeLines();
   const std::size_t lengths[] = {53, 57, 63, 59};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(lines[13 + i].size(), lengths[i]);
     EXPECT_TRUE(lines[13 + i].starts_with("    "));
   }
-  ExpectNotice(*session, lines);
+  ExpectScreen(*session, NoticeScreen(lines));
   session->TypeKey(VTERM_KEY_ENTER);
   ASSERT_TRUE(WaitForMenu(*session));
 }

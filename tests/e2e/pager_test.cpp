@@ -13,26 +13,10 @@
 
 namespace {
 
-const std::string kMore = " STRIKE ANY KEY FOR MORE . . . ";
-const std::string kReturn = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
 const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
 const std::string kPrinterLine = " Output will go to your defualt printer ";
 const std::string kPrinterQuestion = "       Is your printer ready? (y/n)     ";
 const std::string kMarker = "***NEXT SCREEN***";
-
-// One screenful of a document: its rows from row 1 as code page 437 bytes, and
-// the prompt under them on row 24.
-struct Page {
-  std::vector<std::string> rows;
-  bool last = false;  // the return prompt, not the prompt for more
-};
-
-Screen PageScreen(const Page& page) {
-  Screen screen{};
-  for (std::size_t i = 0; i < page.rows.size(); ++i) Put(screen, 1, 1 + static_cast<int>(i), Glyphs(page.rows[i]));
-  Put(screen, 10, 24, Glyphs(page.last ? kReturn : kMore));
-  return screen;
-}
 
 std::string Numbered(int number) { return "Line " + std::to_string(number) + " of the document"; }
 
@@ -91,7 +75,7 @@ class PagerTest : public KirovexTest {
 
   // At the prompt below a page, the cursor just after it.
   bool WaitForPrompt(std::size_t since, bool last) {
-    const std::string& prompt = last ? kReturn : kMore;
+    const std::string& prompt = last ? kReturnPrompt : kMorePrompt;
     return WaitForCursorAt(since, 24, 10 + static_cast<int>(prompt.size()), prompt, 10);
   }
 

@@ -9,7 +9,8 @@
 #include <iostream>
 #include <system_error>
 
-DaemonProcess::DaemonProcess(const std::vector<std::string>& argv, const std::string& logPath)
+DaemonProcess::DaemonProcess(const std::vector<std::string>& argv, const std::string& logPath,
+                             const std::vector<std::pair<std::string, std::string>>& environment)
     : name_(argv.at(0)) {
   int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (devNull < 0) throw std::system_error(errno, std::generic_category(), "/dev/null");
@@ -21,6 +22,7 @@ DaemonProcess::DaemonProcess(const std::vector<std::string>& argv, const std::st
   }
   ChildLaunch launch;
   launch.argv = argv;
+  launch.setEnvironment = environment;
   launch.stdinFd = devNull;
   launch.stdoutFd = log;
   launch.stderrFd = log;

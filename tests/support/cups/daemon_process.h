@@ -7,15 +7,18 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
 
 class DaemonProcess {
  public:
-  // Starts argv with its standard input from /dev/null and its output appended to logPath. It
-  // gets SIGTERM should the thread that started it end first.
-  DaemonProcess(const std::vector<std::string>& argv, const std::string& logPath);
+  // Starts argv with its standard input from /dev/null and its output appended to logPath, in the
+  // test's environment with the settings given added. It gets SIGTERM should the thread that
+  // started it end first.
+  DaemonProcess(const std::vector<std::string>& argv, const std::string& logPath,
+                const std::vector<std::pair<std::string, std::string>>& environment = {});
   DaemonProcess(const DaemonProcess&) = delete;
   DaemonProcess& operator=(const DaemonProcess&) = delete;
   ~DaemonProcess();  // Stop()

@@ -1,0 +1,45 @@
+#pragma once
+// A real terminal emulator that runs a script (the menu's wrapper) at 80 x 25:
+// keys go in as the bytes its keyboard sends, its screen comes out. Each one
+// runs privately (its own sockets in the scratch directory) and ends with the
+// object, by the pids the test knows.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "shown_screen.h"
+
+enum class EmulatorKind { kXtermJs, kTmux, kScreen, kMosh };
+
+class Emulator {
+ public:
+  virtual ~Emulator() = default;
+  virtual void Type(std::string_view bytes) = 0;
+  // The screen as it stands now.
+  virtual ShownScreen Show() = 0;
+};
+
+// script is run by /bin/sh (a path of no blanks or quotes); scratch is a private directory of the test's that
+// outlives the emulator. Each throws when its emulator cannot be started.
+std::unique_ptr<Emulator> StartXtermJs(const std::string& script, const std::string& scratch);
+std::unique_ptr<Emulator> StartTmux(const std::string& script, const std::string& scratch);
+std::unique_ptr<Emulator> StartScreen(const std::string& script, const std::string& scratch);
+std::unique_ptr<Emulator> StartMosh(const std::string& script, const std::string& scratch);
+
+inline std::unique_ptr<Emulator> StartEmulator(EmulatorKind kind, const std::string& script,
+                                               const std::string& scratch) {
+  switch (kind) {
+    case EmulatorKind::kXtermJs: return StartXtermJs(script, scratch);
+    case EmulatorKind::kTmux: return StartTmux(script, scratch);
+    case EmulatorKind::kScreen: return StartScreen(script, scratch);
+    case EmulatorKind::kMosh: return StartMosh(script, scratch);
+  }
+  return nullptr;
+}
+
+// The environment of the user's session that every emulator starts from: a
+// UTF-8 locale and a terminal that announces 24-bit colour.
+inline const std::vector<std::pair<std::string, std::string>> kUserEnvironment = {
+    {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"COLORTERM", "truecolor"}};

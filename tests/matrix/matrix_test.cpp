@@ -1,0 +1,236 @@
+// The compatibility matrix: the screens that matter, cell by cell with the
+// cursor, on real terminal emulators, each with the TERM that it sets and with
+// the xterm-256color that users set. One table of scenarios for all of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "emulator.h"
+#include "expected_screen.h"
+#include "kirovex_session.h"
+#include "shown_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TerminalCase {
+  const char* name;
+  EmulatorKind kind;
+  const char* term;  // what the user sets instead of the emulator's own; null: the emulator's own
+  Colours colours;   // what that TERM can show
+};
+
+// xterm.js gets xterm-256color from the program that hosts it; mosh sets it itself.
+const TerminalCase kTerminals[] = {
+    {"XtermJs", EmulatorKind::kXtermJs, nullptr, Colours::kTrue},
+    {"Tmux", EmulatorKind::kTmux, nullptr, Colours::kTrue},
+    {"TmuxAsXterm256Color", EmulatorKind::kTmux, "xterm-256color", Colours::kTrue},
+    {"Screen", EmulatorKind::kScreen, nullptr, Colours::kEight},
+    {"ScreenAsXterm256Color", EmulatorKind::kScreen, "xterm-256color", Colours::kTrue},
+    {"Mosh", EmulatorKind::kMosh, nullptr, Colours::kTrue},
+};
+
+struct Step {
+  std::string keys;                                // as the keyboard sends them
+  std::function<bool(const ShownScreen&)> shown;  // the screen that the keys lead to
+};
+
+struct Place {
+  fs::path directory;     // where the menu starts
+  std::string dosDirectory;  // the same in the form that the menu writes
+};
+
+struct Scenario {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files{};  // written into the disk
+  const char* term = nullptr;  // the TERM the user gives the menu, over the terminal's
+  bool colourAnnounced = true;
+  std::vector<Step> steps{};
+  const char* childLeaves = nullptr;  // a file that a child program leaves before the menu comes back
+  std::function<Screen(const Place&)> expected{};
+  int cursorColumn = 48, cursorRow = 22;
+  bool stops = false;  // the menu has ended and the shell has written after it
+};
+
+bool CursorAt(const ShownScreen& shown, int column, int row) {
+  return shown.CursorColumn() == column && shown.CursorRow() == row;
+}
+
+bool ShowsText(const ShownScreen& shown, int row, int column, const std::string& text) {
+  return shown.Text(row, column, static_cast<int>(Glyphs(text).size())) == text;
+}
+
+bool ShowsMenu(const ShownScreen& shown) {
+  return CursorAt(shown, 48, 22) && ShowsText(shown, 22, 31, "  Your selection?  ") &&
+         ShowsText(shown, 4, 27, " THE KIRO*VEX PROGRAM MENU ");
+}
+
+// What the shell writes once the menu has ended, to show in default colours.
+const std::string kAfterStop = "Stopped.";
+
+std::string Catalog() {
+  std::string text;
+  for (int line = 1; line <= 30; ++line) text += "Catalog line " + std::to_string(line) + "\r\n";
+  return text;
+}
+
+std::vector<std::string> CatalogRows(int first, int last) {
+  std::vector<std::string> rows;
+  for (int line = first; line <= last; ++line) rows.push_back("Catalog line " + std::to_string(line));
+  return rows;
+}
+
+const std::string kChild = "#!/bin/sh\nprintf '\\033[31;42mchild-was-here\\n'\n: > ran-program-1\n";
+
+Screen ExitScreen(const Place& place) {
+  Screen screen{};
+  for (int row = 1; row <= 25; ++row) Put(screen, 1, row, std::u32string(80, U' '));
+  Put(screen, 1, 4, U"New users: you may want to write this down!");
+  const std::string cd = "To get to the program directory, type: CD " + place.dosDirectory + " <ENTER>";
+  Put(screen, 1, 6, Glyphs(cd));
+  Put(screen, 1, 7, U"Then type KIROVEX <ENTER> to run programs");
+  Put(screen, 1, 8, Glyphs(kAfterStop), kDefaultColour, kDefaultColour);
+  return screen;
+}
+
+const Scenario kScenarios[] = {
+    {.name = "Menu", .expected = [](const Place&) { return MenuScreen(); }},
+    {.name = "SupportNotice",
+     .steps = {{"T", [](const ShownScreen& s) { return CursorAt(s, 50, 21) && ShowsText(s, 5, 27, "Kiro*Vex Technical Support"); }}},
+     .expected = [](const Place&) { return NoticeScreen(SupportNoticeLines()); },
+     .cursorColumn = 50, .cursorRow = 21},
+    {.name = "RegistrationNotice",
+     .steps = {{"R", [](const ShownScreen& s) { return CursorAt(s, 50, 22) && ShowsText(s, 5, 22, "REGISTRATION AND COPYRIGHT INFORMATION"); }}},
+     .expected = [](const Place&) { return NoticeScreen(RegistrationNoticeLines()); },
+     .cursorColumn = 50, .cursorRow = 22},
+    {.name = "PagerFirstPage",
+     .files = {{"cat.doc", Catalog()}},
+     .steps = {{"O", [](const ShownScreen& s) { return CursorAt(s, 63, 10); }},
+               {"S", [](const ShownScreen& s) { return CursorAt(s, 41, 24) && ShowsText(s, 24, 10, kMorePrompt); }}},
+     .expected = [](const Place&) { return PageScreen({CatalogRows(1, 22)}); },
+     .cursorColumn = 41, .cursorRow = 24},
+    {.name = "ColourWarningUnderVt100",
+     .files = {{"ZOB-RIN.EXE", kChild}},
+     .term = "vt100", .colourAnnounced = false,
+     .steps = {{"1", [](const ShownScreen& s) { return CursorAt(s, 48, 20) && ShowsText(s, 20, 32, " Continue y/n ?  "); }}},
+     .expected = [](const Place&) { return ColourWarningScreen(); },
+     .cursorColumn = 48, .cursorRow = 20},
+    {.name = "ChildProgramThenTheMenuBack",
+     .files = {{"ZOB-RIN.EXE", kChild}},
+     .steps = {{"1", nullptr}},
+     .childLeaves = "ran-program-1",
+     .expected = [](const Place&) { return MenuScreen(); }},
+    {.name = "ExitTextsAndTheTerminalAfterTheStop",
+     .steps = {{"E", [](const ShownScreen& s) { return CursorAt(s, 9, 8) && ShowsText(s, 8, 1, kAfterStop); }}},
+     .expected = ExitScreen,
+     .cursorColumn = 9, .cursorRow = 8, .stops = true},
+};
+
+// Waits for the screen with a deadline that a loaded machine needs; the last
+// screen read is left in `shown` for the failure message.
+bool Await(Emulator& emulator, const std::function<bool(const ShownScreen&)>& condition, ShownScreen& shown,
+           double seconds = 60) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    shown = emulator.Show();
+    if (condition(shown)) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+void PrintTo(const TerminalCase& terminal, std::ostream* out) { *out << terminal.name; }
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+class Matrix : public ::testing::TestWithParam<std::tuple<TerminalCase, Scenario>> {
+ protected:
+  const TerminalCase& Terminal() const { return std::get<0>(GetParam()); }
+  const Scenario& Case() const { return std::get<1>(GetParam()); }
+
+  // The user's shell, as a script: the menu from the disk's GAMES folder with
+  // the terminal's modes noted before and after, then a text of the shell's.
+  std::string Wrapper(const Place& place) const {
+    std::string script = "cd " + Quoted(place.directory.string()) + " || exit 1\n";
+    if (const char* term = Case().term != nullptr ? Case().term : Terminal().term)
+      script += "export TERM=" + Quoted(term) + "\n";
+    if (!Case().colourAnnounced) script += "unset COLORTERM\n";
+    script += "unset LPDEST PRINTER CUPS_SERVER\n";
+    script += "printf '%s' \"$TERM\" > " + Quoted(State("term")) + "\n";
+    script += "stty -g > " + Quoted(State("modes-before")) + "\n";
+    script += Quoted(KirovexProgram()) + "\n";
+    script += "echo $? > " + Quoted(State("status")) + "\n";
+    script += "stty -g > " + Quoted(State("modes-after")) + "\n";
+    script += "printf '%s' " + Quoted(kAfterStop) + "\n";
+    script += "exec sleep 600\n";
+    return script;
+  }
+
+  std::string State(const std::string& name) const { return (scratch.Path() / name).string(); }
+
+  TestDisk disk;
+  TestDisk scratch;  // the emulator's sockets and the shell's notes
+};
+
+TEST_P(Matrix, ShowsTheScreenCellByCell) {
+  const fs::path games = disk.Path() / "GAMES";
+  fs::create_directories(games);
+  std::string dosDirectory = games.string();
+  std::replace(dosDirectory.begin(), dosDirectory.end(), '/', '\\');
+  const Place place{games, dosDirectory};
+  for (const auto& [name, bytes] : Case().files)
+    disk.Write("GAMES/" + name, bytes, fs::perms::owner_all);
+  const std::string wrapper = State("wrapper.sh");
+  std::ofstream(wrapper) << Wrapper(place);
+
+  const std::unique_ptr<Emulator> emulator = StartEmulator(Terminal().kind, wrapper, scratch.Path().string());
+  ShownScreen shown;
+  ASSERT_TRUE(Await(*emulator, ShowsMenu, shown)) << shown.ScreenText();
+  for (const Step& step : Case().steps) {
+    emulator->Type(step.keys);
+    if (step.shown) {
+      ASSERT_TRUE(Await(*emulator, step.shown, shown)) << "after " << step.keys << "\n" << shown.ScreenText();
+    }
+  }
+  if (Case().childLeaves != nullptr) {
+    const fs::path left = games / Case().childLeaves;
+    ASSERT_TRUE(Await(*emulator, [&](const ShownScreen& s) { return fs::exists(left) && ShowsMenu(s); }, shown))
+        << shown.ScreenText();
+  }
+
+  const Colours colours = Case().term != nullptr ? Colours::kSixteen : Terminal().colours;
+  // Awaited as well: an emulator between it and the program may still be drawing.
+  ASSERT_TRUE(Await(*emulator, [&](const ShownScreen& s) { return ShowsScreen(s, Case().expected(place), colours); },
+                    shown, 10))
+      << "TERM " << ReadFile(State("term")) << "\n" << ShowsScreen(shown, Case().expected(place), colours).message();
+  ExpectCursor(shown, Case().cursorColumn, Case().cursorRow);
+  EXPECT_TRUE(shown.cursorVisible);
+  if (Case().stops) {
+    EXPECT_EQ(ReadFile(State("status")), "0\n");
+    EXPECT_EQ(ReadFile(State("modes-after")), ReadFile(State("modes-before")));
+    if (shown.modes) {
+      EXPECT_FALSE(shown.modes->applicationCursor);
+      EXPECT_FALSE(shown.modes->applicationKeypad);
+      EXPECT_FALSE(shown.modes->insert);
+      EXPECT_FALSE(shown.modes->mouse);
+      EXPECT_FALSE(shown.modes->alternateScreen);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, Matrix,
+                         ::testing::Combine(::testing::ValuesIn(kTerminals), ::testing::ValuesIn(kScenarios)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+}  // namespace
