@@ -98,6 +98,8 @@ struct ChildCase {
   const char* body;
 };
 
+void PrintTo(const ChildCase& c, std::ostream* out) { *out << c.name; }
+
 class ChildEnds : public LaunchTest, public ::testing::WithParamInterface<ChildCase> {};
 
 TEST_P(ChildEnds, MenuComesBackCompleteAndNothingElse) {
@@ -142,6 +144,8 @@ struct RefusalCase {
   int code;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
 class RefusedStart : public LaunchTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusedStart, ReportsTheDosCodeOnTheBlueScreenAndStopsWithIt) {
@@ -178,6 +182,8 @@ struct CaseCase {
   std::vector<std::string> files;  // each writes a file of its own name when run
   std::string runs;
 };
+
+void PrintTo(const CaseCase& c, std::ostream* out) { *out << c.name; }
 
 class ProgramNameCase : public LaunchTest, public ::testing::WithParamInterface<CaseCase> {};
 
@@ -264,6 +270,8 @@ struct BreakCase {
   const char* bytes;
 };
 
+void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
+
 class BreakWhileChildRuns : public LaunchTest, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(BreakWhileChildRuns, EndsTheChildNotTheMenu) {
@@ -312,6 +320,8 @@ struct TerminalCase {
   KirovexRun run;
 };
 
+void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.name; }
+
 class ColourWarning : public LaunchTest, public ::testing::WithParamInterface<TerminalCase> {};
 
 TEST_P(ColourWarning, ShowsOnTheFrameAndWaitsAtTheEndOfThePrompt) {
@@ -336,6 +346,8 @@ struct AnswerCase {
   std::function<void(TerminalSession&)> press;
   bool runs;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
 
 class WarningAnswer : public LaunchTest, public ::testing::WithParamInterface<AnswerCase> {};
 

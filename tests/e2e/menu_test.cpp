@@ -27,6 +27,8 @@ struct ColourCase {
   Colours colours;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
+
 class MenuColours : public MenuTest, public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(MenuColours, MenuScreenIsPaintedCellByCell) {
@@ -77,6 +79,8 @@ struct KeyCase {
   int row, column;  // where the screen that the key leads to shows
   const char* text;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuKeys : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
 

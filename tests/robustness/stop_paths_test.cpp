@@ -31,6 +31,8 @@ struct StopCase {
   bool crashHook = false;  // runs the copy of the program that crashes on a key
 };
 
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
 void Type(TerminalSession& session, char key) { session.TypeChar(static_cast<unsigned char>(key)); }
 
 // Types a key and waits for the screen that it leads to.

@@ -7,6 +7,16 @@
 
 #include "screen_mirror.h"
 
+// As the style shows in the test's name and log: TrueUtf8, EightAsciiRepeat and
+// so on. Beside RenderStyle, in the global namespace, for gtest to find.
+static std::string StyleName(const RenderStyle& style) {
+  const char* depths[] = {"Eight", "Sixteen", "True"};
+  return std::string(depths[static_cast<int>(style.depth)]) + (style.utf8 ? "Utf8" : "Ascii") +
+         (style.repeat ? "Repeat" : "");
+}
+
+static void PrintTo(const RenderStyle& style, std::ostream* out) { *out << StyleName(style); }
+
 namespace {
 
 // Every cell and the cursor of the emulator match the model.
@@ -64,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Styles, RendererOnEmulator,
                                            RenderStyle{ColourDepth::kSixteen, false},
                                            RenderStyle{ColourDepth::kTrue, true, true},
                                            RenderStyle{ColourDepth::kEight, true, true},
-                                           RenderStyle{ColourDepth::kSixteen, false, true}));
+                                           RenderStyle{ColourDepth::kSixteen, false, true}),
+                         [](const auto& info) { return StyleName(info.param); });
 
 TEST(ScreenRenderer, SendsOnlyWhatChanged) {
   ConsoleModel model;
