@@ -122,6 +122,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ChildCase{"StopsItselfWithoutJobControl", "printf 'child-was-here'; kill -STOP $$"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct KeyFileCase {
+  const char* name;
+  char key;
+  const char* file;
+};
+
+void PrintTo(const KeyFileCase& c, std::ostream* out) { *out << c.name; }
+
+const KeyFileCase kProgramFiles[] = {
+    {"Key1", '1', "ZOB-RIN.EXE"},  {"Key2", '2', "TUMEX.EXE"},    {"Key3", '3', "HALBROK.EXE"},
+    {"Key4", '4', "FERRIX.EXE"},   {"Key5", '5', "DRAVENOX.EXE"}, {"Key6", '6', "QXLOB.EXE"},
+};
+
+class ProgramOfAKey : public LaunchTest, public ::testing::WithParamInterface<KeyFileCase> {};
+
+// All six programs are there, so that a key tied to another one shows.
+TEST_P(ProgramOfAKey, RunsItsOwnFileOnly) {
+  for (const KeyFileCase& program : kProgramFiles)
+    disk.Write(program.file, Script(std::string("printf 'child-was-here'; echo > ran-") + program.file), kRunnable);
+  Start();
+  ASSERT_TRUE(RunAndReturn(GetParam().key)) << session->ScreenText();
+  for (const KeyFileCase& program : kProgramFiles)
+    EXPECT_EQ(Exists(std::string("ran-") + program.file), program.key == GetParam().key) << program.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ProgramOfAKey, ::testing::ValuesIn(kProgramFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   // Another program is there, so that a wrong one run would show.
   disk.Write("ZOB-RIN.EXE", Script("echo ran > ran-program-1"), kRunnable);
@@ -235,6 +263,34 @@ TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   Exit();
   ExpectTerminalRestored(*session);
+}
+
+// What the system painted last, the screen cleared for the start, is on the
+// terminal before the child writes its first byte.
+TEST_F(LaunchTest, ChildStartsOnTheClearedScreenWithTheCursorAtTheTop) {
+  disk.Write("ZOB-RIN.EXE", Script("printf 'child-is-reading'; read answer"), kRunnable);
+  Start();
+  session->TypeChar('1');
+  ASSERT_TRUE(session->WaitForText(1, 1, "child-is-reading")) << session->ScreenText();
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(session->Background(25, 80), 1);  // cleared in white on blue
+  EXPECT_EQ(session->Foreground(25, 80), 15);
+  session->TypeText("\r");
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+}
+
+// A child that turns the terminal's line wrap off leaves it off for no one:
+// the next child's long line wraps as on the user's terminal.
+TEST_F(LaunchTest, NextChildFindsLongLinesWrapping) {
+  disk.Write("ZOB-RIN.EXE", Script("printf '\\033[?7lchild-was-here'"), kRunnable);
+  disk.Write("TUMEX.EXE", Script("printf '" + std::string(80, 'x') + "wrapped'; read answer"), kRunnable);
+  Start();
+  ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
+  session->TypeChar('2');
+  ASSERT_TRUE(session->WaitForText(2, 1, "wrapped")) << session->ScreenText();
+  EXPECT_EQ(session->RowText(1), std::string(80, 'x'));
+  session->TypeText("\r");
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
 }
 
 TEST_F(LaunchTest, ChildRunsWithDefaultSignalsWhileTheSystemIgnoresBreak) {
@@ -404,6 +460,27 @@ TEST_F(LaunchTest, RefusalAfterTheWarningIsReportedAtTheEndOfThePrompt) {
   ExpectCursor(*session, 1, 21);
   ExpectTerminalRestored(*session);
 }
+
+class ColourTerminal : public LaunchTest, public ::testing::WithParamInterface<TerminalCase> {};
+
+TEST_P(ColourTerminal, RunsTheProgramWithoutAQuestion) {
+  disk.Write("ZOB-RIN.EXE", Script("printf 'child-was-here'; echo > ran-program-1"), kRunnable);
+  Start(GetParam().run);
+  ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
+  EXPECT_TRUE(Exists("ran-program-1"));
+  EXPECT_EQ(session->Output().find("Continue y/n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, ColourTerminal,
+    ::testing::Values(TerminalCase{"TrueColour", {}},
+                      TerminalCase{"Xterm256", {.unsetEnvironment = {"COLORTERM"}}},
+                      // Eight colours are colours: xterm's own description has eight.
+                      TerminalCase{"XtermOfEightColours", {.environment = {{"TERM", "xterm"}},
+                                                           .unsetEnvironment = {"COLORTERM"}}},
+                      TerminalCase{"LinuxConsole", {.environment = {{"TERM", "linux"}},
+                                                    .unsetEnvironment = {"COLORTERM"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, ColourTerminalAsksNothing) {
   Start();
