@@ -363,10 +363,10 @@ TEST_F(LaunchTest, CtrlZWhileAChildRunsStopsBothAndOneFgContinues) {
   session->TypeChar('z', VTERM_MOD_CTRL);
   ASSERT_TRUE(session->WaitFor([&] { return stops() == 1; })) << session->ScreenText();
   session->TypeText("fg\r");
-  ASSERT_TRUE(session->WaitForQuiet(0.5));
-  EXPECT_EQ(stops(), 1u) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForQuiet(0.5));  // the shell has handed the terminal on
   session->TypeText("went on\r");
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  EXPECT_EQ(stops(), 1u) << session->ScreenText();
   EXPECT_EQ(ReadFile(disk.Path() / "answer"), "went on\n");
   ExpectScreen(*session, MenuScreen());
 }
@@ -384,10 +384,15 @@ TEST_P(ColourWarning, ShowsOnTheFrameAndWaitsAtTheEndOfThePrompt) {
   disk.Write("ZOB-RIN.EXE", Script("echo > ran-program-1"), kRunnable);
   Start(GetParam().run);
   session->TypeChar('1');
-  ASSERT_TRUE(session->WaitForText(20, 32, " Continue y/n ?  ")) << session->ScreenText();
-  ASSERT_TRUE(session->WaitForQuiet(0.3));
+  ASSERT_TRUE(session->WaitFor([&] {
+    return session->Text(20, 32, 17) == " Continue y/n ?  " && session->CursorColumn() == 48 &&
+           session->CursorRow() == 20;
+  })) << session->ScreenText();
   ExpectScreen(*session, WarningScreen());
-  ExpectCursor(*session, 48, 20);
+  // N, the sentinel: once the menu is back, the program would have run if the
+  // question had been passed over.
+  session->TypeChar('n');
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   EXPECT_FALSE(Exists("ran-program-1"));
 }
 

@@ -105,7 +105,9 @@ class StopPaths : public ::testing::TestWithParam<StopCase> {
     const rlimit none{0, 0};
     ASSERT_EQ(setrlimit(RLIMIT_CORE, &none), 0);
   }
-  TestDisk disk;
+  // Under /tmp whatever TMPDIR is: the CD line of E stays on one row, so that
+  // the text after it stands on the row the case names.
+  TestDisk disk{"/tmp"};
 };
 
 TEST_P(StopPaths, TerminalIsGivenBackWithTheLastTextAndTheStatus) {
