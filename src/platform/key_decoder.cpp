@@ -2,8 +2,8 @@
 
 #include "platform/cp437.h"
 
+#include <cstdlib>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -440,9 +440,9 @@ void KeyDecoder::DropSequence() {
 }
 
 void KeyDecoder::Push(std::uint8_t code) {
-  if (count_ == kQueueSize) {
-    throw std::length_error("key decoder: more bytes fed than Room() allows");
-  }
+  // An abort, not an exception: a throw would link the whole C++ exception
+  // runtime into the program for a fault that only a wrong caller can cause.
+  if (count_ == kQueueSize) std::abort();
   queue_[(head_ + count_) % kQueueSize] = code;
   ++count_;
 }

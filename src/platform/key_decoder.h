@@ -12,8 +12,8 @@ class KeyDecoder {
   // otherwise every byte above 127 is taken as a code page 437 code.
   explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
-  // Takes one byte read from the terminal. Throws std::length_error if the
-  // queue is full, which only a caller that ignores Room() can cause.
+  // Takes one byte read from the terminal. Aborts if the queue is full, which
+  // only a caller that ignores Room() can cause.
   void Feed(std::uint8_t byte);
 
   // No byte came within the escape timeout: a lone Escape becomes 27, a lone

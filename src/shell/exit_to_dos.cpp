@@ -14,8 +14,12 @@ void ExitToDos() {
     RootDir.Assign(CurrentDir.View().substr(0, 3));
     ChangeDirectory(RootDir.View());
     IoFailureStop();
-    // The whole path below the root: a shortened one would name another directory.
-    ProgramDir.Assign(CurrentDir.View().substr(2));
+    // The whole path below the root: a shortened one would name another
+    // directory. remove_prefix, as substr's range check would link the C++
+    // exception runtime into the program.
+    std::string_view belowDrive = CurrentDir.View();
+    belowDrive.remove_prefix(2);
+    ProgramDir.Assign(belowDrive);
     EndLine();
     EndLine();
     EndLine();

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <iterator>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -331,10 +330,11 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutTimeouts, KeyDecoderQueue,
                          testing::Values(End::kNothing, End::kTimeout),
                          [](const testing::TestParamInfo<End>& info) { return EndName(info.param); });
 
-TEST(KeyDecoder, OverfullQueueIsReportedNotLost) {
+// Codes never go silently missing: a caller that ignores Room() stops the program.
+TEST(KeyDecoderDeathTest, OverfullQueueStopsRatherThanLosesCodes) {
   KeyDecoder decoder;
-  EXPECT_THROW(
-      for (int i = 0; i < 200; ++i) decoder.Feed(0), std::length_error);
+  EXPECT_DEATH(
+      for (int i = 0; i < 200; ++i) decoder.Feed(0), "");
 }
 
 }  // namespace
