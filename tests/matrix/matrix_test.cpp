@@ -39,6 +39,7 @@ const TerminalCase kTerminals[] = {
     // rxvt-unicode sets COLORTERM=rxvt-xpm over the user's, so 16 colours.
     {"RxvtUnicode", EmulatorKind::kRxvtUnicode, nullptr, Colours::kSixteen},
     {"RxvtUnicodeAsXterm256Color", EmulatorKind::kRxvtUnicode, "xterm-256color", Colours::kSixteen},
+    {"Xterm", EmulatorKind::kXterm, nullptr, Colours::kTrue},
 };
 
 struct Step {
