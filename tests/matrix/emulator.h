@@ -21,6 +21,13 @@ class Emulator {
   virtual ShownScreen Show() = 0;
 };
 
+// One with a window under a private Xvfb, which takes keys pressed as a person
+// presses them (xdotool's names, e.g. "alt+n").
+class WindowedEmulator : public Emulator {
+ public:
+  virtual void Press(const std::string& keys) = 0;
+};
+
 // script is run by /bin/sh (a path of no blanks or quotes); scratch is a private directory of the test's that
 // outlives the emulator. Each throws when its emulator cannot be started.
 std::unique_ptr<Emulator> StartXtermJs(const std::string& script, const std::string& scratch);
@@ -29,7 +36,7 @@ std::unique_ptr<Emulator> StartScreen(const std::string& script, const std::stri
 std::unique_ptr<Emulator> StartMosh(const std::string& script, const std::string& scratch);
 // Each under a private Xvfb of its own.
 std::unique_ptr<Emulator> StartRxvtUnicode(const std::string& script, const std::string& scratch);
-std::unique_ptr<Emulator> StartXterm(const std::string& script, const std::string& scratch);
+std::unique_ptr<WindowedEmulator> StartXterm(const std::string& script, const std::string& scratch);
 
 inline std::unique_ptr<Emulator> StartEmulator(EmulatorKind kind, const std::string& script,
                                                const std::string& scratch) {

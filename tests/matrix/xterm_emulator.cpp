@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -85,7 +86,7 @@ std::string AsSgrRows(std::string print) {
   return std::regex_replace(print, kIndexed, "$1;5;$2");
 }
 
-class Xterm : public Emulator {
+class Xterm : public WindowedEmulator {
  public:
   Xterm(const std::string& script, const std::string& scratch)
       : display_(scratch), log_(scratch + "/xterm.log"), print_(scratch + "/xterm-print") {
@@ -156,8 +157,7 @@ class Xterm : public Emulator {
     return screen;
   }
 
-  unsigned long Window() const { return window_; }
-  const XvfbDisplay& Display() const { return display_; }
+  void Press(const std::string& keys) override { PressKeys(display_, std::to_string(window_), keys); }
 
  private:
   // DECRQM's answer for a mode: 1 set, 3 permanently set.
@@ -240,6 +240,6 @@ class Xterm : public Emulator {
 
 }  // namespace
 
-std::unique_ptr<Emulator> StartXterm(const std::string& script, const std::string& scratch) {
+std::unique_ptr<WindowedEmulator> StartXterm(const std::string& script, const std::string& scratch) {
   return std::make_unique<Xterm>(script, scratch);
 }

@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "emulator.h"
+#include "run_process.h"
 #include "ending.h"
 #include "unique_fd.h"
 
@@ -73,4 +74,27 @@ pid_t StartOnDisplay(const XvfbDisplay& display, const std::vector<std::string>&
                      .stdoutFd = out.Get(),
                      .stderrFd = out.Get(),
                      .endWithParentThread = true});
+}
+
+namespace {
+
+std::string Xdotool(const XvfbDisplay& display, const std::vector<std::string>& arguments) {
+  ProcessRun run;
+  run.argv = {"xdotool"};
+  run.argv.insert(run.argv.end(), arguments.begin(), arguments.end());
+  run.setEnvironment = {{"DISPLAY", display.Name()}};
+  const ProcessResult result = RunProcess(run);
+  if (result.end.exitCode != 0) throw std::runtime_error("xdotool " + arguments.at(0) + " failed: " + result.err);
+  return result.out;
+}
+
+}  // namespace
+
+void PressKeys(const XvfbDisplay& display, const std::string& window, const std::string& keys) {
+  Xdotool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", keys});
+}
+
+std::string WindowOfClass(const XvfbDisplay& display, const std::string& windowClass) {
+  const std::string found = Xdotool(display, {"search", "--sync", "--class", windowClass});
+  return found.substr(0, found.find('\n'));
 }
