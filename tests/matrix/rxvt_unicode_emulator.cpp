@@ -13,6 +13,7 @@
 
 #include "emulator.h"
 #include "ending.h"
+#include "write_all.h"
 #include "unique_fd.h"
 #include "xvfb_display.h"
 

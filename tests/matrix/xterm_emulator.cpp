@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -23,6 +22,7 @@
 
 #include "emulator.h"
 #include "ending.h"
+#include "write_all.h"
 #include "pty_child.h"
 #include "xvfb_display.h"
 

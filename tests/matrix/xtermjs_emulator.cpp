@@ -8,15 +8,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "child_process.h"
-#include "dos_colour.h"
 #include "emulator.h"
-#include "ending.h"
+#include "write_all.h"
 #include "pty_child.h"
 
 namespace {
