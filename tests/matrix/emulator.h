@@ -11,7 +11,7 @@
 
 #include "shown_screen.h"
 
-enum class EmulatorKind { kXtermJs, kTmux, kScreen, kMosh };
+enum class EmulatorKind { kXtermJs, kTmux, kScreen, kMosh, kRxvtUnicode, kXterm };
 
 class Emulator {
  public:
@@ -21,12 +21,22 @@ class Emulator {
   virtual ShownScreen Show() = 0;
 };
 
+// One with a window under a private Xvfb, which takes keys pressed as a person
+// presses them (xdotool's names, e.g. "alt+n").
+class WindowedEmulator : public Emulator {
+ public:
+  virtual void Press(const std::string& keys) = 0;
+};
+
 // script is run by /bin/sh (a path of no blanks or quotes); scratch is a private directory of the test's that
 // outlives the emulator. Each throws when its emulator cannot be started.
 std::unique_ptr<Emulator> StartXtermJs(const std::string& script, const std::string& scratch);
 std::unique_ptr<Emulator> StartTmux(const std::string& script, const std::string& scratch);
 std::unique_ptr<Emulator> StartScreen(const std::string& script, const std::string& scratch);
 std::unique_ptr<Emulator> StartMosh(const std::string& script, const std::string& scratch);
+// Each under a private Xvfb of its own.
+std::unique_ptr<Emulator> StartRxvtUnicode(const std::string& script, const std::string& scratch);
+std::unique_ptr<WindowedEmulator> StartXterm(const std::string& script, const std::string& scratch);
 
 inline std::unique_ptr<Emulator> StartEmulator(EmulatorKind kind, const std::string& script,
                                                const std::string& scratch) {
@@ -35,6 +45,8 @@ inline std::unique_ptr<Emulator> StartEmulator(EmulatorKind kind, const std::str
     case EmulatorKind::kTmux: return StartTmux(script, scratch);
     case EmulatorKind::kScreen: return StartScreen(script, scratch);
     case EmulatorKind::kMosh: return StartMosh(script, scratch);
+    case EmulatorKind::kRxvtUnicode: return StartRxvtUnicode(script, scratch);
+    case EmulatorKind::kXterm: return StartXterm(script, scratch);
   }
   return nullptr;
 }

@@ -36,6 +36,10 @@ const TerminalCase kTerminals[] = {
     {"Screen", EmulatorKind::kScreen, nullptr, Colours::kEight},
     {"ScreenAsXterm256Color", EmulatorKind::kScreen, "xterm-256color", Colours::kTrue},
     {"Mosh", EmulatorKind::kMosh, nullptr, Colours::kTrue},
+    // rxvt-unicode sets COLORTERM=rxvt-xpm over the user's, so 16 colours.
+    {"RxvtUnicode", EmulatorKind::kRxvtUnicode, nullptr, Colours::kSixteen},
+    {"RxvtUnicodeAsXterm256Color", EmulatorKind::kRxvtUnicode, "xterm-256color", Colours::kSixteen},
+    {"Xterm", EmulatorKind::kXterm, nullptr, Colours::kTrue},
 };
 
 struct Step {
@@ -220,7 +224,9 @@ TEST_P(Matrix, ShowsTheScreenCellByCell) {
     if (shown.modes) {
       EXPECT_FALSE(shown.modes->applicationCursor);
       EXPECT_FALSE(shown.modes->applicationKeypad);
-      EXPECT_FALSE(shown.modes->insert);
+      if (shown.modes->insert) {
+        EXPECT_FALSE(*shown.modes->insert);
+      }
       EXPECT_FALSE(shown.modes->mouse);
       EXPECT_FALSE(shown.modes->alternateScreen);
     }

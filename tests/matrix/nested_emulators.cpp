@@ -2,19 +2,16 @@
 // user's terminal window, read and typed into as tmux is. What either leaves
 // running on its own (screen's session, the detached mosh-server) becomes a
 // child of the test, which is a subreaper, and ends by its pid.
-#include <signal.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
+#include "ending.h"
 #include "run_process.h"
 #include "tmux_server.h"
 
@@ -22,22 +19,6 @@ namespace {
 
 void BecomeSubreaper() {
   if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) throw std::system_error(errno, std::generic_category(), "subreaper");
-}
-
-// Ends a process that was left running on its own and reparented to the test.
-void EndOrphan(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int status;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
 }
 
 // The outer tmux's modes are those that screen or mosh-client set for itself.
@@ -58,7 +39,7 @@ class Screen : public Emulator {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(directory_, ignored)) {
       const std::string name = entry.path().filename().string();
-      if (name.ends_with(".matrix")) EndOrphan(std::stoi(name));
+      if (name.ends_with(".matrix")) EndChild(std::stoi(name));
     }
   }
 
@@ -102,7 +83,7 @@ class MoshServer {
   }
   MoshServer(const MoshServer&) = delete;
   MoshServer& operator=(const MoshServer&) = delete;
-  ~MoshServer() { EndOrphan(pid_); }
+  ~MoshServer() { EndChild(pid_); }
 
   const std::string& Port() const { return port_; }
   const std::string& Key() const { return key_; }

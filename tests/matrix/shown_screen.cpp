@@ -1,6 +1,7 @@
 #include "shown_screen.h"
 
 #include <cstdint>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -109,4 +110,51 @@ void ReadSgrRows(std::string_view capture, ShownScreen& screen) {
       }
     }
   }
+}
+
+namespace {
+
+int ColourOfDump(const std::string& colour) {
+  if (colour == "d") return kDefaultColour;
+  if (colour.at(0) == 'p') return DosColourOfIndex(std::stoi(colour.substr(1)));
+  const unsigned long rgb = std::stoul(colour.substr(1), nullptr, 16);
+  return DosColourOfRgb(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                        static_cast<std::uint8_t>(rgb));
+}
+
+}  // namespace
+
+ShownScreen ReadCellDump(const std::vector<std::string>& lines) {
+  ShownScreen screen;
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word == "cursor") {
+      in >> screen.cursorColumn >> screen.cursorRow >> screen.cursorVisible;
+    } else if (word == "modes") {
+      LeftModes& m = *screen.modes;
+      std::string insert;
+      in >> m.applicationCursor >> m.applicationKeypad >> insert >> m.mouse >> m.alternateScreen;
+      m.insert = insert == "-" ? std::nullopt : std::optional<bool>(insert == "1");
+    }
+  }
+  int row = 0;
+  for (const std::string& line : lines) {
+    if (!line.starts_with("row ")) continue;
+    std::istringstream in(line.substr(4));
+    int column = 0;
+    for (std::string cell; in >> cell && column < 80; ++column) {
+      std::istringstream fields(cell);
+      std::string code, foreground, background, bold;
+      std::getline(fields, code, ',');
+      std::getline(fields, foreground, ',');
+      std::getline(fields, background, ',');
+      std::getline(fields, bold, ',');
+      screen.cells.at(row)[column] = ShownCell{static_cast<char32_t>(std::stoul(code)), ColourOfDump(foreground),
+                                                ColourOfDump(background), bold == "1"};
+    }
+    ++row;
+  }
+  return screen;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal_session.h"
 
@@ -19,7 +20,7 @@ struct ShownCell {
 struct LeftModes {
   bool applicationCursor = false;
   bool applicationKeypad = false;
-  bool insert = false;
+  std::optional<bool> insert = false;  // unknown where the emulator does not tell it
   bool mouse = false;
   bool alternateScreen = false;
 };
@@ -50,3 +51,11 @@ class ShownScreen {
 // The rows of `tmux capture-pane -e -p`: UTF-8 text with SGR sequences, whose
 // attributes carry on from one row to the next, as tmux writes them.
 void ReadSgrRows(std::string_view capture, ShownScreen& screen);
+
+// The lines of a cell dump, from "cursor" to the rows, as the xterm.js script
+// and the rxvt-unicode extension write them:
+//   cursor COLUMN ROW VISIBLE               (1-based; VISIBLE 0 or 1)
+//   modes APP_CURSOR APP_KEYPAD INSERT MOUSE ALTERNATE_SCREEN   (0 or 1; INSERT - when unknown)
+//   row CELL ...                            (CODEPOINT,FOREGROUND,BACKGROUND,BOLD)
+// FOREGROUND and BACKGROUND are d (the default colour), pN (palette index N) or rRRGGBB.
+ShownScreen ReadCellDump(const std::vector<std::string>& lines);

@@ -62,8 +62,10 @@ ShownScreen TmuxServer::Show() {
   ReadSgrRows(std::string_view(out).substr(0, last + 1), screen);
   std::istringstream state(out.substr(last + 1));
   LeftModes& m = *screen.modes;
+  bool insert = false;
   state >> screen.cursorColumn >> screen.cursorRow >> screen.cursorVisible >> m.applicationCursor >>
-      m.applicationKeypad >> m.insert >> m.mouse >> m.alternateScreen;
+      m.applicationKeypad >> insert >> m.mouse >> m.alternateScreen;
+  m.insert = insert;
   ++screen.cursorColumn;
   ++screen.cursorRow;
   return screen;

@@ -8,14 +8,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "child_process.h"
-#include "dos_colour.h"
 #include "emulator.h"
+#include "write_all.h"
 #include "pty_child.h"
 
 namespace {
@@ -24,67 +23,11 @@ namespace {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
-void WriteAll(int fd, std::string_view bytes, const char* what) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EAGAIN) {
-      pollfd wait{fd, POLLOUT, 0};
-      poll(&wait, 1, 1000);
-      continue;
-    }
-    if (written < 0) ThrowErrno(what);
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
 std::string FromHex(std::string_view hex) {
   std::string bytes;
   for (std::size_t at = 0; at + 1 < hex.size(); at += 2)
     bytes += static_cast<char>(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16));
   return bytes;
-}
-
-int ColourOfDump(const std::string& colour) {
-  if (colour == "d") return kDefaultColour;
-  if (colour.at(0) == 'p') return DosColourOfIndex(std::stoi(colour.substr(1)));
-  const unsigned long rgb = std::stoul(colour.substr(1), nullptr, 16);
-  return DosColourOfRgb(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                        static_cast<std::uint8_t>(rgb));
-}
-
-// The lines of one dump from "cursor" to the rows, as the node script writes them.
-ShownScreen ReadDump(const std::vector<std::string>& lines) {
-  ShownScreen screen;
-  for (const std::string& line : lines) {
-    std::istringstream in(line);
-    std::string word;
-    in >> word;
-    if (word == "cursor") {
-      in >> screen.cursorColumn >> screen.cursorRow >> screen.cursorVisible;
-    } else if (word == "modes") {
-      LeftModes& m = *screen.modes;
-      in >> m.applicationCursor >> m.applicationKeypad >> m.insert >> m.mouse >> m.alternateScreen;
-    }
-  }
-  int row = 0;
-  for (const std::string& line : lines) {
-    if (!line.starts_with("row ")) continue;
-    std::istringstream in(line.substr(4));
-    int column = 0;
-    for (std::string cell; in >> cell && column < 80; ++column) {
-      std::istringstream fields(cell);
-      std::string code, foreground, background, bold;
-      std::getline(fields, code, ',');
-      std::getline(fields, foreground, ',');
-      std::getline(fields, background, ',');
-      std::getline(fields, bold, ',');
-      screen.cells.at(row)[column] = ShownCell{static_cast<char32_t>(std::stoul(code)), ColourOfDump(foreground),
-                                                ColourOfDump(background), bold == "1"};
-    }
-    ++row;
-  }
-  return screen;
 }
 
 class XtermJs : public Emulator {
@@ -152,7 +95,7 @@ class XtermJs : public Emulator {
           dump_.clear();
           dumpParsed_ = std::stoul(line.substr(7));
         } else if (line == "end" && dumpParsed_ == forwarded_) {
-          shown_ = ReadDump(dump_);
+          shown_ = ReadCellDump(dump_);
           shownParsed_ = dumpParsed_;
         } else if (line != "end") {
           dump_.push_back(line);

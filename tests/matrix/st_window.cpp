@@ -1,0 +1,28 @@
+#include "st_window.h"
+
+#include <stdexcept>
+
+#include "ending.h"
+
+StWindow::StWindow(const std::string& script, const std::string& scratch)
+    : display_(scratch), typescript_(scratch + "/st-typescript") {
+  // -f: each write reaches the typescript at once.
+  st_ = StartOnDisplay(display_,
+                       {"st", "-c", "matrix-st", "-g", "80x25", "-e", "script", "-q", "-f", "-c",
+                        "/bin/sh " + script, typescript_},
+                       scratch + "/st.log");
+  window_ = WindowOfClass(display_, "matrix-st");
+}
+
+StWindow::~StWindow() { EndChild(st_); }
+
+void StWindow::Press(const std::string& keys) { PressKeys(display_, window_, keys); }
+
+std::unique_ptr<TerminalSession> StWindow::Replay() const {
+  SessionOptions options;
+  options.program = "/bin/cat";
+  options.arguments = {typescript_};
+  auto replay = std::make_unique<TerminalSession>(options);
+  if (!replay->WaitForExit(60)) throw std::runtime_error("cat of the typescript did not end");
+  return replay;
+}

@@ -1,0 +1,100 @@
+#include "xvfb_display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <stdexcept>
+#include <system_error>
+
+#include "child_process.h"
+#include "emulator.h"
+#include "run_process.h"
+#include "ending.h"
+#include "unique_fd.h"
+
+namespace {
+
+UniqueFd OpenLog(const std::string& path) {
+  UniqueFd log(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+  if (!log) throw std::system_error(errno, std::generic_category(), path);
+  return log;
+}
+
+}  // namespace
+
+XvfbDisplay::XvfbDisplay(const std::string& scratch) {
+  int number[2];
+  if (pipe2(number, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe for Xvfb");
+  const UniqueFd numberRead(number[0]), numberWrite(number[1]);
+  const UniqueFd log = OpenLog(scratch + "/xvfb.log");
+  // -displayfd: the server takes the first free display and writes its number.
+  pid_ = StartChild({.argv = {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
+                     .stdoutFd = numberWrite.Get(),
+                     .stderrFd = log.Get(),
+                     .endWithParentThread = true});
+  std::string digits;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (digits.empty() || digits.back() != '\n') {
+    if (std::chrono::steady_clock::now() > deadline) {
+      EndChild(pid_);
+      throw std::runtime_error("Xvfb gave no display number within a minute; see xvfb.log in " + scratch);
+    }
+    pollfd wait{numberRead.Get(), POLLIN, 0};
+    if (poll(&wait, 1, 1000) <= 0) continue;
+    char c;
+    if (read(numberRead.Get(), &c, 1) != 1) {
+      EndChild(pid_);
+      throw std::runtime_error("Xvfb ended; see xvfb.log in " + scratch);
+    }
+    digits += c;
+  }
+  digits.pop_back();
+  name_ = ":" + digits;
+}
+
+XvfbDisplay::~XvfbDisplay() { EndChild(pid_); }
+
+std::vector<std::pair<std::string, std::string>> XvfbDisplay::Environment() const {
+  auto environment = kUserEnvironment;
+  environment.emplace_back("DISPLAY", name_);
+  return environment;
+}
+
+pid_t StartOnDisplay(const XvfbDisplay& display, const std::vector<std::string>& argv, const std::string& log,
+                     std::vector<std::pair<std::string, std::string>> environment, int stdinFd) {
+  const UniqueFd out = OpenLog(log);
+  auto all = display.Environment();
+  all.insert(all.end(), environment.begin(), environment.end());
+  return StartChild({.argv = argv,
+                     .setEnvironment = all,
+                     .stdinFd = stdinFd,
+                     .stdoutFd = out.Get(),
+                     .stderrFd = out.Get(),
+                     .endWithParentThread = true});
+}
+
+namespace {
+
+std::string Xdotool(const XvfbDisplay& display, const std::vector<std::string>& arguments) {
+  ProcessRun run;
+  run.argv = {"xdotool"};
+  run.argv.insert(run.argv.end(), arguments.begin(), arguments.end());
+  run.setEnvironment = {{"DISPLAY", display.Name()}};
+  const ProcessResult result = RunProcess(run);
+  if (result.end.exitCode != 0) throw std::runtime_error("xdotool " + arguments.at(0) + " failed: " + result.err);
+  return result.out;
+}
+
+}  // namespace
+
+void PressKeys(const XvfbDisplay& display, const std::string& window, const std::string& keys) {
+  Xdotool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", keys});
+}
+
+std::string WindowOfClass(const XvfbDisplay& display, const std::string& windowClass) {
+  const std::string found = Xdotool(display, {"search", "--sync", "--class", windowClass});
+  return found.substr(0, found.find('\n'));
+}
