@@ -40,6 +40,38 @@ Screen MenuScreen() {
   return screen;
 }
 
+Screen NoticeScreen(const std::vector<std::string>& lines) {
+  Screen screen = FrameScreen();
+  for (int row = 4; row <= 22; ++row) Put(screen, 8, row, std::u32string(65, U' '));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    Put(screen, 8, 4 + static_cast<int>(i), std::u32string(lines[i].begin(), lines[i].end()));
+  return screen;
+}
+
+const std::vector<std::string>& SupportNotice() {
+  static const std::vector<std::string> lines = {
+      "",
+      "                   Kiro*Vex Technical Support",
+      "",
+      "   Kiro*Vex Technical Support is is from 3 pm to 7 pm on both ",
+      "   Wednesday and Thursday afternoons. The number for technical",
+      "   support is (555) 013-8642. Before you call, please have the",
+      "   and name of the software package you purchased, as well as ",
+      "   the number of the disk, listed on the top right hand corner",
+      "   of the Kiro*Vex diskette.",
+      "",
+      "   If your computer crashes while starting a program, your",
+      "   computer is probably not 100% compatable, or you are",
+      "   attempting to run software that requires a color card",
+      "   on a monographic system. If this is the case, we will",
+      "   be unable to assist you. Please return the disk to your",
+      "   your authorized Kiro*Vex dealer for a exchange or refund.",
+      "",
+      "                      Strike any key . . .",
+  };
+  return lines;
+}
+
 ::testing::AssertionResult ShowsScreen(const TerminalSession& session, const Screen& screen, Colours colours) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {

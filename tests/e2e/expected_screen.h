@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal_session.h"
 
@@ -25,6 +26,12 @@ Screen FrameScreen();
 
 // The main menu in the frame, items and prompt included.
 Screen MenuScreen();
+
+// A notice in the frame: its lines from row 4, each over the panel's 65 columns.
+Screen NoticeScreen(const std::vector<std::string>& lines);
+
+// The lines of the technical support notice.
+const std::vector<std::string>& SupportNotice();
 
 // What the terminal can show: 24-bit colours, 16 colours, or 8 colours with
 // bold for the bright foregrounds.

@@ -128,37 +128,14 @@ TEST_F(MenuTest, AltNRunsProgramOne) {
 }
 
 void ExpectNotice(const TerminalSession& session, const std::vector<std::string>& lines) {
-  Screen screen = FrameScreen();
-  for (int row = 4; row <= 22; ++row) Put(screen, 8, row, std::u32string(65, U' '));
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    Put(screen, 8, 4 + static_cast<int>(i), std::u32string(lines[i].begin(), lines[i].end()));
-  ExpectScreen(session, screen);
+  ExpectScreen(session, NoticeScreen(lines));
 }
 
 TEST_F(MenuTest, SupportNoticeThenAnyKeyBackToTheMenu) {
   Start();
   session->TypeChar('T');
   ASSERT_TRUE(session->WaitFor([&] { return session->CursorRow() == 21 && session->CursorColumn() == 50; }));
-  ExpectNotice(*session, {
-      "",
-      "                   Kiro*Vex Technical Support",
-      "",
-      "   Kiro*Vex Technical Support is is from 3 pm to 7 pm on both ",
-      "   Wednesday and Thursday afternoons. The number for technical",
-      "   support is (555) 013-8642. Before you call, please have the",
-      "   and name of the software package you purchased, as well as ",
-      "   the number of the disk, listed on the top right hand corner",
-      "   of the Kiro*Vex diskette.",
-      "",
-      "   If your computer crashes while starting a program, your",
-      "   computer is probably not 100% compatable, or you are",
-      "   attempting to run software that requires a color card",
-      "   on a monographic system. If this is the case, we will",
-      "   be unable to assist you. Please return the disk to your",
-      "   your authorized Kiro*Vex dealer for a exchange or refund.",
-      "",
-      "                      Strike any key . . .",
-  });
+  ExpectNotice(*session, SupportNotice());
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session));
   ExpectScreen(*session, MenuScreen());

@@ -1,0 +1,48 @@
+#include "wine_session.h"
+
+#include <algorithm>
+
+std::filesystem::path WindowsBuild() { return KIROVEX_WINDOWS_BUILD; }
+
+std::filesystem::path WindowsDemoDisk() { return WindowsBuild() / "disk"; }
+
+std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run) {
+  KirovexRun wine = run;
+  wine.arguments = {"--run", WindowsBuild().string(), (WindowsBuild() / "src" / "kirovex.exe").string()};
+  return StartProgramAsKirovex(KIROVEX_WINE_ENV, wine);
+}
+
+std::string WinePath(const std::filesystem::path& path) {
+  std::string text = "Z:" + path.string();
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
+Screen AsWineShowsIt(Screen screen) {
+  for (auto& row : screen)
+    for (Expected& cell : row)
+      if (cell.foreground == 7 && cell.background == 0) cell.foreground = cell.background = kDefaultColour;
+  return screen;
+}
+
+bool WaitForKeyboard(TerminalSession& session, double seconds) {
+  return session.WaitFor([&] { return (session.ModesNow().c_lflag & (ICANON | ECHO)) == 0; }, seconds);
+}
+
+void ExpectWineTerminalRestored(const TerminalSession& session) {
+  EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
+  EXPECT_TRUE(session.CursorVisible());
+}
+
+void WineTest::Start(KirovexRun run) {
+  if (run.directory.empty()) run.directory = disk.Path().string();
+  session = StartUnderWine(run);
+  ASSERT_TRUE(WaitForMenu(*session, kStartSeconds)) << session->ScreenText();
+  ASSERT_TRUE(WaitForKeyboard(*session, kStartSeconds));
+}
+
+void WineTest::Exit() {
+  session->TypeChar('E');
+  ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 0);
+}
