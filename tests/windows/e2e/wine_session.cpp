@@ -4,11 +4,13 @@
 
 std::filesystem::path WindowsBuild() { return KIROVEX_WINDOWS_BUILD; }
 
+std::filesystem::path WindowsProgram() { return WindowsBuild() / "src" / "kirovex.exe"; }
+
 std::filesystem::path WindowsDemoDisk() { return WindowsBuild() / "disk"; }
 
-std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run) {
+std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run, const std::filesystem::path& program) {
   KirovexRun wine = run;
-  wine.arguments = {"--run", WindowsBuild().string(), (WindowsBuild() / "src" / "kirovex.exe").string()};
+  wine.arguments = {"--run", WindowsBuild().string(), program.string()};
   return StartProgramAsKirovex(KIROVEX_WINE_ENV, wine);
 }
 
@@ -34,9 +36,9 @@ void ExpectWineTerminalRestored(const TerminalSession& session) {
   EXPECT_TRUE(session.CursorVisible());
 }
 
-void WineTest::Start(KirovexRun run) {
+void WineTest::Start(KirovexRun run, const std::filesystem::path& program) {
   if (run.directory.empty()) run.directory = disk.Path().string();
-  session = StartUnderWine(run);
+  session = StartUnderWine(run, program);
   ASSERT_TRUE(WaitForMenu(*session, kStartSeconds)) << session->ScreenText();
   ASSERT_TRUE(WaitForKeyboard(*session, kStartSeconds));
 }

@@ -14,11 +14,13 @@
 
 // The Windows build folder and what it holds.
 std::filesystem::path WindowsBuild();
+std::filesystem::path WindowsProgram();  // kirovex.exe
 std::filesystem::path WindowsDemoDisk();
 
 // Starts kirovex.exe as StartKirovex starts the Unix program; every run is a
 // fresh 80 x 25 terminal with the cursor at the top left, as wine needs.
-std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run);
+std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run,
+                                                const std::filesystem::path& program = WindowsProgram());
 
 // The DOS form of a Unix path under wine: the Unix root is drive Z:.
 std::string WinePath(const std::filesystem::path& path);
@@ -43,7 +45,7 @@ class WineTest : public ::testing::Test {
   static constexpr double kStartSeconds = 60;
   static constexpr double kStepSeconds = 30;
 
-  void Start(KirovexRun run = {});
+  void Start(KirovexRun run = {}, const std::filesystem::path& program = WindowsProgram());
   void Exit();
 
   TestDisk disk;
