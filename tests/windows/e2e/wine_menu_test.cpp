@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "menu_keys.h"
 #include "wine_session.h"
 
 namespace {
 
-const std::string kRegistrationTitle = "REGISTRATION AND COPYRIGHT INFORMATION";
 const std::string kSupportTitle = "Kiro*Vex Technical Support";
-const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
 
 class WineMenuTest : public WineTest {};
 
@@ -23,13 +21,6 @@ TEST_F(WineMenuTest, MenuScreenIsPaintedCellByCell) {
   EXPECT_TRUE(session->CursorVisible());
   Exit();
 }
-
-struct KeyCase {
-  const char* name;
-  std::function<void(TerminalSession&)> press;
-  int row, column;  // where the screen that the key leads to shows
-  const char* text;
-};
 
 class WineMenuKeys : public WineMenuTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -42,19 +33,8 @@ TEST_P(WineMenuKeys, KeyLeadsToItsScreen) {
 
 // The keys without a character come as key events whose PC code is worked out
 // from the virtual key and the modifiers.
-INSTANTIATE_TEST_SUITE_P(
-    Keys, WineMenuKeys,
-    ::testing::Values(
-        KeyCase{"LowerR", [](auto& s) { s.TypeChar('r'); }, 5, 22, kRegistrationTitle.c_str()},
-        KeyCase{"LowerT", [](auto& s) { s.TypeChar('t'); }, 5, 27, kSupportTitle.c_str()},
-        KeyCase{"LowerO", [](auto& s) { s.TypeChar('o'); }, 10, 18, kOutputQuestion.c_str()},
-        KeyCase{"LowerD", [](auto& s) { s.TypeChar('d'); }, 10, 18, kOutputQuestion.c_str()},
-        KeyCase{"EndIsO", [](auto& s) { s.TypeKey(VTERM_KEY_END); }, 10, 18, kOutputQuestion.c_str()},
-        KeyCase{"F10IsD", [](auto& s) { s.TypeKey(FunctionKey(10)); }, 10, 18, kOutputQuestion.c_str()},
-        KeyCase{"InsertIsR", [](auto& s) { s.TypeKey(VTERM_KEY_INS); }, 5, 22, kRegistrationTitle.c_str()},
-        KeyCase{"ShiftF1IsT", [](auto& s) { s.TypeKey(FunctionKey(1), VTERM_MOD_SHIFT); }, 5, 27,
-                kSupportTitle.c_str()}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, WineMenuKeys, ::testing::ValuesIn(MenuEdgeKeys()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(WineMenuTest, RejectedKeysChangeNothing) {
   Start();

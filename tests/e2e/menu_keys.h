@@ -1,0 +1,17 @@
+#pragma once
+// The menu's keys beyond the plain upper-case letters, each with the screen it
+// leads to: lower case, and keys whose scan code is the code of a menu letter.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "terminal_session.h"
+
+struct KeyCase {
+  std::string name;
+  std::function<void(TerminalSession&)> press;
+  int row, column;  // where the screen that the key leads to shows
+  std::string text;
+};
+
+const std::vector<KeyCase>& MenuEdgeKeys();
