@@ -80,7 +80,7 @@ TEST_F(WineDocumentsTest, PagerShowsTheFirstPageThenTheRest) {
   ASSERT_TRUE(WaitForPage(second, kReturn)) << ShowsScreen(*session, PageScreen(second, kReturn)).message();
   session->TypeChar(' ');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
-  ExpectScreen(*session, AsWineShowsIt(MenuScreen()));
+  ExpectScreen(*session, MenuScreen());
 }
 
 class WinePrintingTest : public WineDocumentsTest {

@@ -41,7 +41,7 @@ TEST_P(WindowsChild, ShowsOnTheConsoleAndTheMenuComesBackComplete) {
   EXPECT_EQ(session->Text(4, 27, 27), std::string(27, ' '));
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
-  ExpectScreen(*session, AsWineShowsIt(MenuScreen()));
+  ExpectScreen(*session, MenuScreen());
   ExpectCursor(*session, 48, 22);
   EXPECT_TRUE(session->CursorVisible());
   // The keys are the menu's again.

@@ -16,7 +16,7 @@ class WineMenuTest : public WineTest {};
 
 TEST_F(WineMenuTest, MenuScreenIsPaintedCellByCell) {
   Start();
-  ExpectScreen(*session, AsWineShowsIt(MenuScreen()));
+  ExpectScreen(*session, MenuScreen());
   ExpectCursor(*session, 48, 22);
   EXPECT_TRUE(session->CursorVisible());
   Exit();
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, WineMenuKeys, ::testing::ValuesIn(MenuEdgeKeys())
 
 TEST_F(WineMenuTest, RejectedKeysChangeNothing) {
   Start();
-  const Screen menu = AsWineShowsIt(MenuScreen());
+  const Screen menu = MenuScreen();
   for (char key : std::string("0789XQz ")) session->TypeChar(static_cast<unsigned char>(key));
   // Keys whose scan codes are no menu key: F1 59 ';', Up 72 'H', Home 71 'G',
   // PgDn 81 'Q', Delete 83 'S', F2 60 '<'. No Escape: wine reads an Escape
@@ -77,10 +77,10 @@ TEST_F(WineMenuTest, SupportNoticeThenAnyKeyBackToTheMenu) {
   ASSERT_TRUE(session->WaitFor([&] { return session->CursorRow() == 21 && session->CursorColumn() == 50; },
                                kStepSeconds))
       << session->ScreenText();
-  ExpectScreen(*session, AsWineShowsIt(NoticeScreen(SupportNotice())));
+  ExpectScreen(*session, NoticeScreen(SupportNotice()));
   session->TypeKey(VTERM_KEY_ENTER);
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
-  ExpectScreen(*session, AsWineShowsIt(MenuScreen()));
+  ExpectScreen(*session, MenuScreen());
 }
 
 TEST_F(WineMenuTest, ExitAtTheRootOfTheDriveSaysHowToComeBack) {

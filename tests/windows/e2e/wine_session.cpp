@@ -20,13 +20,6 @@ std::string WinePath(const std::filesystem::path& path) {
   return text;
 }
 
-Screen AsWineShowsIt(Screen screen) {
-  for (auto& row : screen)
-    for (Expected& cell : row)
-      if (cell.foreground == 7 && cell.background == 0) cell.foreground = cell.background = kDefaultColour;
-  return screen;
-}
-
 bool WaitForKeyboard(TerminalSession& session, double seconds) {
   return session.WaitFor([&] { return (session.ModesNow().c_lflag & (ICANON | ECHO)) == 0; }, seconds);
 }

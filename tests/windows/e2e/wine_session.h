@@ -25,10 +25,6 @@ std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run,
 // The DOS form of a Unix path under wine: the Unix root is drive Z:.
 std::string WinePath(const std::filesystem::path& path);
 
-// Wine's console sends grey on black, the colours that the user's console
-// had, as the terminal's default colours.
-Screen AsWineShowsIt(Screen screen);
-
 // Wine's console takes the terminal's keys raw only once the program waits
 // for one, after it has painted: a key typed before would be echoed by the
 // terminal and wait there for a line end.
