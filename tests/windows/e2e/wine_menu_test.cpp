@@ -38,7 +38,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, WineMenuKeys, ::testing::ValuesIn(MenuEdgeKeys())
 
 TEST_F(WineMenuTest, RejectedKeysChangeNothing) {
   Start();
-  const Screen menu = MenuScreen();
   for (char key : std::string("0789XQz ")) session->TypeChar(static_cast<unsigned char>(key));
   // Keys whose scan codes are no menu key: F1 59 ';', Up 72 'H', Home 71 'G',
   // PgDn 81 'Q', Delete 83 'S', F2 60 '<'. No Escape: wine reads an Escape
@@ -51,7 +50,7 @@ TEST_F(WineMenuTest, RejectedKeysChangeNothing) {
   ASSERT_TRUE(session->WaitForText(5, 27, kSupportTitle, kStepSeconds)) << session->ScreenText();
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
-  ExpectScreen(*session, menu);
+  ExpectScreen(*session, MenuScreen());
   ExpectCursor(*session, 48, 22);
   EXPECT_EQ(session->Bells(), 0);
   Exit();
