@@ -13,6 +13,7 @@ std::unique_ptr<TerminalSession> StartKirovex(const KirovexRun& run) {
 std::unique_ptr<TerminalSession> StartProgramAsKirovex(const std::string& program, const KirovexRun& run) {
   SessionOptions options;
   options.program = program;
+  options.arguments = run.arguments;
   options.workingDirectory = run.directory;
   options.setEnvironment = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"},
                             {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};

@@ -20,6 +20,7 @@ struct KirovexRun {
   int columns = 80;
   int rows = 25;
   bool stdinIsPty = true;
+  std::vector<std::string> arguments{};  // after the program's name
 };
 
 std::unique_ptr<TerminalSession> StartKirovex(const KirovexRun& run);

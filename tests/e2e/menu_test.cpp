@@ -11,6 +11,7 @@
 
 #include "expected_screen.h"
 #include "kirovex_session.h"
+#include "menu_keys.h"
 
 namespace {
 
@@ -93,15 +94,6 @@ TEST_F(MenuTest, RejectedKeysChangeNothing) {
   EXPECT_EQ(session->Bells(), 0);
 }
 
-struct KeyCase {
-  const char* name;
-  std::function<void(TerminalSession&)> press;
-  int row, column;  // where the screen that the key leads to shows
-  const char* text;
-};
-
-void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
-
 class MenuKeys : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(MenuKeys, KeyLeadsToItsScreen) {
@@ -110,6 +102,9 @@ TEST_P(MenuKeys, KeyLeadsToItsScreen) {
   EXPECT_TRUE(session->WaitForText(GetParam().row, GetParam().column, GetParam().text))
       << session->ScreenText();
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys, ::testing::ValuesIn(MenuEdgeKeys()),
+                         [](const auto& info) { return info.param.name; });
 
 const std::string kRegistrationTitle = "REGISTRATION AND COPYRIGHT INFORMATION";
 const std::string kSupportTitle = "Kiro*Vex Technical Support";
@@ -124,19 +119,6 @@ TEST_F(MenuTest, InsertOfStIsRInKeypadTransmitMode) {
   EXPECT_TRUE(session->WaitForText(5, 22, kRegistrationTitle)) << session->ScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, MenuKeys,
-    ::testing::Values(
-        KeyCase{"LowerR", [](auto& s) { s.TypeChar('r'); }, 5, 22, kRegistrationTitle.c_str()},
-        KeyCase{"LowerT", [](auto& s) { s.TypeChar('t'); }, 5, 27, kSupportTitle.c_str()},
-        KeyCase{"LowerO", [](auto& s) { s.TypeChar('o'); }, 10, 18, kOutputQuestion.c_str()},
-        KeyCase{"LowerD", [](auto& s) { s.TypeChar('d'); }, 10, 18, kOutputQuestion.c_str()},
-        KeyCase{"EndIsO", [](auto& s) { s.TypeKey(VTERM_KEY_END); }, 10, 18, kOutputQuestion.c_str()},
-        KeyCase{"F10IsD", [](auto& s) { s.TypeKey(FunctionKey(10)); }, 10, 18, kOutputQuestion.c_str()},
-        KeyCase{"InsertIsR", [](auto& s) { s.TypeKey(VTERM_KEY_INS); }, 5, 22, kRegistrationTitle.c_str()},
-        KeyCase{"ShiftF1IsT", [](auto& s) { s.TypeKey(FunctionKey(1), VTERM_MOD_SHIFT); }, 5, 27,
-                kSupportTitle.c_str()}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // Escape alone is told from the start of a key's sequence by a short wait,
 // not by the second that curses programs take. The fastest of three Escapes

@@ -1,0 +1,20 @@
+#pragma once
+// The menu's keys beyond the plain upper-case letters, each with the screen it
+// leads to: lower case, and keys whose scan code is the code of a menu letter.
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "terminal_session.h"
+
+struct KeyCase {
+  std::string name;
+  std::function<void(TerminalSession&)> press;
+  int row, column;  // where the screen that the key leads to shows
+  std::string text;
+};
+
+inline void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<KeyCase>& MenuEdgeKeys();

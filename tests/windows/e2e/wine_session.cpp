@@ -1,0 +1,43 @@
+#include "wine_session.h"
+
+#include <algorithm>
+
+std::filesystem::path WindowsBuild() { return KIROVEX_WINDOWS_BUILD; }
+
+std::filesystem::path WindowsProgram() { return WindowsBuild() / "src" / "kirovex.exe"; }
+
+std::filesystem::path WindowsDemoDisk() { return WindowsBuild() / "disk"; }
+
+std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run, const std::filesystem::path& program) {
+  KirovexRun wine = run;
+  wine.arguments = {"--run", WindowsBuild().string(), program.string()};
+  return StartProgramAsKirovex(KIROVEX_WINE_ENV, wine);
+}
+
+std::string WinePath(const std::filesystem::path& path) {
+  std::string text = "Z:" + path.string();
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
+bool WaitForKeyboard(TerminalSession& session, double seconds) {
+  return session.WaitFor([&] { return (session.ModesNow().c_lflag & (ICANON | ECHO)) == 0; }, seconds);
+}
+
+void ExpectWineTerminalRestored(const TerminalSession& session) {
+  EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
+  EXPECT_TRUE(session.CursorVisible());
+}
+
+void WineTest::Start(KirovexRun run, const std::filesystem::path& program) {
+  if (run.directory.empty()) run.directory = disk.Path().string();
+  session = StartUnderWine(run, program);
+  ASSERT_TRUE(WaitForMenu(*session, kStartSeconds)) << session->ScreenText();
+  ASSERT_TRUE(WaitForKeyboard(*session, kStartSeconds));
+}
+
+void WineTest::Exit() {
+  session->TypeChar('E');
+  ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 0);
+}
