@@ -105,8 +105,10 @@ TEST_F(WinePrintingTest, DocumentReachesTheSpoolerAsOnUnix) {
   Start({.environment = cups.Environment()});
   AskForPrinter('D');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
-  // Each code as the UTF-8 of its glyph, each line ended by CR LF.
-  EXPECT_EQ(cups.WaitForPrintedBytes(), Utf8Of(kGlyphLine) + "\r\n" + Numbered(1) + "\r\n");
+  // Codes from 128 as the UTF-8 of their glyphs, control codes as they are,
+  // each line ended by CR LF.
+  EXPECT_EQ(cups.WaitForPrintedBytes(),
+            "Gr\u00FC\u00DFe \u2591\u2592\u2593 \u2554\u2550\u2557 \x01\t\x1B end\r\n" + Numbered(1) + "\r\n");
   Exit();
 }
 
