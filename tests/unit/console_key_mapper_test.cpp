@@ -138,7 +138,7 @@ std::vector<PcKey> Mapped(const ConsoleKeyEvent& event) {
 struct XtermKey {
   std::uint16_t virtualKey;
   std::string number;  // ESC [ number ; modifier final
-  char final_byte;
+  char finalByte;
 };
 
 const XtermKey kXtermKeys[] = {
@@ -160,7 +160,7 @@ TEST(ConsoleKeyMapper, AgreesWithTheTerminalDecoderOnEveryModifiedKey) {
       if (bits & 2) state |= kAlt;
       if (bits & 4) state |= kCtrl;
       const std::string sequence =
-          "\x1b[" + key.number + ";" + std::to_string(bits + 1) + key.final_byte;
+          "\x1b[" + key.number + ";" + std::to_string(bits + 1) + key.finalByte;
       EXPECT_EQ(Mapped(Key(key.virtualKey, 0, state)), Decoded(sequence))
           << "virtual key " << key.virtualKey << ", xterm modifier " << bits + 1;
     }
