@@ -56,8 +56,8 @@ bool WaitForMenu(TerminalSession& session, double seconds) {
 
 bool WaitForStop(TerminalSession& session, double seconds) { return session.WaitForExit(seconds); }
 
-TestDisk::TestDisk() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kirovex-XXXXXX").string();
+TestDisk::TestDisk(const std::filesystem::path& parent) {
+  std::string pattern = (parent / "kirovex-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -41,10 +41,11 @@ bool WaitForMenu(TerminalSession& session, double seconds = 10);
 // The program ended; false on a hang.
 bool WaitForStop(TerminalSession& session, double seconds = 10);
 
-// A fresh directory of the test's own, removed with its content at the end.
+// A fresh directory of the test's own, removed with its content at the end:
+// in TMPDIR, or in the parent given.
 class TestDisk {
  public:
-  TestDisk();
+  explicit TestDisk(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
   ~TestDisk();
   TestDisk(const TestDisk&) = delete;
   TestDisk& operator=(const TestDisk&) = delete;

@@ -89,6 +89,8 @@ struct ChildCase {
   const char* body;
 };
 
+void PrintTo(const ChildCase& c, std::ostream* out) { *out << c.name; }
+
 class ChildEnds : public LaunchTest, public ::testing::WithParamInterface<ChildCase> {};
 
 TEST_P(ChildEnds, MenuComesBackCompleteAndNothingElse) {
@@ -111,6 +113,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ChildCase{"StopsItselfWithoutJobControl", "printf 'child-was-here'; kill -STOP $$"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct KeyFileCase {
+  const char* name;
+  char key;
+  const char* file;
+};
+
+void PrintTo(const KeyFileCase& c, std::ostream* out) { *out << c.name; }
+
+const KeyFileCase kProgramFiles[] = {
+    {"Key1", '1', "ZOB-RIN.EXE"},  {"Key2", '2', "TUMEX.EXE"},    {"Key3", '3', "HALBROK.EXE"},
+    {"Key4", '4', "FERRIX.EXE"},   {"Key5", '5', "DRAVENOX.EXE"}, {"Key6", '6', "QXLOB.EXE"},
+};
+
+class ProgramOfAKey : public LaunchTest, public ::testing::WithParamInterface<KeyFileCase> {};
+
+// All six programs are there, so that a key tied to another one shows.
+TEST_P(ProgramOfAKey, RunsItsOwnFileOnly) {
+  for (const KeyFileCase& program : kProgramFiles)
+    disk.Write(program.file, Script(std::string("printf 'child-was-here'; echo > ran-") + program.file), kRunnable);
+  Start();
+  ASSERT_TRUE(RunAndReturn(GetParam().key)) << session->ScreenText();
+  for (const KeyFileCase& program : kProgramFiles)
+    EXPECT_EQ(Exists(std::string("ran-") + program.file), program.key == GetParam().key) << program.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ProgramOfAKey, ::testing::ValuesIn(kProgramFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   // Another program is there, so that a wrong one run would show.
   disk.Write("ZOB-RIN.EXE", Script("echo ran > ran-program-1"), kRunnable);
@@ -132,6 +162,8 @@ struct RefusalCase {
   std::function<void(TestDisk&)> place;
   int code;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedStart : public LaunchTest, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -169,6 +201,8 @@ struct CaseCase {
   std::vector<std::string> files;  // each writes a file of its own name when run
   std::string runs;
 };
+
+void PrintTo(const CaseCase& c, std::ostream* out) { *out << c.name; }
 
 class ProgramNameCase : public LaunchTest, public ::testing::WithParamInterface<CaseCase> {};
 
@@ -227,6 +261,34 @@ TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   Exit();
   ExpectTerminalRestored(*session);
+}
+
+// What the system painted last, the screen cleared for the start, is on the
+// terminal before the child writes its first byte.
+TEST_F(LaunchTest, ChildStartsOnTheClearedScreenWithTheCursorAtTheTop) {
+  disk.Write("ZOB-RIN.EXE", Script("printf 'child-is-reading'; read answer"), kRunnable);
+  Start();
+  session->TypeChar('1');
+  ASSERT_TRUE(session->WaitForText(1, 1, "child-is-reading")) << session->ScreenText();
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(session->Background(25, 80), 1);  // cleared in white on blue
+  EXPECT_EQ(session->Foreground(25, 80), 15);
+  session->TypeText("\r");
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+}
+
+// A child that turns the terminal's line wrap off leaves it off for no one:
+// the next child's long line wraps as on the user's terminal.
+TEST_F(LaunchTest, NextChildFindsLongLinesWrapping) {
+  disk.Write("ZOB-RIN.EXE", Script("printf '\\033[?7lchild-was-here'"), kRunnable);
+  disk.Write("TUMEX.EXE", Script("printf '" + std::string(80, 'x') + "wrapped'; read answer"), kRunnable);
+  Start();
+  ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
+  session->TypeChar('2');
+  ASSERT_TRUE(session->WaitForText(2, 1, "wrapped")) << session->ScreenText();
+  EXPECT_EQ(session->RowText(1), std::string(80, 'x'));
+  session->TypeText("\r");
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
 }
 
 TEST_F(LaunchTest, ChildRunsWithDefaultSignalsWhileTheSystemIgnoresBreak) {
@@ -312,6 +374,8 @@ struct BreakCase {
   const char* bytes;
 };
 
+void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
+
 class BreakWhileChildRuns : public LaunchTest, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(BreakWhileChildRuns, EndsTheChildNotTheMenu) {
@@ -347,10 +411,10 @@ TEST_F(LaunchTest, CtrlZWhileAChildRunsStopsBothAndOneFgContinues) {
   session->TypeChar('z', VTERM_MOD_CTRL);
   ASSERT_TRUE(session->WaitFor([&] { return stops() == 1; })) << session->ScreenText();
   session->TypeText("fg\r");
-  ASSERT_TRUE(session->WaitForQuiet(0.5));
-  EXPECT_EQ(stops(), 1u) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForQuiet(0.5));  // the shell has handed the terminal on
   session->TypeText("went on\r");
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  EXPECT_EQ(stops(), 1u) << session->ScreenText();
   EXPECT_EQ(ReadFile(disk.Path() / "answer"), "went on\n");
   ExpectScreen(*session, MenuScreen());
 }
@@ -360,16 +424,23 @@ struct TerminalCase {
   KirovexRun run;
 };
 
+void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.name; }
+
 class ColourWarning : public LaunchTest, public ::testing::WithParamInterface<TerminalCase> {};
 
 TEST_P(ColourWarning, ShowsOnTheFrameAndWaitsAtTheEndOfThePrompt) {
   disk.Write("ZOB-RIN.EXE", Script("echo > ran-program-1"), kRunnable);
   Start(GetParam().run);
   session->TypeChar('1');
-  ASSERT_TRUE(session->WaitForText(20, 32, " Continue y/n ?  ")) << session->ScreenText();
-  ASSERT_TRUE(session->WaitForQuiet(0.3));
+  ASSERT_TRUE(session->WaitFor([&] {
+    return session->Text(20, 32, 17) == " Continue y/n ?  " && session->CursorColumn() == 48 &&
+           session->CursorRow() == 20;
+  })) << session->ScreenText();
   ExpectScreen(*session, ColourWarningScreen());
-  ExpectCursor(*session, 48, 20);
+  // N, the sentinel: once the menu is back, the program would have run if the
+  // question had been passed over.
+  session->TypeChar('n');
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   EXPECT_FALSE(Exists("ran-program-1"));
 }
 
@@ -384,6 +455,8 @@ struct AnswerCase {
   std::function<void(TerminalSession&)> press;
   bool runs;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
 
 class WarningAnswer : public LaunchTest, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -440,6 +513,27 @@ TEST_F(LaunchTest, RefusalAfterTheWarningIsReportedAtTheEndOfThePrompt) {
   ExpectCursor(*session, 1, 21);
   ExpectTerminalRestored(*session);
 }
+
+class ColourTerminal : public LaunchTest, public ::testing::WithParamInterface<TerminalCase> {};
+
+TEST_P(ColourTerminal, RunsTheProgramWithoutAQuestion) {
+  disk.Write("ZOB-RIN.EXE", Script("printf 'child-was-here'; echo > ran-program-1"), kRunnable);
+  Start(GetParam().run);
+  ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
+  EXPECT_TRUE(Exists("ran-program-1"));
+  EXPECT_EQ(session->Output().find("Continue y/n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, ColourTerminal,
+    ::testing::Values(TerminalCase{"TrueColour", {}},
+                      TerminalCase{"Xterm256", {.unsetEnvironment = {"COLORTERM"}}},
+                      // Eight colours are colours: xterm's own description has eight.
+                      TerminalCase{"XtermOfEightColours", {.environment = {{"TERM", "xterm"}},
+                                                           .unsetEnvironment = {"COLORTERM"}}},
+                      TerminalCase{"LinuxConsole", {.environment = {{"TERM", "linux"}},
+                                                    .unsetEnvironment = {"COLORTERM"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, ColourTerminalAsksNothing) {
   Start();

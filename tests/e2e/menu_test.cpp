@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <regex>
@@ -13,12 +14,6 @@
 
 namespace {
 
-std::string AllRows(const TerminalSession& session) {
-  std::string rows;
-  for (int row = 1; row <= 25; ++row) rows += session.RowText(row) + "\n";
-  return rows;
-}
-
 class MenuTest : public KirovexTest {};
 
 struct ColourCase {
@@ -27,6 +22,8 @@ struct ColourCase {
   std::vector<std::string> unset;
   Colours colours;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuColours : public MenuTest, public ::testing::WithParamInterface<ColourCase> {};
 
@@ -77,23 +74,23 @@ TEST_F(MenuTest, WithoutUtf8TheFrameUsesAsciiStandIns) {
   EXPECT_EQ(session->Text(25, 79, 2), "+ ");
 }
 
+// E is the sentinel: once its whole output is in, every key before it has
+// been read. The run writes not a byte more than one without the keys: no
+// echo, bell, cursor move or repaint.
 TEST_F(MenuTest, RejectedKeysChangeNothing) {
   Start();
-  const std::string before = AllRows(*session);
-  const std::size_t written = session->Output().size();
+  Exit();
+  const std::string withoutKeys = session->Output();
+  Start();
   for (char key : std::string("0789XQz ")) session->TypeChar(static_cast<unsigned char>(key));
   // Keys whose scan codes are no menu key: F1 59 ';', Up 72 'H', Home 71 'G',
   // PgDn 81 'Q', Delete 83 'S', F2 60 '<'.
   for (VTermKey key : {VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, FunctionKey(1), VTERM_KEY_UP,
                        VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN, VTERM_KEY_DEL, FunctionKey(2)})
     session->TypeKey(key);
-  EXPECT_TRUE(session->WaitForQuiet(0.3));
-  EXPECT_EQ(session->Output().size(), written);
-  EXPECT_EQ(AllRows(*session), before);
-  EXPECT_EQ(session->CursorColumn(), 48);
-  EXPECT_EQ(session->CursorRow(), 22);
-  EXPECT_EQ(session->Bells(), 0);
   Exit();
+  EXPECT_EQ(session->Output(), withoutKeys);
+  EXPECT_EQ(session->Bells(), 0);
 }
 
 struct KeyCase {
@@ -102,6 +99,8 @@ struct KeyCase {
   int row, column;  // where the screen that the key leads to shows
   const char* text;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuKeys : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -138,6 +137,23 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ShiftF1IsT", [](auto& s) { s.TypeKey(FunctionKey(1), VTERM_MOD_SHIFT); }, 5, 27,
                 kSupportTitle.c_str()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Escape alone is told from the start of a key's sequence by a short wait,
+// not by the second that curses programs take. The fastest of three Escapes
+// ends the notice well within half a second, whatever the machine's load.
+TEST_F(MenuTest, EscapeAloneActsWithoutAWait) {
+  Start();
+  double fastest = 10;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    session->TypeChar('R');
+    ASSERT_TRUE(session->WaitForText(5, 22, kRegistrationTitle)) << session->ScreenText();
+    const auto pressed = std::chrono::steady_clock::now();
+    session->TypeKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+    fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
+  }
+  EXPECT_LT(fastest, 0.5);
+}
 
 TEST_F(MenuTest, LowerCaseEAndCtrlF8Leave) {
   for (bool ctrlF8 : {false, true}) {
@@ -210,21 +226,28 @@ TEST_F(MenuTest, ExitAtTheRootSaysHowToComeBack) {
   ExpectTerminalRestored(*session);
 }
 
+// Whatever TMPDIR is: a long path wraps the CD line onto the rows below it,
+// which are read together.
 TEST_F(MenuTest, ExitFromADirectoryNamesTheWholePath) {
-  std::filesystem::create_directories(disk.Path() / "GAMES");
-  Start({.directory = (disk.Path() / "GAMES").string()});
+  const std::filesystem::path games = std::filesystem::canonical(disk.Path()) / "GAMES";
+  std::filesystem::create_directories(games);
+  Start({.directory = games.string()});
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->ExitCode(), 0);
-  std::string dosPath = (disk.Path() / "GAMES").string();
+  std::string dosPath = games.string();
   std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
   for (int row : {1, 2, 3, 5}) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(session->Text(4, 1, 43), "New users: you may want to write this down!");
   const std::string instruction = "To get to the program directory, type: CD " + dosPath + " <ENTER>";
-  EXPECT_EQ(session->Text(6, 1, static_cast<int>(instruction.size())), instruction);
-  EXPECT_EQ(session->Text(7, 1, 41), "Then type KIROVEX <ENTER> to run programs");
+  // A line of exactly 80 wraps before its line end, which leaves a blank row.
+  const int rows = static_cast<int>(instruction.size()) / 80 + 1;
+  std::string shown;
+  for (int row = 6; row < 6 + rows; ++row) shown += session->RowText(row);
+  EXPECT_EQ(shown, instruction + std::string(static_cast<std::size_t>(rows) * 80 - instruction.size(), ' '));
+  EXPECT_EQ(session->Text(6 + rows, 1, 41), "Then type KIROVEX <ENTER> to run programs");
   EXPECT_EQ(session->CursorColumn(), 1);
-  EXPECT_EQ(session->CursorRow(), 8);
+  EXPECT_EQ(session->CursorRow(), 7 + rows);
   ExpectTerminalRestored(*session);
 }
 
@@ -399,6 +422,18 @@ TEST_P(ReportLineEnd, IsOneCarriageReturnAndLineFeed) {
 INSTANTIATE_TEST_SUITE_P(Terminals, ReportLineEnd, ::testing::Values("onlcr", "-onlcr"),
                          [](const auto& info) { return std::string(info.param[0] == '-' ? "CrLfKept" : "LfMadeCrLf"); });
 
+// The screen goes to a device that takes no byte: the first flush fails, and
+// the system stops as for a keyboard that is gone, with the terminal's modes
+// given back.
+TEST_F(MenuTest, ScreenThatCannotBeWrittenIsAWriteFault) {
+  disk.Write("on-a-full-device", "#!/bin/sh\nexec '" + KirovexProgram() + "' > /dev/full\n",
+             std::filesystem::perms::owner_all);
+  session = StartProgramAsKirovex((disk.Path() / "on-a-full-device").string(), {.directory = disk.Path().string()});
+  ASSERT_TRUE(WaitForStop(*session)) << "still running";
+  EXPECT_EQ(session->ExitCode(), 160);
+  EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
+}
+
 // Ctrl-Z needs a job-control shell to stop the menu and to take the
 // terminal meanwhile, as a user would have it.
 TEST_F(MenuTest, CtrlZSuspendsToTheShellAndFgRepaints) {
@@ -418,15 +453,20 @@ TEST_F(MenuTest, CtrlZSuspendsToTheShellAndFgRepaints) {
 }
 
 TEST_F(MenuTest, SmallTerminalAsksToBeEnlargedAndIgnoresKeysTillThen) {
+  const std::string request = "The Kiro*Vex menu needs a terminal of 80 x 25.";
   session = StartKirovex({.directory = disk.Path().string(), .columns = 70, .rows = 20});
-  ASSERT_TRUE(session->WaitForText(1, 1, "The Kiro*Vex menu needs a terminal of 80 x 25."));
+  ASSERT_TRUE(session->WaitForText(1, 1, request));
   session->TypeChar('R');
-  EXPECT_TRUE(session->WaitForQuiet(0.3));
+  // Another small size shows the request again, after the R has been read.
+  session->Resize(72, 21);
+  ASSERT_TRUE(session->WaitFor([&] { return session->Output().find(request) != session->Output().rfind(request); }));
   session->Resize(80, 25);
   ASSERT_TRUE(WaitForMenu(*session));
   ExpectScreen(*session, MenuScreen());
   session->Resize(100, 30);  // larger is fine: the screen stays at the top-left
-  ASSERT_TRUE(session->WaitForQuiet(0.3));
+  session->TypeChar('T');
+  ASSERT_TRUE(session->WaitForText(5, 27, kSupportTitle)) << session->ScreenText();
+  session->TypeChar(' ');
   ASSERT_TRUE(WaitForMenu(*session));
   ExpectScreen(*session, MenuScreen());
   Exit();

@@ -215,44 +215,49 @@ TEST_F(PagerTest, EveryByteShowsItsCodePageGlyph) {
   EXPECT_EQ(session->Bells(), 1);
 }
 
-TEST_F(PagerTest, OutputQuestionTakesOnlyItsAnswers) {
-  disk.Write(kDisk, Lines(1, 1));
-  Start();
-  ASSERT_TRUE(WaitForCursorAt(Type('D'), 10, 63, kOutputQuestion, 18)) << session->ScreenText();
-  Screen question = FrameScreen();
-  Put(question, 18, 10, Glyphs(kOutputQuestion));
-  ExpectScreen(*session, question);
+class OutputQuestions : public PagerTest {
+ protected:
+  // D, then p at the output question and n at the printer question, each
+  // question shown as it should be; wrong keys, when asked, are typed at both
+  // questions first. E ends the run: its whole output is awaited and returned.
+  std::string AskAndDecline(bool wrongKeys) {
+    Start();
+    EXPECT_TRUE(WaitForCursorAt(Type('D'), 10, 63, kOutputQuestion, 18)) << session->ScreenText();
+    Screen question = FrameScreen();
+    Put(question, 18, 10, Glyphs(kOutputQuestion));
+    ExpectScreen(*session, question);
+    if (wrongKeys) {
+      for (char key : std::string("xYNq1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
+      // Scan codes that are no answer: F1 59 ';', Up 72 'H', End 79 'O', F12 134.
+      for (VTermKey key : {VTERM_KEY_ESCAPE, FunctionKey(1), VTERM_KEY_UP, VTERM_KEY_END, FunctionKey(12)})
+        session->TypeKey(key);
+    }
 
-  const std::size_t written = session->Output().size();
-  for (char key : std::string("xYNq1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
-  // Scan codes that are no answer: F1 59 ';', Up 72 'H', End 79 'O', F12 134.
-  for (VTermKey key : {VTERM_KEY_ESCAPE, FunctionKey(1), VTERM_KEY_UP, VTERM_KEY_END, FunctionKey(12)})
-    session->TypeKey(key);
-  EXPECT_TRUE(session->WaitForQuiet(0.3));
-  EXPECT_EQ(session->Output().size(), written);
-  ExpectScreen(*session, question);
-  EXPECT_EQ(session->CursorColumn(), 63);
-  EXPECT_EQ(session->CursorRow(), 10);
+    EXPECT_TRUE(WaitForCursorAt(Type('p'), 10, 57, kPrinterQuestion, 21)) << session->ScreenText();
+    Screen ready = FrameScreen();
+    Put(ready, 21, 9, Glyphs(kPrinterLine));
+    Put(ready, 21, 10, Glyphs(kPrinterQuestion));
+    ExpectScreen(*session, ready);
+    if (wrongKeys) {
+      for (char key : std::string("sSpPx1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
+      // Down gives 80, P, which is no answer here; Delete 83 is S.
+      for (VTermKey key : {VTERM_KEY_ESCAPE, VTERM_KEY_DOWN, VTERM_KEY_DEL, FunctionKey(1)}) session->TypeKey(key);
+    }
+
+    session->TypeChar('n');
+    EXPECT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+    Exit();
+    return session->Output();
+  }
+};
+
+// Each answer that comes after the wrong keys shows that they were read; the
+// run writes not a byte more than one without them: no echo, bell or repaint.
+TEST_F(OutputQuestions, TakeOnlyTheirAnswers) {
+  const std::string withoutWrongKeys = AskAndDecline(false);
+  const std::string withWrongKeys = AskAndDecline(true);
+  EXPECT_EQ(withWrongKeys, withoutWrongKeys);
   EXPECT_EQ(session->Bells(), 0);
-
-  ASSERT_TRUE(WaitForCursorAt(Type('p'), 10, 57, kPrinterQuestion, 21)) << session->ScreenText();
-  Screen ready = FrameScreen();
-  Put(ready, 21, 9, Glyphs(kPrinterLine));
-  Put(ready, 21, 10, Glyphs(kPrinterQuestion));
-  ExpectScreen(*session, ready);
-
-  const std::size_t asked = session->Output().size();
-  for (char key : std::string("sSpPx1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
-  // Down gives 80, P, which is no answer here; Delete 83 is S.
-  for (VTermKey key : {VTERM_KEY_ESCAPE, VTERM_KEY_DOWN, VTERM_KEY_DEL, FunctionKey(1)}) session->TypeKey(key);
-  EXPECT_TRUE(session->WaitForQuiet(0.3));
-  EXPECT_EQ(session->Output().size(), asked);
-  ExpectScreen(*session, ready);
-  EXPECT_EQ(session->CursorColumn(), 57);
-  EXPECT_EQ(session->CursorRow(), 10);
-
-  session->TypeChar('n');
-  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
 }
 
 struct AnswerCase {

@@ -46,10 +46,13 @@ TEST_F(MisbehavingChild, ShrinksTheTerminal) {
   WriteChild("stty cols 60 rows 20; >ran");
   Start();
   session->TypeChar('1');
-  ASSERT_TRUE(session->WaitForText(1, 1, "The Kiro*Vex menu needs a terminal of 80 x 25.")) << session->ScreenText();
+  const std::string request = "The Kiro*Vex menu needs a terminal of 80 x 25.";
+  ASSERT_TRUE(session->WaitForText(1, 1, request)) << session->ScreenText();
   EXPECT_TRUE(ChildRan());
   session->TypeChar('R');  // acted on by no one while the screen is too small
-  ASSERT_TRUE(session->WaitForQuiet(0.2));
+  // Another small size shows the request again, after the R has been read.
+  session->Resize(72, 21);
+  ASSERT_TRUE(session->WaitFor([&] { return session->Output().find(request) != session->Output().rfind(request); }));
   session->Resize(80, 25);
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   ExpectMenuWorks();

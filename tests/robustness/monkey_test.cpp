@@ -174,20 +174,24 @@ TEST(JunkKeys, CtrlAtIsAKeyNotABreak) {
   const auto session = StartKirovex({.directory = disk.Path().string()});
   ASSERT_TRUE(WaitForMenu(*session));
   session->SendBytes(std::string(1, '\0'));
-  ASSERT_TRUE(session->WaitForQuiet(0.2));
-  ASSERT_FALSE(session->Exited()) << "exit code " << session->ExitCode();
-  EXPECT_TRUE(MenuIsComplete(*session));
   session->TypeChar('R');
-  EXPECT_TRUE(session->WaitForText(5, 22, "REGISTRATION AND COPYRIGHT INFORMATION"));
+  ASSERT_TRUE(session->WaitForText(5, 22, "REGISTRATION AND COPYRIGHT INFORMATION"))
+      << "exit code " << session->ExitCode() << "\n" << session->ScreenText();
+  session->TypeChar(' ');
+  ASSERT_TRUE(WaitForMenu(*session));
+  EXPECT_TRUE(MenuIsComplete(*session));
 }
 
 TEST(JunkKeys, CtrlAtOnATooSmallTerminalIsNoBreakEither) {
   TestDisk disk;
   const auto session = StartKirovex({.directory = disk.Path().string(), .columns = 70, .rows = 20});
-  ASSERT_TRUE(session->WaitForText(1, 1, "The Kiro*Vex menu needs a terminal of 80 x 25."));
+  const std::string request = "The Kiro*Vex menu needs a terminal of 80 x 25.";
+  ASSERT_TRUE(session->WaitForText(1, 1, request));
   session->SendBytes(std::string(1, '\0'));
-  ASSERT_TRUE(session->WaitForQuiet(0.2));
-  ASSERT_FALSE(session->Exited()) << "exit code " << session->ExitCode();
+  // Another small size shows the request again, after the NUL has been read.
+  session->Resize(72, 21);
+  ASSERT_TRUE(session->WaitFor([&] { return session->Output().find(request) != session->Output().rfind(request); }))
+      << "exit code " << session->ExitCode();
   session->Resize(80, 25);
   ASSERT_TRUE(WaitForMenu(*session));
   EXPECT_TRUE(MenuIsComplete(*session));

@@ -32,6 +32,8 @@ struct StopCase {
   bool crashHook = false;  // runs the copy of the program that crashes on a key
 };
 
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
 void Type(TerminalSession& session, char key) { session.TypeChar(static_cast<unsigned char>(key)); }
 
 // Types a key and waits for the screen that it leads to.
@@ -104,7 +106,9 @@ class StopPaths : public ::testing::TestWithParam<StopCase> {
     const rlimit none{0, 0};
     ASSERT_EQ(setrlimit(RLIMIT_CORE, &none), 0);
   }
-  TestDisk disk;
+  // Under /tmp whatever TMPDIR is: the CD line of E stays on one row, so that
+  // the text after it stands on the row the case names.
+  TestDisk disk{"/tmp"};
 };
 
 TEST_P(StopPaths, TerminalIsGivenBackWithTheLastTextAndTheStatus) {

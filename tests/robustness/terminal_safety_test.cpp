@@ -88,6 +88,8 @@ struct LocaleCase {
   bool utf8;
 };
 
+void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
+
 class HostileDocument : public ::testing::TestWithParam<LocaleCase> {
  protected:
   TestDisk disk;
@@ -169,6 +171,8 @@ struct EnvironmentCase {
   std::vector<std::string> unset;
   bool utf8;
 };
+
+void PrintTo(const EnvironmentCase& c, std::ostream* out) { *out << c.name; }
 
 class HostileEnvironment : public ::testing::TestWithParam<EnvironmentCase> {};
 

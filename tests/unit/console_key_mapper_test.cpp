@@ -36,6 +36,8 @@ struct Case {
   PcKey expected;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 const Case kCases[] = {
     // Characters: ASCII and controls as they are, the rest in code page 437.
     {"letter", Key('A', u'a'), Char('a')},
@@ -116,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConsoleKeyMapperCases, testing::ValuesIn(kCases)
                            std::string name = info.param.name;
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name + "_" + std::to_string(info.index);
+                           return name;
                          });
 
 // The same key with the same modifiers gives the same keys as the terminal

@@ -22,8 +22,9 @@ struct ErrnoCase {
 
 TEST(DosCodeOf, MapsEachFailedExecToItsDosCode) {
   const ErrnoCase cases[] = {
-      {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5},
-      {EPERM, 5},  {EISDIR, 5},  {ENOMEM, 8}, {E2BIG, 8},  {ENOEXEC, 11},
+      {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3}, {EMFILE, 4}, {ENFILE, 4},
+      {EACCES, 5}, {EPERM, 5},   {EISDIR, 5},       {ENOMEM, 8}, {E2BIG, 8},  {EAGAIN, 8},
+      {ENOEXEC, 11},
   };
   for (const ErrnoCase& c : cases) EXPECT_EQ(DosCodeOf(c.error), c.code) << "errno " << c.error;
 }
@@ -80,6 +81,8 @@ struct StartCase {
   const char* program = "PROGRAM.EXE";
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
 class ProgramStart : public RunProgramTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(ProgramStart, SetsLastDosError) {
@@ -103,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                   11},
         StartCase{"Directory", [] { fs::create_directory("PROGRAM.EXE"); }, 5},
         StartCase{"DanglingLink", [] { fs::create_symlink("nowhere", "PROGRAM.EXE"); }, 2},
+        StartCase{"LinkLoop", [] { fs::create_symlink("PROGRAM.EXE", "PROGRAM.EXE"); }, 3},
         StartCase{"ScriptExitingThree", [] { Write("PROGRAM.EXE", "#!/bin/sh\nexit 3\n", kRunnable); }, 0},
         StartCase{"ScriptKilledBySignal", [] { Write("PROGRAM.EXE", "#!/bin/sh\nkill -KILL $$\n", kRunnable); },
                   0},

@@ -21,6 +21,10 @@ using Codes = std::vector<int>;
 
 enum class End { kNothing, kTimeout };
 
+const char* EndName(End end) { return end == End::kTimeout ? "Timeout" : "Nothing"; }
+
+void PrintTo(End end, std::ostream* out) { *out << EndName(end); }
+
 void Append(Codes& codes, PcKey key) {
   if (key.kind == PcKey::Kind::kScanCode) codes.push_back(0);
   codes.push_back(key.code);
@@ -46,6 +50,8 @@ struct Case {
   End end = End::kNothing;
   bool utf8 = true;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 // "\033" is ESC; octal escapes stop after three digits, so "\0331" is ESC, '1'.
 const Case kCases[] = {
@@ -122,6 +128,18 @@ const Case kCases[] = {
     {"Alt beats Ctrl", "\033[1;7A", {0, 152}},
     {"Ctrl beats Shift", "\033[1;6B", {0, 145}},
     {"all three: Alt", "\033[1;8P", {0, 104}},
+    {"Shift+F12", "\033[24;2~", {0, 136}},
+    {"Ctrl+F11", "\033[23;5~", {0, 137}},
+    {"Ctrl+F12", "\033[24;5~", {0, 138}},
+    {"Alt+F11", "\033[23;3~", {0, 139}},
+    {"Alt+Home", "\033[1;3H", {0, 151}},
+    {"Alt+PgUp", "\033[5;3~", {0, 153}},
+    {"Alt+Left", "\033[1;3D", {0, 155}},
+    {"Alt+Right", "\033[1;3C", {0, 157}},
+    {"Alt+End", "\033[1;3F", {0, 159}},
+    {"Alt+Down", "\033[1;3B", {0, 160}},
+    {"Alt+PgDn", "\033[6;3~", {0, 161}},
+    {"Alt+Insert", "\033[2;3~", {0, 162}},
     {"old xterm SS3 Shift+F1", "\033O2P", {0, 84}},
     {"old xterm SS3 Ctrl+F2", "\033O5Q", {0, 95}},
 
@@ -210,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderCases, testing::ValuesIn(kCases),
                            for (const char ch : std::string(info.param.name)) {
                              name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            }
-                           return name + "_" + std::to_string(info.index);
+                           return name;
                          });
 
 TEST(KeyDecoder, WaitsForTheRestOfASplitSequence) {
@@ -314,7 +332,8 @@ TEST_P(KeyDecoderQueue, LosesNoKeyWhenFedRoom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutTimeouts, KeyDecoderQueue,
-                         testing::Values(End::kNothing, End::kTimeout));
+                         testing::Values(End::kNothing, End::kTimeout),
+                         [](const testing::TestParamInfo<End>& info) { return EndName(info.param); });
 
 // Fed past Room() and never drained, the queue keeps the oldest keys in order
 // and drops the newest, and decodes as before once it has room again.

@@ -7,6 +7,15 @@
 
 #include "screen_mirror.h"
 
+// As the style shows in the test's name and log: TrueUtf8, EightAsciiRepeat and
+// so on. Beside RenderStyle, in the global namespace, for gtest to find.
+static std::string StyleName(const RenderStyle& style) {
+  const char* depths[] = {"Eight", "Sixteen", "True"};
+  return std::string(depths[static_cast<int>(style.depth)]) + (style.utf8 ? "Utf8" : "Ascii");
+}
+
+static void PrintTo(const RenderStyle& style, std::ostream* out) { *out << StyleName(style); }
+
 namespace {
 
 // Every cell and the cursor of the emulator match the model.
@@ -61,7 +70,54 @@ INSTANTIATE_TEST_SUITE_P(Styles, RendererOnEmulator,
                          ::testing::Values(RenderStyle{ColourDepth::kTrue, true},
                                            RenderStyle{ColourDepth::kSixteen, true},
                                            RenderStyle{ColourDepth::kEight, true},
-                                           RenderStyle{ColourDepth::kSixteen, false}));
+                                           RenderStyle{ColourDepth::kSixteen, false}),
+                         [](const auto& info) { return StyleName(info.param); });
+
+// Text that wraps and scrolls inside a window, over a screen whose rows all
+// differ, as the terminal shows it: the window's own rows move up, its
+// wrapped lines start at its left edge, and nothing outside it moves.
+TEST(ScreenRenderer, WindowScrollsAndWrapsOnTheTerminalAloneInsideIt) {
+  ConsoleModel model;
+  for (int row = 1; row <= kScreenRows; ++row)
+    model.WriteText(std::string(row < kScreenRows ? 80 : 79, static_cast<char>('a' + row - 1)));
+  TerminalPicture picture;
+  static OutputBuffer out;
+  RenderChanges(model, picture, RenderStyle{}, out);
+  Emulator emulator;
+  emulator.Play(out.View());
+
+  model.SetWindow(11, 5, 20, 8);
+  model.SetTextColour(15);
+  model.SetBackColour(1);
+  model.ClearWindow();
+  model.WriteText("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef");  // four rows and two more
+  out.Clear();
+  RenderChanges(model, picture, RenderStyle{}, out);
+  emulator.Play(out.View());
+
+  const auto rowShown = [&](int row) {
+    std::string text;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const std::uint32_t glyph = emulator.CellAt(column, row).chars[0];
+      text += glyph == 0 ? ' ' : static_cast<char>(glyph);
+    }
+    return text;
+  };
+  const auto around = [](char outside, const std::string& inside) {
+    return std::string(10, outside) + inside + std::string(60, outside);
+  };
+  EXPECT_EQ(rowShown(4), std::string(80, 'd'));
+  EXPECT_EQ(rowShown(5), around('e', "ABCDEFGHIJ"));
+  EXPECT_EQ(rowShown(6), around('f', "KLMNOPQRST"));
+  EXPECT_EQ(rowShown(7), around('g', "UVWXYZabcd"));
+  EXPECT_EQ(rowShown(8), around('h', "ef        "));
+  EXPECT_EQ(rowShown(9), std::string(80, 'i'));
+  // The row that scrolled in is blank in the window's colours.
+  EXPECT_TRUE(SameColour(emulator.CellAt(20, 8).bg, 1, false, RenderStyle{}, false));
+  EXPECT_TRUE(SameColour(emulator.CellAt(21, 8).bg, 0, false, RenderStyle{}, false));
+  EXPECT_EQ(emulator.Cursor().col + 1, 13);
+  EXPECT_EQ(emulator.Cursor().row + 1, 8);
+}
 
 TEST(ScreenRenderer, SendsOnlyWhatChanged) {
   ConsoleModel model;
