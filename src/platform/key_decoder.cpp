@@ -31,9 +31,9 @@ struct KeyRow {
   std::uint8_t finalByte;
   std::uint16_t number;  // the first parameter, or kAnyNumber
   ScanCodes key;
-  std::uint8_t character;     // not 0: the key has this character, and no modifier counts
-  unsigned modifiers;         // held by the sequence itself
-  bool modifierParameter;     // xterm's modifier parameter counts as well
+  std::uint8_t character;  // not 0: the key has this character, and no modifier counts
+  unsigned modifiers;      // held by the sequence itself
+  bool modifierParameter;  // xterm's modifier parameter counts as well
 };
 
 constexpr KeyRow Xterm(Form form, char finalByte, std::uint16_t number, ScanCodes key,
@@ -159,6 +159,7 @@ PcKey KeyOfSequence(Form form, std::uint8_t finalByte, unsigned first, unsigned 
     if (form == Form::kCsi && finalByte == rxvt.finalByte) {
       row = FindRow(Form::kCsi, '~', first);
       modifiers |= rxvt.modifiers;
+      break;
     }
   }
   if (row == nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
-// The codes a PC keyboard gives for the keys without a character: one row a
-// key, with each modifier. Pure, for every system's key reader.
+// The keys a PC keyboard gives, and the scan codes of those without a
+// character: one row a key, with each modifier. Pure, for every system's key
+// reader.
 #include <cstdint>
 #include <string_view>
 
