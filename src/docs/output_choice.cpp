@@ -4,13 +4,13 @@
 #include "docs/printing.h"
 #include "platform/console.h"
 #include "shell/frame.h"
+#include "shell/menu_colours.h"
 
 char OutputChoice = 0;
 char PrinterReady = 0;
 
 namespace {
 
-constexpr int kWhite = 15, kBlue = 1;
 
 // Keys other than the two answers are dropped without a sound.
 char ReadAnswer(char first, char second) {
@@ -29,8 +29,7 @@ void ReadPrinterReady() { PrinterReady = ReadAnswer('Y', 'N'); }
 
 void AskOutputChoice() {
   PaintFrame();
-  SetTextColour(kWhite);
-  SetBackColour(kBlue);
+  SelectMenuColours();
   MoveCursor(18, 10);
   WriteText(" Print Documentation to S)creen or P)rinter?  ");
   WriteChar(8);

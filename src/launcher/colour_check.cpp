@@ -3,6 +3,7 @@
 #include "platform/adapter_detection.h"
 #include "platform/console.h"
 #include "shell/frame.h"
+#include "shell/menu_colours.h"
 #include "shell/placed_text.h"
 
 std::int16_t AdapterCode = 0;
@@ -11,7 +12,6 @@ char LaunchAnswer = 'N';
 
 namespace {
 
-constexpr int kWhite = 15, kBlue = 1;
 constexpr std::string_view kOk = "OK";
 constexpr std::string_view kNotOk = "NOT-OK";
 
@@ -42,8 +42,7 @@ void CheckColourGraphics() {
   if (AdapterStatus == kOk) LaunchAnswer = 'Y';
   if (AdapterStatus != kNotOk) return;
   PaintFrame();
-  SetTextColour(kWhite);
-  SetBackColour(kBlue);
+  SelectMenuColours();
   for (const PlacedText& line : kWarning) WritePlaced(line);
   MoveCursor(32, 20);
   WriteText(" Continue y/n ?  ");

@@ -8,6 +8,9 @@ namespace {
 constexpr int kBreakExitCode = 255;
 
 ConsoleModel screen;
+// The scan code of a key without a character whose 0 has been read.
+std::uint8_t owedScanCode = 0;
+bool scanCodeOwed = false;
 
 [[noreturn]] void CtrlBreakStop() {
   screen.WriteText("^C");
@@ -66,12 +69,26 @@ void WriteNumber(long value) {
 void EndLine() { WriteText("\r\n"); }
 
 std::uint8_t ReadKeyChar() {
-  std::uint8_t code = 0;
-  if (!NextKeyCode(screen, code)) {
-    IoFailureStop();
-    CtrlBreakStop();
+  if (scanCodeOwed) {
+    CheckBreak();
+    scanCodeOwed = false;
+    return owedScanCode;
   }
-  return code;
+  const KeyRead read = NextKeyCode(screen);
+  switch (read.kind) {
+    case KeyRead::Kind::kBreak:
+      CtrlBreakStop();
+    case KeyRead::Kind::kFault:
+      // Every fault leaves PendingIoError set: this stops with its report.
+      IoFailureStop();
+      break;
+    case KeyRead::Kind::kKey:
+      break;
+  }
+  if (read.key.kind != PcKey::Kind::kScanCode) return read.key.code;
+  owedScanCode = read.key.code;
+  scanCodeOwed = true;
+  return 0;
 }
 
 void ShowConsole() { ShowOnTerminal(screen); }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/pc_colours.h"
+
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
 
@@ -18,7 +20,7 @@ constexpr int BackgroundOf(std::uint8_t attribute) { return (attribute >> 4) & 0
 
 struct Cell {
   std::uint8_t code = ' ';
-  std::uint8_t attribute = MakeAttribute(7, 0);
+  std::uint8_t attribute = MakeAttribute(kLightGrey, kBlack);
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -58,6 +60,6 @@ class ConsoleModel {
   Cell cells_[kScreenRows][kScreenColumns];
   int left_ = 1, top_ = 1, right_ = kScreenColumns, bottom_ = kScreenRows;
   int cursorColumn_ = 1, cursorRow_ = 1;  // screen coordinates
-  std::uint8_t attribute_ = MakeAttribute(7, 0);
+  std::uint8_t attribute_ = MakeAttribute(kLightGrey, kBlack);
   unsigned beeps_ = 0;
 };

@@ -1,10 +1,13 @@
 #pragma once
-// Turns the bytes a terminal sends for keys into the codes a PC keyboard gives:
-// a key with a character gives its code page 437 code, a key without one gives 0
-// and then its scan code. Pure: no I/O, no allocation.
+// Turns the bytes a terminal sends for keys into the keys a PC keyboard gives:
+// a key with a character gives its code page 437 code, a key without one its
+// scan code. Pure: no I/O, no allocation, nothing thrown.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "platform/pc_keys.h"
 
 class KeyDecoder {
  public:
@@ -12,26 +15,27 @@ class KeyDecoder {
   // otherwise every byte above 127 is taken as a code page 437 code.
   explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
-  // Takes one byte read from the terminal. Aborts if the queue is full, which
-  // only a caller that ignores Room() can cause.
-  void Feed(std::uint8_t byte);
+  // Takes one byte read from the terminal. A key that finds the queue full is
+  // dropped, as a PC's full keyboard buffer drops it: the keys queued before
+  // it stay, in order. Only a caller that ignores Room() fills it.
+  void Feed(std::uint8_t byte) noexcept;
 
   // No byte came within the escape timeout: a lone Escape becomes 27, a lone
   // ESC O (what Alt+O sends) becomes Alt+O, any other incomplete sequence or
   // character is dropped.
-  void Timeout();
+  void Timeout() noexcept;
 
   // An escape or UTF-8 sequence is incomplete: the caller waits for its next
   // byte only as long as the escape timeout, then calls Timeout().
-  bool Incomplete() const;
+  bool Incomplete() const noexcept;
 
-  // Hands out the next key code, oldest first; false when none is ready.
-  bool Take(std::uint8_t& code);
+  // Hands out the next key, oldest first; nothing when none is ready.
+  std::optional<PcKey> Take() noexcept;
 
-  // Room left in the queue of decoded codes. The caller feeds no more bytes than
-  // this divided by two, so that no code is ever lost; a Timeout() after them
-  // fits as well.
-  std::size_t Room() const;
+  // Room left in the queue of decoded keys. The caller feeds no more bytes than
+  // this before taking keys, so that no key is ever lost; a Timeout() after
+  // them fits as well.
+  std::size_t Room() const noexcept;
 
  private:
   enum class State : std::uint8_t {
@@ -44,9 +48,9 @@ class KeyDecoder {
   };
 
   static constexpr std::size_t kQueueSize = 256;
-  // Two codes per byte fed, plus up to three from bytes held back earlier
-  // (ESC ESC O can still turn into 27, 0, 24).
-  static constexpr std::size_t kReserve = 3;
+  // A key per byte fed at most, plus up to two from bytes held back earlier
+  // (ESC ESC O can still turn into Escape and Alt+O).
+  static constexpr std::size_t kReserve = 2;
   // A sequence that runs longer than this is garbage, not a key.
   static constexpr std::uint8_t kMaxSequenceLength = 64;
 
@@ -59,34 +63,34 @@ class KeyDecoder {
   void StartSequence(std::uint8_t introducer);
   void CollectParameter(std::uint8_t byte);
   void FinishSequence(std::uint8_t final_byte);
+  void PushSequenceKey(PcKey key);
   void StartUtf8(std::uint8_t lead, bool discard);
   void PushAltO();
   void PushHeldEscape();
   void DropSequence();
-  void Push(std::uint8_t code);
-  void PushScan(std::uint8_t scan);
+  void Push(PcKey key);
 
-  std::array<std::uint8_t, kQueueSize> queue_{};
+  std::array<PcKey, kQueueSize> queue_{};
   std::size_t head_ = 0;
   std::size_t count_ = 0;
 
   State state_ = State::kGround;
   // ESC ESC: the first one is an Escape key, unless a key sequence follows the
   // second, which makes it Alt with that key.
-  bool escape_held_ = false;
+  bool escapeHeld_ = false;
 
   std::uint8_t introducer_ = 0;  // '[' or 'O'
   std::array<std::uint16_t, 2> params_{};
-  std::uint8_t param_index_ = 0;
+  std::uint8_t paramIndex_ = 0;
   std::uint8_t length_ = 0;  // parameter bytes so far
   bool foreign_ = false;     // private marker, sub-parameter, intermediate: no key
-  std::uint8_t mouse_bytes_left_ = 0;
+  std::uint8_t mouseBytesLeft_ = 0;
 
-  char32_t utf8_code_ = 0;
-  std::uint8_t utf8_left_ = 0;
-  std::uint8_t utf8_low_ = 0;  // the next continuation byte's lowest value:
+  char32_t utf8Code_ = 0;
+  std::uint8_t utf8Left_ = 0;
+  std::uint8_t utf8Low_ = 0;  // the next continuation byte's lowest value:
                                // higher after some leads, to refuse overlong forms
-  bool utf8_discard_ = false;  // Alt with a character that has no Alt code
+  bool utf8Discard_ = false;  // Alt with a character that has no Alt code
 
   bool utf8_;
 };

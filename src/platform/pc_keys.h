@@ -1,8 +1,24 @@
 #pragma once
-// The codes a PC keyboard gives for the keys without a character: one row a
-// key, with each modifier. Pure, for every system's key reader.
+// The keys a PC keyboard gives, and the scan codes of those without a
+// character: one row a key, with each modifier. Pure, for every system's key
+// reader.
 #include <cstdint>
 #include <string_view>
+
+// A key as a PC keyboard gives it: a key with a character gives its code page
+// 437 code, a key without one its scan code (read as 0 and then the code).
+struct PcKey {
+  enum class Kind : std::uint8_t { kNone, kCharacter, kScanCode };
+  Kind kind = Kind::kNone;
+  std::uint8_t code = 0;
+  friend bool operator==(const PcKey&, const PcKey&) = default;
+};
+
+constexpr PcKey CharacterKey(std::uint8_t code) { return {PcKey::Kind::kCharacter, code}; }
+constexpr PcKey ScanCodeKey(std::uint8_t code) { return {PcKey::Kind::kScanCode, code}; }
+
+// Ctrl-C typed is Ctrl-Break; the scan code 3 of Ctrl-@ is not.
+constexpr bool IsCtrlBreak(PcKey key) { return key == CharacterKey(3); }
 
 // The modifiers held with a key, as bits.
 constexpr unsigned kShiftModifier = 1;
@@ -33,7 +49,8 @@ constexpr ScanCodes kDownKey{80, 80, 145, 160};
 constexpr ScanCodes kPageDownKey{81, 81, 118, 161};
 constexpr ScanCodes kInsertKey{82, 82, 146, 162};
 constexpr ScanCodes kDeleteKey{83, 83, 147, 163};
-constexpr std::uint8_t kShiftTabCode = 15;
+// Shift+Tab, whatever else is held.
+constexpr ScanCodes kShiftTabKey{15, 15, 15, 15};
 // Ctrl-@: a key without a character.
 constexpr std::uint8_t kCtrlAtCode = 3;
 
@@ -50,14 +67,14 @@ constexpr ScanCodes FunctionKey(int number) {
 constexpr std::uint8_t AltCode(char key) {
   struct Row {
     std::string_view keys;
-    std::uint8_t first_code;
+    std::uint8_t firstCode;
   };
   constexpr Row kRows[] = {
       {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890-=", 120}};
   const char lower = key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key;
   for (const Row& row : kRows) {
     const auto at = row.keys.find(lower);
-    if (at != std::string_view::npos) return static_cast<std::uint8_t>(row.first_code + at);
+    if (at != std::string_view::npos) return static_cast<std::uint8_t>(row.firstCode + at);
   }
   return 0;
 }

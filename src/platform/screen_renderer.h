@@ -30,7 +30,10 @@ struct TerminalPicture {
 
 class OutputBuffer {
  public:
-  static constexpr std::size_t kCapacity = 160 * 1024;  // a full repaint fits
+  // More than twice the longest full paint, 76 KB (the renderer's test shows
+  // it), so that the modes and beeps sent with a paint fit as well. The
+  // checks below only keep a caller that ignores this inside the buffer.
+  static constexpr std::size_t kCapacity = 160 * 1024;
   void Clear() { size_ = 0; }
   void Append(char c) {
     if (size_ < kCapacity) data_[size_++] = c;

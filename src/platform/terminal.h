@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/console_model.h"
+#include "platform/pc_keys.h"
 
 // Takes the terminal: raw mode, the locale's character set, the colours that
 // terminfo and COLORTERM announce, the size. Standard input may be a pipe.
@@ -15,10 +16,18 @@ void StartTerminal();
 // leaves PendingIoError set for the caller's check.
 void ShowOnTerminal(ConsoleModel& model);
 
-// Waits for the next key code, keeping the terminal up to date with the model
-// meanwhile (repaints after a resize or a resume). False on Ctrl-Break, typed
-// or signalled, or when the keyboard is gone (PendingIoError set).
-bool NextKeyCode(ConsoleModel& model, std::uint8_t& code);
+// What waiting for a key brings: a key, Ctrl-Break (typed or signalled), or a
+// fault, with PendingIoError set: the keyboard is gone or the screen could not
+// be written.
+struct KeyRead {
+  enum class Kind : std::uint8_t { kKey, kBreak, kFault };
+  Kind kind;
+  PcKey key{};  // for kKey: a character or a scan code
+};
+
+// Waits for the next key, keeping the terminal up to date with the model
+// meanwhile (repaints after a resize or a resume).
+KeyRead NextKeyCode(ConsoleModel& model);
 
 // Ctrl-C came as a signal and is not yet acted on.
 bool BreakRequested();

@@ -5,10 +5,10 @@
 
 #include "platform/console.h"
 #include "shell/frame.h"
+#include "shell/menu_colours.h"
 
 namespace {
 
-constexpr int kWhite = 15, kBlue = 1;
 
 constexpr std::string_view kSupportNotice[] = {
     "",
@@ -57,8 +57,7 @@ constexpr std::string_view kRegistrationNotice[] = {
 void ShowNotice(std::span<const std::string_view> lines) {
   PaintFrame();
   SetWindow(8, 4, 72, 22);
-  SetTextColour(kWhite);
-  SetBackColour(kBlue);
+  SelectMenuColours();
   ClearWindow();
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     WriteText(lines[i]);

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "shell/menu_colours.h"
 
 namespace {
 
-constexpr int kWhite = 15, kBlue = 1, kRed = 4, kBlack = 0;
 constexpr int kInteriorRows = 23;
 constexpr std::uint8_t kSideEdge = 179;
 
@@ -28,8 +28,7 @@ constexpr auto kBottomBorder = Bordered<79>('\xD4', '\xCD', '\xBE');
 std::string_view View(const auto& text) { return {text.data(), text.size()}; }
 
 void PaintFrameTop() {
-  SetTextColour(kWhite);
-  SetBackColour(kBlue);
+  SelectMenuColours();
   ClearWindow();
   WriteText("");
   EndLine();
@@ -39,11 +38,9 @@ void PaintFrameTop() {
 
 void PaintFrameRow() {
   WriteChar(kSideEdge);
-  SetTextColour(kRed);
-  SetBackColour(kBlack);
+  SelectShadingColours();
   WriteText(View(kShading));
-  SetTextColour(kWhite);
-  SetBackColour(kBlue);
+  SelectMenuColours();
   WriteChar(kSideEdge);
   EndLine();
 }

@@ -6,24 +6,24 @@
 #include "shell/exit_to_dos.h"
 #include "shell/menu_screen.h"
 
-const ProgramEntry kProgramTable[6] = {
-    {'1', "ZOB-RIN", "ZOB-RIN.EXE"},   {'2', "Tumex", "TUMEX.EXE"},
-    {'3', "Halbrok", "HALBROK.EXE"},   {'4', "Ferrix", "FERRIX.EXE"},
-    {'5', "Dravenox", "DRAVENOX.EXE"}, {'6', "QX-Lob", "QXLOB.EXE"},
-};
+namespace {
+
+const ProgramEntry* ProgramOfKey(char key) {
+  for (const ProgramEntry& program : kProgramTable)
+    if (program.key == key) return &program;
+  return nullptr;
+}
+
+}  // namespace
 
 void MainMenuLoop() {
   for (;;) {
     ShowMenu();
+    if (const ProgramEntry* program = ProgramOfKey(SelectionKey)) {
+      LaunchProgram(program->executable);
+      continue;
+    }
     switch (SelectionKey) {
-      case '1':
-      case '2':
-      case '3':
-      case '4':
-      case '5':
-      case '6':
-        LaunchProgram(kProgramTable[SelectionKey - '1'].executable);
-        break;
       case 'O':
         ShowDocumentation(kCatalogDocument);
         break;

@@ -8,6 +8,11 @@ struct ProgramEntry {
   std::string_view executable;  // run from the current directory
 };
 
-extern const ProgramEntry kProgramTable[6];
+// In key order; the menu shows the labels and takes the keys.
+inline constexpr ProgramEntry kProgramTable[6] = {
+    {'1', "ZOB-RIN", "ZOB-RIN.EXE"},   {'2', "Tumex", "TUMEX.EXE"},
+    {'3', "Halbrok", "HALBROK.EXE"},   {'4', "Ferrix", "FERRIX.EXE"},
+    {'5', "Dravenox", "DRAVENOX.EXE"}, {'6', "QX-Lob", "QXLOB.EXE"},
+};
 
 [[noreturn]] void MainMenuLoop();

@@ -4,47 +4,48 @@
 
 #include "kirovex_session.h"
 
-void Put(Screen& screen, int column, int row, std::u32string_view text, int foreground, int background) {
-  for (char32_t c : text) screen[row - 1][column++ - 1] = Expected{c, foreground, background};
+void Put(Screen& screen, Place from, std::u32string_view text, int foreground, int background) {
+  int column = from.column;
+  for (char32_t c : text) screen[from.row - 1][column++ - 1] = Expected{c, foreground, background};
 }
 
 Screen FrameScreen() {
   Screen screen{};
-  Put(screen, 1, 1, U"╒" + std::u32string(77, U'═') + U"╕");
+  Put(screen, {1, 1}, U"╒" + std::u32string(77, U'═') + U"╕");
   for (int row = 2; row <= 24; ++row) {
-    Put(screen, 1, row, U"│");
-    Put(screen, 2, row, std::u32string(77, U'░'), 4, 0);
-    Put(screen, 79, row, U"│");
+    Put(screen, {1, row}, U"│");
+    Put(screen, {2, row}, std::u32string(77, U'░'), 4, 0);
+    Put(screen, {79, row}, U"│");
   }
-  Put(screen, 1, 25, U"╘" + std::u32string(77, U'═') + U"╛");
+  Put(screen, {1, 25}, U"╘" + std::u32string(77, U'═') + U"╛");
   return screen;
 }
 
 Screen MenuScreen() {
   Screen screen = FrameScreen();
-  Put(screen, 27, 4, U" THE KIRO*VEX PROGRAM MENU ");
-  Put(screen, 27, 5, U"     QUINTARO SELECTION    ");
-  Put(screen, 8, 8, U" 1) ZOB-RIN              ");
-  Put(screen, 8, 10, U" 2) Tumex                ");
-  Put(screen, 8, 12, U" 3) Halbrok              ");
-  Put(screen, 8, 14, U" 4) Ferrix               ");
-  Put(screen, 8, 16, U" 5) Dravenox             ");
-  Put(screen, 8, 18, U" 6) QX-Lob               ");
-  Put(screen, 48, 8, std::u32string(25, U' '));
-  Put(screen, 48, 10, U" O) Kiro*Vex Catalog     ");
-  Put(screen, 48, 12, U" D) Documentation        ");
-  Put(screen, 48, 14, U" R) Registration         ");
-  Put(screen, 48, 16, U" T) Technical Support    ");
-  Put(screen, 48, 18, U" E) Exit to DOS          ");
-  Put(screen, 31, 22, U"  Your selection?  ");
+  Put(screen, {27, 4}, U" THE KIRO*VEX PROGRAM MENU ");
+  Put(screen, {27, 5}, U"     QUINTARO SELECTION    ");
+  Put(screen, {8, 8}, U" 1) ZOB-RIN              ");
+  Put(screen, {8, 10}, U" 2) Tumex                ");
+  Put(screen, {8, 12}, U" 3) Halbrok              ");
+  Put(screen, {8, 14}, U" 4) Ferrix               ");
+  Put(screen, {8, 16}, U" 5) Dravenox             ");
+  Put(screen, {8, 18}, U" 6) QX-Lob               ");
+  Put(screen, {48, 8}, std::u32string(25, U' '));
+  Put(screen, {48, 10}, U" O) Kiro*Vex Catalog     ");
+  Put(screen, {48, 12}, U" D) Documentation        ");
+  Put(screen, {48, 14}, U" R) Registration         ");
+  Put(screen, {48, 16}, U" T) Technical Support    ");
+  Put(screen, {48, 18}, U" E) Exit to DOS          ");
+  Put(screen, {31, 22}, U"  Your selection?  ");
   return screen;
 }
 
 Screen NoticeScreen(const std::vector<std::string>& lines) {
   Screen screen = FrameScreen();
-  for (int row = 4; row <= 22; ++row) Put(screen, 8, row, std::u32string(65, U' '));
+  for (int row = 4; row <= 22; ++row) Put(screen, {8, row}, std::u32string(65, U' '));
   for (std::size_t i = 0; i < lines.size(); ++i)
-    Put(screen, 8, 4 + static_cast<int>(i), std::u32string(lines[i].begin(), lines[i].end()));
+    Put(screen, {8, 4 + static_cast<int>(i)}, std::u32string(lines[i].begin(), lines[i].end()));
   return screen;
 }
 
@@ -99,17 +100,17 @@ const std::vector<std::string>& RegistrationNoticeLines() {
 
 Screen ColourWarningScreen() {
   Screen screen = FrameScreen();
-  Put(screen, 14, 8, U" The Kiro*Vex Auto Intstaller was unable to detect a ");
-  Put(screen, 14, 9, U" Color Graphics Card. Most likely you will be unable ");
-  Put(screen, 14, 10, U" run this software since color graphics is required! ");
-  Put(screen, 32, 20, U" Continue y/n ?  ");
+  Put(screen, {14, 8}, U" The Kiro*Vex Auto Intstaller was unable to detect a ");
+  Put(screen, {14, 9}, U" Color Graphics Card. Most likely you will be unable ");
+  Put(screen, {14, 10}, U" run this software since color graphics is required! ");
+  Put(screen, {32, 20}, U" Continue y/n ?  ");
   return screen;
 }
 
 Screen PageScreen(const Page& page) {
   Screen screen{};
-  for (std::size_t i = 0; i < page.rows.size(); ++i) Put(screen, 1, 1 + static_cast<int>(i), Glyphs(page.rows[i]));
-  Put(screen, 10, 24, Glyphs(page.last ? kReturnPrompt : kMorePrompt));
+  for (std::size_t i = 0; i < page.rows.size(); ++i) Put(screen, {1, 1 + static_cast<int>(i)}, Glyphs(page.rows[i]));
+  Put(screen, {10, 24}, Glyphs(page.last ? kReturnPrompt : kMorePrompt));
   return screen;
 }
 

@@ -19,9 +19,8 @@ struct Expected {
 };
 using Screen = std::array<std::array<Expected, 80>, 25>;
 
-// Writes the text from the cell at column, row (1-based) on to the right.
-void Put(Screen& screen, int column, int row, std::u32string_view text, int foreground = 15,
-         int background = 1);
+// Writes the text from the cell on to the right.
+void Put(Screen& screen, Place from, std::u32string_view text, int foreground = 15, int background = 1);
 
 // The double-lined frame around the shaded panel, as every menu screen has it.
 Screen FrameScreen();
@@ -41,24 +40,25 @@ template <class Shown>
 ::testing::AssertionResult ShowsScreen(const Shown& shown, const Screen& screen, Colours colours = Colours::kTrue) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
+      const Place place{column, row};
       const Expected& want = screen[row - 1][column - 1];
       const auto differs = [&](const char* what, auto seen, auto wanted) {
         return ::testing::AssertionFailure() << what << " " << seen << " where " << wanted << " was expected"
                                              << " at column " << column << ", row " << row << "\n"
                                              << shown.ScreenText();
       };
-      if (shown.Glyph(row, column) != want.glyph)
-        return differs("glyph", static_cast<std::uint32_t>(shown.Glyph(row, column)),
+      if (shown.Glyph(place) != want.glyph)
+        return differs("glyph", static_cast<std::uint32_t>(shown.Glyph(place)),
                        static_cast<std::uint32_t>(want.glyph));
-      if (shown.Background(row, column) != want.background)
-        return differs("background", shown.Background(row, column), want.background);
+      if (shown.Background(place) != want.background)
+        return differs("background", shown.Background(place), want.background);
       // Eight colours show a bright foreground as its dark one in bold.
       const bool eight = colours == Colours::kEight && want.foreground != kDefaultColour;
       const int foreground = eight ? want.foreground & 7 : want.foreground;
-      if (shown.Foreground(row, column) != foreground)
-        return differs("foreground", shown.Foreground(row, column), foreground);
-      if (eight && shown.Bold(row, column) != (want.foreground >= 8))
-        return differs("bold", shown.Bold(row, column), want.foreground >= 8);
+      if (shown.Foreground(place) != foreground)
+        return differs("foreground", shown.Foreground(place), foreground);
+      if (eight && shown.Bold(place) != (want.foreground >= 8))
+        return differs("bold", shown.Bold(place), want.foreground >= 8);
     }
   }
   return ::testing::AssertionSuccess();
@@ -70,9 +70,9 @@ void ExpectScreen(const Shown& shown, const Screen& screen, Colours colours = Co
 }
 
 template <class Shown>
-void ExpectCursor(const Shown& shown, int column, int row) {
-  EXPECT_EQ(shown.CursorColumn(), column);
-  EXPECT_EQ(shown.CursorRow(), row);
+void ExpectCursor(const Shown& shown, Place cursor) {
+  EXPECT_EQ(shown.CursorColumn(), cursor.column);
+  EXPECT_EQ(shown.CursorRow(), cursor.row);
 }
 
 // A notice: its lines from row 4 on the blanked panel of the frame.

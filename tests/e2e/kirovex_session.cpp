@@ -41,7 +41,7 @@ bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<Termina
   options.setEnvironment = {{"PS1", "$ "}, {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"},
                             {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
   session = std::make_unique<TerminalSession>(options);
-  if (!session->WaitForText(1, 1, "$ ")) return false;
+  if (!session->WaitForText({1, 1}, "$ ")) return false;
   session->TypeText(KirovexProgram() + "\r");
   return WaitForMenu(*session);
 }
@@ -49,8 +49,8 @@ bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<Termina
 bool WaitForMenu(TerminalSession& session, double seconds) {
   return session.WaitFor(
       [&] {
-        return session.Text(22, 31, 19) == "  Your selection?  " && session.CursorColumn() == 48 &&
-               session.CursorRow() == 22 && session.Text(4, 27, 27) == " THE KIRO*VEX PROGRAM MENU ";
+        return session.Text({31, 22}, 19) == "  Your selection?  " && session.CursorColumn() == 48 &&
+               session.CursorRow() == 22 && session.Text({27, 4}, 27) == " THE KIRO*VEX PROGRAM MENU ";
       },
       seconds);
 }

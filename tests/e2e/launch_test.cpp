@@ -98,7 +98,7 @@ TEST_P(ChildEnds, MenuComesBackCompleteAndNothingElse) {
   Start();
   ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
   ExpectScreen(*session, MenuScreen());
-  ExpectCursor(*session, 48, 22);
+  ExpectCursor(*session, {48, 22});
   EXPECT_TRUE(session->CursorVisible());
   EXPECT_EQ(session->Bells(), 0);
   Exit();
@@ -150,11 +150,11 @@ TEST_F(LaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   ASSERT_TRUE(session->WaitFor([&] { return session->Output().size() > before; }));
   ASSERT_TRUE(session->WaitForQuiet(0.3));
   ExpectScreen(*session, MenuScreen());
-  ExpectCursor(*session, 48, 22);
+  ExpectCursor(*session, {48, 22});
   EXPECT_FALSE(Exists("ran-program-1"));
   // No pause took a key: the next key is the menu's.
   session->TypeChar('R');
-  EXPECT_TRUE(session->WaitForText(5, 22, "REGISTRATION AND COPYRIGHT INFORMATION")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION")) << session->ScreenText();
 }
 
 struct RefusalCase {
@@ -175,9 +175,9 @@ TEST_P(RefusedStart, ReportsTheDosCodeOnTheBlueScreenAndStopsWithIt) {
   EXPECT_EQ(session->ExitCode(), GetParam().code);
   Screen screen{};
   const std::string report = " Dos Error # " + std::to_string(GetParam().code);
-  Put(screen, 1, 1, std::u32string(report.begin(), report.end()));
+  Put(screen, {1, 1}, std::u32string(report.begin(), report.end()));
   ExpectScreen(*session, screen);
-  ExpectCursor(*session, 1, 2);
+  ExpectCursor(*session, {1, 2});
   ExpectTerminalRestored(*session);
 }
 
@@ -246,7 +246,7 @@ TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
   EXPECT_EQ(ReadFile(disk.Path() / "probe-seen"), "from the menu's environment");
 
   ExpectScreen(*session, MenuScreen());
-  ExpectCursor(*session, 48, 22);
+  ExpectCursor(*session, {48, 22});
   EXPECT_TRUE(session->CursorVisible());
   EXPECT_FALSE(session->AltScreen());
   const termios now = session->ModesNow();
@@ -254,9 +254,9 @@ TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
 
   // Keys and screen work as before.
   session->TypeChar('T');
-  ASSERT_TRUE(session->WaitForText(5, 27, "Kiro*Vex Technical Support")) << session->ScreenText();
-  EXPECT_EQ(session->Foreground(5, 27), 15);
-  EXPECT_EQ(session->Background(5, 27), 1);
+  ASSERT_TRUE(session->WaitForText({27, 5}, "Kiro*Vex Technical Support")) << session->ScreenText();
+  EXPECT_EQ(session->Foreground({27, 5}), 15);
+  EXPECT_EQ(session->Background({27, 5}), 1);
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   Exit();
@@ -269,10 +269,10 @@ TEST_F(LaunchTest, ChildStartsOnTheClearedScreenWithTheCursorAtTheTop) {
   disk.Write("ZOB-RIN.EXE", Script("printf 'child-is-reading'; read answer"), kRunnable);
   Start();
   session->TypeChar('1');
-  ASSERT_TRUE(session->WaitForText(1, 1, "child-is-reading")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({1, 1}, "child-is-reading")) << session->ScreenText();
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(session->Background(25, 80), 1);  // cleared in white on blue
-  EXPECT_EQ(session->Foreground(25, 80), 15);
+  EXPECT_EQ(session->Background({80, 25}), 1);  // cleared in white on blue
+  EXPECT_EQ(session->Foreground({80, 25}), 15);
   session->TypeText("\r");
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
 }
@@ -285,7 +285,7 @@ TEST_F(LaunchTest, NextChildFindsLongLinesWrapping) {
   Start();
   ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
   session->TypeChar('2');
-  ASSERT_TRUE(session->WaitForText(2, 1, "wrapped")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({1, 2}, "wrapped")) << session->ScreenText();
   EXPECT_EQ(session->RowText(1), std::string(80, 'x'));
   session->TypeText("\r");
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
@@ -316,7 +316,7 @@ TEST_F(LaunchTest, ChildRunsWithDefaultSignalsWhileTheSystemIgnoresBreak) {
   session->TypeChar('c', VTERM_MOD_CTRL);
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->ExitCode(), 255);
-  EXPECT_EQ(session->Text(22, 48, 2), "^C");
+  EXPECT_EQ(session->Text({48, 22}, 2), "^C");
 }
 
 // Keys typed ahead of a program, in one write with the key that starts it,
@@ -402,7 +402,7 @@ TEST_F(LaunchTest, CtrlZWhileAChildRunsStopsBothAndOneFgContinues) {
   disk.Write("ZOB-RIN.EXE", Script("printf 'child-is-reading'; read answer; echo \"$answer\" > answer"), kRunnable);
   ASSERT_TRUE(StartKirovexFromShell(disk.Path().string(), session)) << session->ScreenText();
   session->TypeChar('1');
-  ASSERT_TRUE(session->WaitForText(1, 1, "child-is-reading")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({1, 1}, "child-is-reading")) << session->ScreenText();
   const auto stops = [&] {
     std::size_t count = 0;
     for (std::size_t at = 0; (at = session->Output().find("Stopped", at)) != std::string::npos; ++at) ++count;
@@ -433,7 +433,7 @@ TEST_P(ColourWarning, ShowsOnTheFrameAndWaitsAtTheEndOfThePrompt) {
   Start(GetParam().run);
   session->TypeChar('1');
   ASSERT_TRUE(session->WaitFor([&] {
-    return session->Text(20, 32, 17) == " Continue y/n ?  " && session->CursorColumn() == 48 &&
+    return session->Text({32, 20}, 17) == " Continue y/n ?  " && session->CursorColumn() == 48 &&
            session->CursorRow() == 20;
   })) << session->ScreenText();
   ExpectScreen(*session, ColourWarningScreen());
@@ -464,7 +464,7 @@ TEST_P(WarningAnswer, OnlyYRunsTheProgram) {
   disk.Write("ZOB-RIN.EXE", Script("printf 'child-was-here'; echo > ran-program-1"), kRunnable);
   Start(kVt100);
   session->TypeChar('1');
-  ASSERT_TRUE(session->WaitForText(20, 32, " Continue y/n ?  ")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({32, 20}, " Continue y/n ?  ")) << session->ScreenText();
   const std::size_t before = session->Output().size();
   GetParam().press(*session);
   ASSERT_TRUE(session->WaitFor([&] { return session->Output().size() > before && WaitForMenu(*session, 0); }))
@@ -493,9 +493,9 @@ TEST_F(LaunchTest, FunctionKeyAnswersNoAndItsScanCodeIsTheMenusNextKey) {
   disk.Write("ZOB-RIN.EXE", Script("echo > ran-program-1"), kRunnable);
   Start(kVt100);
   session->TypeChar('1');
-  ASSERT_TRUE(session->WaitForText(20, 32, " Continue y/n ?  ")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({32, 20}, " Continue y/n ?  ")) << session->ScreenText();
   session->TypeKey(VTERM_KEY_END);  // 0, then 79: the O of the catalog
-  EXPECT_TRUE(session->WaitForText(10, 18, " Print Documentation to S)creen or P)rinter?  ")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({18, 10}, " Print Documentation to S)creen or P)rinter?  ")) << session->ScreenText();
   EXPECT_FALSE(Exists("ran-program-1"));
 }
 
@@ -503,14 +503,14 @@ TEST_F(LaunchTest, RefusalAfterTheWarningIsReportedAtTheEndOfThePrompt) {
   disk.Write("ZOB-RIN.EXE", Script("exit 0"), kNotRunnable);
   Start(kVt100);
   session->TypeChar('1');
-  ASSERT_TRUE(session->WaitForText(20, 32, " Continue y/n ?  ")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({32, 20}, " Continue y/n ?  ")) << session->ScreenText();
   session->TypeChar('y');
   ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 5);
   Screen screen = ColourWarningScreen();
-  Put(screen, 48, 20, U" Dos Error # 5");
+  Put(screen, {48, 20}, U" Dos Error # 5");
   ExpectScreen(*session, screen);
-  ExpectCursor(*session, 1, 21);
+  ExpectCursor(*session, {1, 21});
   ExpectTerminalRestored(*session);
 }
 
@@ -538,7 +538,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LaunchTest, ColourTerminalAsksNothing) {
   Start();
   session->SendBytes("1R");  // no program: the R is the menu's next key
-  EXPECT_TRUE(session->WaitForText(5, 22, "REGISTRATION AND COPYRIGHT INFORMATION")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION")) << session->ScreenText();
 }
 
 }  // namespace

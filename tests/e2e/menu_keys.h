@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "place.h"
 #include "terminal_session.h"
 
 struct KeyCase {
   std::string name;
   std::function<void(TerminalSession&)> press;
-  int row, column;  // where the screen that the key leads to shows
+  Place shows;  // where the screen that the key leads to shows its text
   std::string text;
 };
 

@@ -69,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MenuTest, WithoutUtf8TheFrameUsesAsciiStandIns) {
   Start({.environment = {{"LANG", "C"}, {"LC_ALL", "C"}}});
-  EXPECT_EQ(session->Text(1, 1, 3), "+--");
-  EXPECT_EQ(session->Text(1, 78, 3), "-+ ");
-  EXPECT_EQ(session->Text(2, 1, 3), "|##");
-  EXPECT_EQ(session->Text(25, 79, 2), "+ ");
+  EXPECT_EQ(session->Text({1, 1}, 3), "+--");
+  EXPECT_EQ(session->Text({78, 1}, 3), "-+ ");
+  EXPECT_EQ(session->Text({1, 2}, 3), "|##");
+  EXPECT_EQ(session->Text({79, 25}, 2), "+ ");
 }
 
 // E is the sentinel: once its whole output is in, every key before it has
@@ -99,7 +99,7 @@ class MenuKeys : public MenuTest, public ::testing::WithParamInterface<KeyCase> 
 TEST_P(MenuKeys, KeyLeadsToItsScreen) {
   Start();
   GetParam().press(*session);
-  EXPECT_TRUE(session->WaitForText(GetParam().row, GetParam().column, GetParam().text))
+  EXPECT_TRUE(session->WaitForText(GetParam().shows, GetParam().text))
       << session->ScreenText();
 }
 
@@ -116,7 +116,7 @@ TEST_F(MenuTest, InsertOfStIsRInKeypadTransmitMode) {
   Start({.environment = {{"TERM", "st-256color"}}});
   ASSERT_TRUE(KeyModesAfter(session->Output()).keypadTransmit);
   session->SendBytes("\x1b[2~");
-  EXPECT_TRUE(session->WaitForText(5, 22, kRegistrationTitle)) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle)) << session->ScreenText();
 }
 
 
@@ -128,7 +128,7 @@ TEST_F(MenuTest, EscapeAloneActsWithoutAWait) {
   double fastest = 10;
   for (int attempt = 0; attempt < 3; ++attempt) {
     session->TypeChar('R');
-    ASSERT_TRUE(session->WaitForText(5, 22, kRegistrationTitle)) << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle)) << session->ScreenText();
     const auto pressed = std::chrono::steady_clock::now();
     session->TypeKey(VTERM_KEY_ESCAPE);
     ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
@@ -146,7 +146,7 @@ TEST_F(MenuTest, LowerCaseEAndCtrlF8Leave) {
       session->TypeChar('e');
     ASSERT_TRUE(WaitForStop(*session));
     EXPECT_EQ(session->ExitCode(), 0);
-    EXPECT_EQ(session->Text(4, 1, 43), "New users: you may want to write this down!");
+    EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
   }
 }
 
@@ -190,9 +190,9 @@ TEST_F(MenuTest, RegistrationNoticeFillsThePanelWithoutScrolling) {
 TEST_F(MenuTest, ScanCodeLeftAtANoticeIsTheMenusNextKey) {
   Start();
   session->TypeChar('R');
-  ASSERT_TRUE(session->WaitForText(5, 22, kRegistrationTitle));
+  ASSERT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle));
   session->TypeKey(VTERM_KEY_END);  // 0 ends the notice, 79 (O) chooses the catalog
-  EXPECT_TRUE(session->WaitForText(10, 18, kOutputQuestion)) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({18, 10}, kOutputQuestion)) << session->ScreenText();
 }
 
 TEST_F(MenuTest, ExitAtTheRootSaysHowToComeBack) {
@@ -202,7 +202,7 @@ TEST_F(MenuTest, ExitAtTheRootSaysHowToComeBack) {
   EXPECT_EQ(session->ExitCode(), 0);
   EXPECT_EQ(session->RowText(1), "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>" + std::string(20, ' '));
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(session->Background(1, 1), 1);
+  EXPECT_EQ(session->Background({1, 1}), 1);
   EXPECT_EQ(session->CursorColumn(), 1);
   EXPECT_EQ(session->CursorRow(), 2);
   ExpectTerminalRestored(*session);
@@ -220,14 +220,14 @@ TEST_F(MenuTest, ExitFromADirectoryNamesTheWholePath) {
   std::string dosPath = games.string();
   std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
   for (int row : {1, 2, 3, 5}) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(session->Text(4, 1, 43), "New users: you may want to write this down!");
+  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
   const std::string instruction = "To get to the program directory, type: CD " + dosPath + " <ENTER>";
   // A line of exactly 80 wraps before its line end, which leaves a blank row.
   const int rows = static_cast<int>(instruction.size()) / 80 + 1;
   std::string shown;
   for (int row = 6; row < 6 + rows; ++row) shown += session->RowText(row);
   EXPECT_EQ(shown, instruction + std::string(static_cast<std::size_t>(rows) * 80 - instruction.size(), ' '));
-  EXPECT_EQ(session->Text(6 + rows, 1, 41), "Then type KIROVEX <ENTER> to run programs");
+  EXPECT_EQ(session->Text({1, 6 + rows}, 41), "Then type KIROVEX <ENTER> to run programs");
   EXPECT_EQ(session->CursorColumn(), 1);
   EXPECT_EQ(session->CursorRow(), 7 + rows);
   ExpectTerminalRestored(*session);
@@ -268,8 +268,8 @@ TEST_P(WayBack, CdDirectionShowsTheDirectoryWhole) {
   std::string rows;
   for (int row = 6; row < nextRow; ++row) rows += session->RowText(row);
   EXPECT_EQ(rows, instruction + std::string(80 * (nextRow - 6) - cells, ' ')) << session->ScreenText();
-  EXPECT_EQ(session->Text(nextRow, 1, 41), "Then type KIROVEX <ENTER> to run programs") << session->ScreenText();
-  ExpectCursor(*session, 1, nextRow + 1);
+  EXPECT_EQ(session->Text({1, nextRow}, 41), "Then type KIROVEX <ENTER> to run programs") << session->ScreenText();
+  ExpectCursor(*session, {1, nextRow + 1});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,7 +288,7 @@ TEST_F(MenuTest, CtrlCEndsWithCaretCAndStatus255) {
   session->TypeChar('c', VTERM_MOD_CTRL);
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->ExitCode(), 255);
-  EXPECT_EQ(session->Text(22, 48, 2), "^C");
+  EXPECT_EQ(session->Text({48, 22}, 2), "^C");
   EXPECT_EQ(session->CursorColumn(), 1);
   EXPECT_EQ(session->CursorRow(), 23);
   ExpectTerminalRestored(*session);
@@ -325,9 +325,9 @@ const std::string kMore = " STRIKE ANY KEY FOR MORE . . . ";
 const std::string kReturn = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
 const std::string kContinue = " Continue y/n ?  ";
 
-bool TypeAndWait(TerminalSession& s, char key, int row, int column, const std::string& text) {
+bool TypeAndWait(TerminalSession& s, char key, Place shows, const std::string& text) {
   s.TypeChar(static_cast<unsigned char>(key));
-  return s.WaitForText(row, column, text);
+  return s.WaitForText(shows, text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -335,8 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         QuitKeyCase{"IgnoredAtTheMenu", nullptr, [](auto&) { return true; },
                     // The next key is the menu's still.
-                    [](auto& s, auto&) { return TypeAndWait(s, 'R', 5, 22, kRegistrationTitle); }},
-        QuitKeyCase{"EndsANotice", nullptr, [](auto& s) { return TypeAndWait(s, 'T', 5, 27, kSupportTitle); },
+                    [](auto& s, auto&) { return TypeAndWait(s, 'R', {22, 5}, kRegistrationTitle); }},
+        QuitKeyCase{"EndsANotice", nullptr, [](auto& s) { return TypeAndWait(s, 'T', {27, 5}, kSupportTitle); },
                     [](auto& s, auto&) { return WaitForMenu(s); }},
         QuitKeyCase{"EndsAPagerPrompt",
                     [](TestDisk& d, KirovexRun&) {
@@ -345,16 +345,16 @@ INSTANTIATE_TEST_SUITE_P(
                       d.Write("DISK.DOC", document);
                     },
                     [](auto& s) {
-                      return TypeAndWait(s, 'D', 10, 18, kOutputQuestion) && TypeAndWait(s, 'S', 24, 10, kMore);
+                      return TypeAndWait(s, 'D', {18, 10}, kOutputQuestion) && TypeAndWait(s, 'S', {10, 24}, kMore);
                     },
-                    [](auto& s, auto&) { return s.WaitForText(24, 10, kReturn) && s.Text(1, 1, 7) == "Line 23"; }},
+                    [](auto& s, auto&) { return s.WaitForText({10, 24}, kReturn) && s.Text({1, 1}, 7) == "Line 23"; }},
         QuitKeyCase{"AnswersNoAtTheColourWarning",
                     [](TestDisk& d, KirovexRun& run) {
                       d.Write("ZOB-RIN.EXE", "#!/bin/sh\necho > ran-program-1\n", std::filesystem::perms::owner_all);
                       run.environment = {{"TERM", "vt100"}};
                       run.unsetEnvironment = {"COLORTERM"};
                     },
-                    [](auto& s) { return TypeAndWait(s, '1', 20, 32, kContinue); },
+                    [](auto& s) { return TypeAndWait(s, '1', {32, 20}, kContinue); },
                     [](auto& s, const TestDisk& d) {
                       return WaitForMenu(s) && !std::filesystem::exists(d.Path() / "ran-program-1");
                     }}),
@@ -366,7 +366,7 @@ TEST_F(MenuTest, SigtermRestoresTheTerminalAndEndsByTheSignal) {
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->TermSignal(), SIGTERM);
   ExpectTerminalRestored(*session);
-  EXPECT_EQ(session->Text(4, 27, 27), " THE KIRO*VEX PROGRAM MENU ");  // still readable
+  EXPECT_EQ(session->Text({27, 4}, 27), " THE KIRO*VEX PROGRAM MENU ");  // still readable
 }
 
 TEST_F(MenuTest, KeyboardAtEndOfFileIsAReadFault) {
@@ -392,13 +392,13 @@ TEST_P(ReportLineEnd, IsOneCarriageReturnAndLineFeed) {
   session = std::make_unique<TerminalSession>(options);
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   session->TypeChar('O');  // no catalog in the disk
-  ASSERT_TRUE(session->WaitForText(10, 18, kOutputQuestion)) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({18, 10}, kOutputQuestion)) << session->ScreenText();
   session->TypeChar('S');
   ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 2);
   EXPECT_TRUE(std::regex_search(session->Output(), std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
       << session->Output().substr(session->Output().size() - 40);
-  ExpectCursor(*session, 1, 2);
+  ExpectCursor(*session, {1, 2});
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ReportLineEnd, ::testing::Values("onlcr", "-onlcr"),
@@ -431,13 +431,13 @@ TEST_F(MenuTest, CtrlZSuspendsToTheShellAndFgRepaints) {
   ExpectScreen(*session, MenuScreen());
   EXPECT_EQ(KeyModesAfter(session->Output()), kOwnKeyModes);
   session->TypeChar('R');
-  EXPECT_TRUE(session->WaitForText(5, 22, kRegistrationTitle));
+  EXPECT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle));
 }
 
 TEST_F(MenuTest, SmallTerminalAsksToBeEnlargedAndIgnoresKeysTillThen) {
   const std::string request = "The Kiro*Vex menu needs a terminal of 80 x 25.";
   session = StartKirovex({.directory = disk.Path().string(), .columns = 70, .rows = 20});
-  ASSERT_TRUE(session->WaitForText(1, 1, request));
+  ASSERT_TRUE(session->WaitForText({1, 1}, request));
   session->TypeChar('R');
   // Another small size shows the request again, after the R has been read.
   session->Resize(72, 21);
@@ -447,7 +447,7 @@ TEST_F(MenuTest, SmallTerminalAsksToBeEnlargedAndIgnoresKeysTillThen) {
   ExpectScreen(*session, MenuScreen());
   session->Resize(100, 30);  // larger is fine: the screen stays at the top-left
   session->TypeChar('T');
-  ASSERT_TRUE(session->WaitForText(5, 27, kSupportTitle)) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({27, 5}, kSupportTitle)) << session->ScreenText();
   session->TypeChar(' ');
   ASSERT_TRUE(WaitForMenu(*session));
   ExpectScreen(*session, MenuScreen());

@@ -66,17 +66,18 @@ class PagerTest : public KirovexTest {
            session->WaitForQuiet(0.1) && shown();
   }
 
-  bool WaitForCursorAt(std::size_t since, int row, int column, const std::string& text, int textColumn) {
+  // The cursor at its place, after the text that starts from textColumn on its row.
+  bool WaitForCursorAt(std::size_t since, Place cursor, const std::string& text, int textColumn) {
     return Settles(since, [&] {
-      return session->CursorRow() == row && session->CursorColumn() == column &&
-             session->Text(row, textColumn, static_cast<int>(text.size())) == text;
+      return session->CursorColumn() == cursor.column && session->CursorRow() == cursor.row &&
+             session->Text({textColumn, cursor.row}, static_cast<int>(text.size())) == text;
     });
   }
 
   // At the prompt below a page, the cursor just after it.
   bool WaitForPrompt(std::size_t since, bool last) {
     const std::string& prompt = last ? kReturnPrompt : kMorePrompt;
-    return WaitForCursorAt(since, 24, 10 + static_cast<int>(prompt.size()), prompt, 10);
+    return WaitForCursorAt(since, {10 + static_cast<int>(prompt.size()), 24}, prompt, 10);
   }
 
   // Types a key and returns how much had been written before it.
@@ -92,7 +93,7 @@ class PagerTest : public KirovexTest {
   }
 
   void AskForScreen(char menuKey) {
-    ASSERT_TRUE(WaitForCursorAt(Type(menuKey), 10, 63, kOutputQuestion, 18)) << session->ScreenText();
+    ASSERT_TRUE(WaitForCursorAt(Type(menuKey), {63, 10}, kOutputQuestion, 18)) << session->ScreenText();
     pagesFrom = Type('S');
   }
 
@@ -222,9 +223,9 @@ class OutputQuestions : public PagerTest {
   // questions first. E ends the run: its whole output is awaited and returned.
   std::string AskAndDecline(bool wrongKeys) {
     Start();
-    EXPECT_TRUE(WaitForCursorAt(Type('D'), 10, 63, kOutputQuestion, 18)) << session->ScreenText();
+    EXPECT_TRUE(WaitForCursorAt(Type('D'), {63, 10}, kOutputQuestion, 18)) << session->ScreenText();
     Screen question = FrameScreen();
-    Put(question, 18, 10, Glyphs(kOutputQuestion));
+    Put(question, {18, 10}, Glyphs(kOutputQuestion));
     ExpectScreen(*session, question);
     if (wrongKeys) {
       for (char key : std::string("xYNq1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
@@ -233,10 +234,10 @@ class OutputQuestions : public PagerTest {
         session->TypeKey(key);
     }
 
-    EXPECT_TRUE(WaitForCursorAt(Type('p'), 10, 57, kPrinterQuestion, 21)) << session->ScreenText();
+    EXPECT_TRUE(WaitForCursorAt(Type('p'), {57, 10}, kPrinterQuestion, 21)) << session->ScreenText();
     Screen ready = FrameScreen();
-    Put(ready, 21, 9, Glyphs(kPrinterLine));
-    Put(ready, 21, 10, Glyphs(kPrinterQuestion));
+    Put(ready, {21, 9}, Glyphs(kPrinterLine));
+    Put(ready, {21, 10}, Glyphs(kPrinterQuestion));
     ExpectScreen(*session, ready);
     if (wrongKeys) {
       for (char key : std::string("sSpPx1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
@@ -273,11 +274,11 @@ class OutputAnswer : public PagerTest, public ::testing::WithParamInterface<Answ
 TEST_P(OutputAnswer, LeadsToThePagerOrThePrinterQuestion) {
   disk.Write(kCat, Lines(1, 2));
   Start();
-  ASSERT_TRUE(WaitForCursorAt(Type('O'), 10, 63, kOutputQuestion, 18));
+  ASSERT_TRUE(WaitForCursorAt(Type('O'), {63, 10}, kOutputQuestion, 18));
   pagesFrom = session->Output().size();
   GetParam().press(*session);
   if (GetParam().toPrinter) {
-    ASSERT_TRUE(WaitForCursorAt(pagesFrom, 10, 57, kPrinterQuestion, 21)) << session->ScreenText();
+    ASSERT_TRUE(WaitForCursorAt(pagesFrom, {57, 10}, kPrinterQuestion, 21)) << session->ScreenText();
     session->TypeChar('N');
     ASSERT_TRUE(WaitForMenu(*session));
   } else {
@@ -298,8 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Alt+F7 gives 0 and 110, n, which answers no.
 TEST_F(PagerTest, ScanCodeOfAltF7AnswersNo) {
   Start();
-  ASSERT_TRUE(WaitForCursorAt(Type('D'), 10, 63, kOutputQuestion, 18));
-  ASSERT_TRUE(WaitForCursorAt(Type('P'), 10, 57, kPrinterQuestion, 21));
+  ASSERT_TRUE(WaitForCursorAt(Type('D'), {63, 10}, kOutputQuestion, 18));
+  ASSERT_TRUE(WaitForCursorAt(Type('P'), {57, 10}, kPrinterQuestion, 21));
   session->TypeKey(FunctionKey(7), VTERM_MOD_ALT);
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
 }
@@ -314,7 +315,7 @@ TEST_F(PagerTest, FunctionKeyAtAPromptPassesTheNextOne) {
   ASSERT_TRUE(WaitForPrompt(Type(FunctionKey(1)), true)) << session->ScreenText();
   ExpectScreen(*session, PageScreen({Rows(45, 66), true}));
   // At the return prompt, End's 79 (O) is the menu's next key.
-  ASSERT_TRUE(WaitForCursorAt(Type(VTERM_KEY_END), 10, 63, kOutputQuestion, 18)) << session->ScreenText();
+  ASSERT_TRUE(WaitForCursorAt(Type(VTERM_KEY_END), {63, 10}, kOutputQuestion, 18)) << session->ScreenText();
 }
 
 struct MissingCase {
@@ -331,7 +332,7 @@ class UnreadableDocument : public PagerTest, public ::testing::WithParamInterfac
 TEST_P(UnreadableDocument, StopsWithTheRuntimeErrorOnTheClearedScreen) {
   if (GetParam().directory != nullptr) std::filesystem::create_directory(disk.Path() / GetParam().directory);
   Start();
-  ASSERT_TRUE(WaitForCursorAt(Type(GetParam().menuKey), 10, 63, kOutputQuestion, 18));
+  ASSERT_TRUE(WaitForCursorAt(Type(GetParam().menuKey), {63, 10}, kOutputQuestion, 18));
   session->TypeChar('S');
   ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), GetParam().code);

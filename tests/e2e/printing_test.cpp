@@ -194,10 +194,10 @@ class PrintingTest : public ::testing::Test {
   // The menu key, P and the answer to the printer question.
   void AskForPrinter(char menuKey, char answer = 'Y') {
     session->TypeChar(static_cast<unsigned char>(menuKey));
-    ASSERT_TRUE(session->WaitForText(10, 18, kOutputQuestion)) << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText({18, 10}, kOutputQuestion)) << session->ScreenText();
     session->TypeChar('P');
     ASSERT_TRUE(session->WaitFor([&] {
-      return session->Text(10, 21, 40) == kPrinterQuestion && session->CursorColumn() == 57 &&
+      return session->Text({21, 10}, 40) == kPrinterQuestion && session->CursorColumn() == 57 &&
              session->CursorRow() == 10;
     })) << session->ScreenText();
     session->TypeChar(static_cast<unsigned char>(answer));
@@ -213,7 +213,7 @@ class PrintingTest : public ::testing::Test {
   // "Printing . . . " is shown, the cursor after it.
   bool WaitForPrinting() {
     return session->WaitFor([&] {
-      return session->Text(12, 32, 15) == kPrinting && session->CursorRow() == 12 && session->CursorColumn() == 47;
+      return session->Text({32, 12}, 15) == kPrinting && session->CursorRow() == 12 && session->CursorColumn() == 47;
     });
   }
 
@@ -231,9 +231,9 @@ class PrintingTest : public ::testing::Test {
     for (int row = 1; row <= 25; ++row) {
       const std::string want = row == 12 ? row12 + std::string(80 - row12.size(), ' ') : std::string(80, ' ');
       EXPECT_EQ(session->RowText(row), want) << row << "\n" << session->ScreenText();
-      EXPECT_EQ(session->Background(row, 40), 1) << row;
+      EXPECT_EQ(session->Background({40, row}), 1) << row;
     }
-    EXPECT_EQ(session->Foreground(12, 32), 15);
+    EXPECT_EQ(session->Foreground({32, 12}), 15);
   }
 
   void ExpectStoppedAfterPrinting(int code) {
@@ -336,8 +336,8 @@ TEST_P(BreakWhilePrinting, EveryLineReachesTheSpoolerThenCaretCAnd255) {
 
   ASSERT_TRUE(WaitForStop(*session, 120)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 255);
-  EXPECT_EQ(session->Text(12, 32, 17), kPrinting + "^C") << session->ScreenText();
-  ExpectCursor(*session, 1, 13);
+  EXPECT_EQ(session->Text({32, 12}, 17), kPrinting + "^C") << session->ScreenText();
+  ExpectCursor(*session, {1, 13});
   ExpectTerminalRestored(*session);
   const std::string printed = GetParam() == GatedLp::Spooler::kFile ? lp.Received() : cups->WaitForPrintedBytes(60);
   EXPECT_EQ(printed.size(), document.size());

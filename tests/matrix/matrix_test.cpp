@@ -47,7 +47,7 @@ struct Step {
   std::function<bool(const ShownScreen&)> shown;  // the screen that the keys lead to
 };
 
-struct Place {
+struct StartDirectory {
   fs::path directory;     // where the menu starts
   std::string dosDirectory;  // the same in the form that the menu writes
 };
@@ -59,22 +59,22 @@ struct Scenario {
   bool colourAnnounced = true;
   std::vector<Step> steps{};
   const char* childLeaves = nullptr;  // a file that a child program leaves before the menu comes back
-  std::function<Screen(const Place&)> expected{};
-  int cursorColumn = 48, cursorRow = 22;
+  std::function<Screen(const StartDirectory&)> expected{};
+  Place cursor{48, 22};
   bool stops = false;  // the menu has ended and the shell has written after it
 };
 
-bool CursorAt(const ShownScreen& shown, int column, int row) {
-  return shown.CursorColumn() == column && shown.CursorRow() == row;
+bool CursorAt(const ShownScreen& shown, Place cursor) {
+  return shown.CursorColumn() == cursor.column && shown.CursorRow() == cursor.row;
 }
 
-bool ShowsText(const ShownScreen& shown, int row, int column, const std::string& text) {
-  return shown.Text(row, column, static_cast<int>(Glyphs(text).size())) == text;
+bool ShowsText(const ShownScreen& shown, Place from, const std::string& text) {
+  return shown.Text(from, static_cast<int>(Glyphs(text).size())) == text;
 }
 
 bool ShowsMenu(const ShownScreen& shown) {
-  return CursorAt(shown, 48, 22) && ShowsText(shown, 22, 31, "  Your selection?  ") &&
-         ShowsText(shown, 4, 27, " THE KIRO*VEX PROGRAM MENU ");
+  return CursorAt(shown, {48, 22}) && ShowsText(shown, {31, 22}, "  Your selection?  ") &&
+         ShowsText(shown, {27, 4}, " THE KIRO*VEX PROGRAM MENU ");
 }
 
 // What the shell writes once the menu has ended, to show in default colours.
@@ -94,48 +94,48 @@ std::vector<std::string> CatalogRows(int first, int last) {
 
 const std::string kChild = "#!/bin/sh\nprintf '\\033[31;42mchild-was-here\\n'\n: > ran-program-1\n";
 
-Screen ExitScreen(const Place& place) {
+Screen ExitScreen(const StartDirectory& start) {
   Screen screen{};
-  for (int row = 1; row <= 25; ++row) Put(screen, 1, row, std::u32string(80, U' '));
-  Put(screen, 1, 4, U"New users: you may want to write this down!");
-  const std::string cd = "To get to the program directory, type: CD " + place.dosDirectory + " <ENTER>";
-  Put(screen, 1, 6, Glyphs(cd));
-  Put(screen, 1, 7, U"Then type KIROVEX <ENTER> to run programs");
-  Put(screen, 1, 8, Glyphs(kAfterStop), kDefaultColour, kDefaultColour);
+  for (int row = 1; row <= 25; ++row) Put(screen, {1, row}, std::u32string(80, U' '));
+  Put(screen, {1, 4}, U"New users: you may want to write this down!");
+  const std::string cd = "To get to the program directory, type: CD " + start.dosDirectory + " <ENTER>";
+  Put(screen, {1, 6}, Glyphs(cd));
+  Put(screen, {1, 7}, U"Then type KIROVEX <ENTER> to run programs");
+  Put(screen, {1, 8}, Glyphs(kAfterStop), kDefaultColour, kDefaultColour);
   return screen;
 }
 
 const Scenario kScenarios[] = {
-    {.name = "Menu", .expected = [](const Place&) { return MenuScreen(); }},
+    {.name = "Menu", .expected = [](const StartDirectory&) { return MenuScreen(); }},
     {.name = "SupportNotice",
-     .steps = {{"T", [](const ShownScreen& s) { return CursorAt(s, 50, 21) && ShowsText(s, 5, 27, "Kiro*Vex Technical Support"); }}},
-     .expected = [](const Place&) { return NoticeScreen(SupportNoticeLines()); },
-     .cursorColumn = 50, .cursorRow = 21},
+     .steps = {{"T", [](const ShownScreen& s) { return CursorAt(s, {50, 21}) && ShowsText(s, {27, 5}, "Kiro*Vex Technical Support"); }}},
+     .expected = [](const StartDirectory&) { return NoticeScreen(SupportNoticeLines()); },
+     .cursor = {50, 21}},
     {.name = "RegistrationNotice",
-     .steps = {{"R", [](const ShownScreen& s) { return CursorAt(s, 50, 22) && ShowsText(s, 5, 22, "REGISTRATION AND COPYRIGHT INFORMATION"); }}},
-     .expected = [](const Place&) { return NoticeScreen(RegistrationNoticeLines()); },
-     .cursorColumn = 50, .cursorRow = 22},
+     .steps = {{"R", [](const ShownScreen& s) { return CursorAt(s, {50, 22}) && ShowsText(s, {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"); }}},
+     .expected = [](const StartDirectory&) { return NoticeScreen(RegistrationNoticeLines()); },
+     .cursor = {50, 22}},
     {.name = "PagerFirstPage",
      .files = {{"cat.doc", Catalog()}},
-     .steps = {{"O", [](const ShownScreen& s) { return CursorAt(s, 63, 10); }},
-               {"S", [](const ShownScreen& s) { return CursorAt(s, 41, 24) && ShowsText(s, 24, 10, kMorePrompt); }}},
-     .expected = [](const Place&) { return PageScreen({CatalogRows(1, 22)}); },
-     .cursorColumn = 41, .cursorRow = 24},
+     .steps = {{"O", [](const ShownScreen& s) { return CursorAt(s, {63, 10}); }},
+               {"S", [](const ShownScreen& s) { return CursorAt(s, {41, 24}) && ShowsText(s, {10, 24}, kMorePrompt); }}},
+     .expected = [](const StartDirectory&) { return PageScreen({CatalogRows(1, 22)}); },
+     .cursor = {41, 24}},
     {.name = "ColourWarningUnderVt100",
      .files = {{"ZOB-RIN.EXE", kChild}},
      .term = "vt100", .colourAnnounced = false,
-     .steps = {{"1", [](const ShownScreen& s) { return CursorAt(s, 48, 20) && ShowsText(s, 20, 32, " Continue y/n ?  "); }}},
-     .expected = [](const Place&) { return ColourWarningScreen(); },
-     .cursorColumn = 48, .cursorRow = 20},
+     .steps = {{"1", [](const ShownScreen& s) { return CursorAt(s, {48, 20}) && ShowsText(s, {32, 20}, " Continue y/n ?  "); }}},
+     .expected = [](const StartDirectory&) { return ColourWarningScreen(); },
+     .cursor = {48, 20}},
     {.name = "ChildProgramThenTheMenuBack",
      .files = {{"ZOB-RIN.EXE", kChild}},
      .steps = {{"1", nullptr}},
      .childLeaves = "ran-program-1",
-     .expected = [](const Place&) { return MenuScreen(); }},
+     .expected = [](const StartDirectory&) { return MenuScreen(); }},
     {.name = "ExitTextsAndTheTerminalAfterTheStop",
-     .steps = {{"E", [](const ShownScreen& s) { return CursorAt(s, 9, 8) && ShowsText(s, 8, 1, kAfterStop); }}},
+     .steps = {{"E", [](const ShownScreen& s) { return CursorAt(s, {9, 8}) && ShowsText(s, {1, 8}, kAfterStop); }}},
      .expected = ExitScreen,
-     .cursorColumn = 9, .cursorRow = 8, .stops = true},
+     .cursor = {9, 8}, .stops = true},
 };
 
 // Waits for the screen with a deadline that a loaded machine needs; the last
@@ -163,8 +163,8 @@ class Matrix : public ::testing::TestWithParam<std::tuple<TerminalCase, Scenario
 
   // The user's shell, as a script: the menu from the disk's GAMES folder with
   // the terminal's modes noted before and after, then a text of the shell's.
-  std::string Wrapper(const Place& place) const {
-    std::string script = "cd " + Quoted(place.directory.string()) + " || exit 1\n";
+  std::string Wrapper(const StartDirectory& start) const {
+    std::string script = "cd " + Quoted(start.directory.string()) + " || exit 1\n";
     if (const char* term = Case().term != nullptr ? Case().term : Terminal().term)
       script += "export TERM=" + Quoted(term) + "\n";
     if (!Case().colourAnnounced) script += "unset COLORTERM\n";
@@ -190,11 +190,11 @@ TEST_P(Matrix, ShowsTheScreenCellByCell) {
   fs::create_directories(games);
   std::string dosDirectory = games.string();
   std::replace(dosDirectory.begin(), dosDirectory.end(), '/', '\\');
-  const Place place{games, dosDirectory};
+  const StartDirectory start{games, dosDirectory};
   for (const auto& [name, bytes] : Case().files)
     disk.Write("GAMES/" + name, bytes, fs::perms::owner_all);
   const std::string wrapper = State("wrapper.sh");
-  std::ofstream(wrapper) << Wrapper(place);
+  std::ofstream(wrapper) << Wrapper(start);
 
   const std::unique_ptr<Emulator> emulator = StartEmulator(Terminal().kind, wrapper, scratch.Path().string());
   ShownScreen shown;
@@ -213,10 +213,10 @@ TEST_P(Matrix, ShowsTheScreenCellByCell) {
 
   const Colours colours = Case().term != nullptr ? Colours::kSixteen : Terminal().colours;
   // Awaited as well: an emulator between it and the program may still be drawing.
-  ASSERT_TRUE(Await(*emulator, [&](const ShownScreen& s) { return ShowsScreen(s, Case().expected(place), colours); },
+  ASSERT_TRUE(Await(*emulator, [&](const ShownScreen& s) { return ShowsScreen(s, Case().expected(start), colours); },
                     shown, 10))
-      << "TERM " << ReadFile(State("term")) << "\n" << ShowsScreen(shown, Case().expected(place), colours).message();
-  ExpectCursor(shown, Case().cursorColumn, Case().cursorRow);
+      << "TERM " << ReadFile(State("term")) << "\n" << ShowsScreen(shown, Case().expected(start), colours).message();
+  ExpectCursor(shown, Case().cursor);
   EXPECT_TRUE(shown.cursorVisible);
   if (Case().stops) {
     EXPECT_EQ(ReadFile(State("status")), "0\n");

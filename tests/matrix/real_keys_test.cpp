@@ -36,13 +36,13 @@ class RealKeys : public ::testing::Test {
 };
 
 template <class Shown>
-bool ShowsText(const Shown& shown, int row, int column, const std::string& text) {
-  return shown.Text(row, column, static_cast<int>(Glyphs(text).size())) == text;
+bool ShowsText(const Shown& shown, Place from, const std::string& text) {
+  return shown.Text(from, static_cast<int>(Glyphs(text).size())) == text;
 }
 
 template <class Shown>
 bool ShowsMenu(const Shown& shown) {
-  return shown.CursorColumn() == 48 && shown.CursorRow() == 22 && ShowsText(shown, 22, 31, "  Your selection?  ");
+  return shown.CursorColumn() == 48 && shown.CursorRow() == 22 && ShowsText(shown, {31, 22}, "  Your selection?  ");
 }
 
 bool Await(const std::function<bool()>& condition) {
@@ -65,10 +65,10 @@ const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter
 const XtermKey kXtermKeys[] = {
     {"AltNRunsProgram1", "alt+n",
      [](const ShownScreen& s, const fs::path& games) { return fs::exists(games / "ran-program-1") && ShowsMenu(s); }},
-    {"EndIsO", "End", [](const ShownScreen& s, const fs::path&) { return ShowsText(s, 10, 18, kOutputQuestion); }},
-    {"F10IsD", "F10", [](const ShownScreen& s, const fs::path&) { return ShowsText(s, 10, 18, kOutputQuestion); }},
+    {"EndIsO", "End", [](const ShownScreen& s, const fs::path&) { return ShowsText(s, {18, 10}, kOutputQuestion); }},
+    {"F10IsD", "F10", [](const ShownScreen& s, const fs::path&) { return ShowsText(s, {18, 10}, kOutputQuestion); }},
     {"ShiftF1IsT", "shift+F1",
-     [](const ShownScreen& s, const fs::path&) { return ShowsText(s, 5, 27, "Kiro*Vex Technical Support"); }},
+     [](const ShownScreen& s, const fs::path&) { return ShowsText(s, {27, 5}, "Kiro*Vex Technical Support"); }},
 };
 
 void PrintTo(const XtermKey& key, std::ostream* out) { *out << key.name; }
@@ -94,7 +94,7 @@ TEST_F(RealKeys, InsertInStOpensTheRegistrationNotice) {
   EXPECT_TRUE(Await([&] {
     shown = st.Replay();
     return shown->CursorColumn() == 50 && shown->CursorRow() == 22 &&
-           ShowsText(*shown, 5, 22, "REGISTRATION AND COPYRIGHT INFORMATION");
+           ShowsText(*shown, {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION");
   })) << shown->ScreenText();
 }
 

@@ -8,16 +8,16 @@
 #include "dos_colour.h"
 #include "expected_screen.h"
 
-std::string ShownScreen::Text(int row, int column, int length) const {
+std::string ShownScreen::Text(Place from, int length) const {
   std::string text;
-  for (int at = column; at < column + length; ++at) text += Utf8(Glyph(row, at));
+  for (int column = from.column; column < from.column + length; ++column) text += Utf8(Glyph({column, from.row}));
   return text;
 }
 
 std::string ShownScreen::ScreenText() const {
   std::string text;
   for (int row = 1; row <= 25; ++row) {
-    std::string line = Text(row, 1, 80);
+    std::string line = Text({1, row}, 80);
     line.erase(line.find_last_not_of(' ') + 1);
     text += line + "\n";
   }

@@ -35,15 +35,15 @@ class ShownScreen {
   // whose modes are the emulator's own.
   std::optional<LeftModes> modes = LeftModes{};
 
-  // Rows and columns are 1-based.
-  char32_t Glyph(int row, int column) const { return cells.at(row - 1).at(column - 1).glyph; }
-  int Foreground(int row, int column) const { return cells.at(row - 1).at(column - 1).foreground; }
-  int Background(int row, int column) const { return cells.at(row - 1).at(column - 1).background; }
-  bool Bold(int row, int column) const { return cells.at(row - 1).at(column - 1).bold; }
+  const ShownCell& At(Place place) const { return cells.at(place.row - 1).at(place.column - 1); }
+  char32_t Glyph(Place place) const { return At(place).glyph; }
+  int Foreground(Place place) const { return At(place).foreground; }
+  int Background(Place place) const { return At(place).background; }
+  bool Bold(Place place) const { return At(place).bold; }
   int CursorColumn() const { return cursorColumn; }
   int CursorRow() const { return cursorRow; }
   // UTF-8 of the cells.
-  std::string Text(int row, int column, int length) const;
+  std::string Text(Place from, int length) const;
   // All rows, trailing blanks cut, for failure messages.
   std::string ScreenText() const;
 };

@@ -26,8 +26,8 @@ struct StopCase {
   std::function<void(TestDisk&, KirovexRun&)> prepare;
   std::function<void(TerminalSession&)> reachAndStop;
   Ending ending;
-  // Where the last text stands; row 0 when the terminal itself has gone.
-  int row, column;
+  // Where the last text starts; row 0 when the terminal itself has gone.
+  Place lastTextAt;
   const char* lastText;
   bool crashHook = false;  // runs the copy of the program that crashes on a key
 };
@@ -37,9 +37,9 @@ void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
 void Type(TerminalSession& session, char key) { session.TypeChar(static_cast<unsigned char>(key)); }
 
 // Types a key and waits for the screen that it leads to.
-void TypeAndWait(TerminalSession& session, char key, int row, int column, std::string_view text) {
+void TypeAndWait(TerminalSession& session, char key, Place shows, std::string_view text) {
   Type(session, key);
-  ASSERT_TRUE(session.WaitForText(row, column, text)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText(shows, text)) << session.ScreenText();
 }
 
 void WriteDocuments(TestDisk& disk, KirovexRun&) {
@@ -53,50 +53,50 @@ const std::string kMenuTitle = " THE KIRO*VEX PROGRAM MENU ";
 
 const StopCase kStopCases[] = {
     {"ExitAtTheRoot", [](TestDisk&, KirovexRun& run) { run.directory = "/"; },
-     [](TerminalSession& s) { Type(s, 'E'); }, {.exitCode = 0}, 1, 1,
+     [](TerminalSession& s) { Type(s, 'E'); }, {.exitCode = 0}, Place{1, 1},
      "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"},
-    {"ExitFromAProgramDirectory", nullptr, [](TerminalSession& s) { Type(s, 'e'); }, {.exitCode = 0}, 7, 1,
+    {"ExitFromAProgramDirectory", nullptr, [](TerminalSession& s) { Type(s, 'e'); }, {.exitCode = 0}, Place{1, 7},
      "Then type KIROVEX <ENTER> to run programs"},
     {"StartErrorReport",
      [](TestDisk& disk, KirovexRun&) { disk.Write("TUMEX.EXE", "#!/bin/sh\n", Perms::owner_read); },
-     [](TerminalSession& s) { Type(s, '2'); }, {.exitCode = 5}, 1, 1, " Dos Error # 5"},
+     [](TerminalSession& s) { Type(s, '2'); }, {.exitCode = 5}, Place{1, 1}, " Dos Error # 5"},
     {"RuntimeErrorOfAMissingDocument", nullptr,
      [](TerminalSession& s) {
-       TypeAndWait(s, 'O', 10, 18, kOutputQuestion);
+       TypeAndWait(s, 'O', {18, 10}, kOutputQuestion);
        Type(s, 'S');
      },
-     {.exitCode = 2}, 1, 1, "Runtime error 002 at "},
+     {.exitCode = 2}, Place{1, 1}, "Runtime error 002 at "},
     {"CtrlCAtTheOutputQuestion", nullptr,
      [](TerminalSession& s) {
-       TypeAndWait(s, 'D', 10, 18, kOutputQuestion);
+       TypeAndWait(s, 'D', {18, 10}, kOutputQuestion);
        s.TypeChar('c', VTERM_MOD_CTRL);
      },
-     {.exitCode = 255}, 10, 19, "Print Documentation to S)creen or P)rinter? ^C"},
+     {.exitCode = 255}, Place{19, 10}, "Print Documentation to S)creen or P)rinter? ^C"},
     {"SigtermAtAPagerPrompt", WriteDocuments,
      [](TerminalSession& s) {
-       TypeAndWait(s, 'D', 10, 18, kOutputQuestion);
-       TypeAndWait(s, 'S', 24, 10, " STRIKE ANY KEY FOR MORE . . . ");
+       TypeAndWait(s, 'D', {18, 10}, kOutputQuestion);
+       TypeAndWait(s, 'S', {10, 24}, " STRIKE ANY KEY FOR MORE . . . ");
        s.Signal(SIGTERM);
      },
-     {.signal = SIGTERM}, 24, 10, " STRIKE ANY KEY FOR MORE . . . "},
+     {.signal = SIGTERM}, Place{10, 24}, " STRIKE ANY KEY FOR MORE . . . "},
     {"SighupAtTheRegistrationNotice", nullptr,
      [](TerminalSession& s) {
-       TypeAndWait(s, 'R', 5, 22, "REGISTRATION AND COPYRIGHT INFORMATION");
+       TypeAndWait(s, 'R', {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION");
        s.Signal(SIGHUP);
      },
-     {.signal = SIGHUP}, 5, 22, "REGISTRATION AND COPYRIGHT INFORMATION"},
+     {.signal = SIGHUP}, Place{22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
     {"SigquitFromOutside", nullptr, [](TerminalSession& s) { s.Signal(SIGQUIT); },
-     {.signal = SIGQUIT}, 4, 27, kMenuTitle.c_str()},
+     {.signal = SIGQUIT}, Place{27, 4}, kMenuTitle.c_str()},
     {"CrashInsideTheSystem", nullptr,
      [](TerminalSession& s) {
-       TypeAndWait(s, 'T', 5, 27, "Kiro*Vex Technical Support");
+       TypeAndWait(s, 'T', {27, 5}, "Kiro*Vex Technical Support");
        s.SendBytes("\x1d");  // the key that the hook crashes on
      },
-     {.signal = SIGSEGV}, 5, 27, "Kiro*Vex Technical Support", true},
+     {.signal = SIGSEGV}, Place{27, 5}, "Kiro*Vex Technical Support", true},
     // Closing the terminal window: the kernel hangs up the session.
-    {"TerminalHungUp", nullptr, [](TerminalSession& s) { s.HangUp(); }, {.signal = SIGHUP}, 0, 0, ""},
+    {"TerminalHungUp", nullptr, [](TerminalSession& s) { s.HangUp(); }, {.signal = SIGHUP}, Place{0, 0}, ""},
     {"KeyboardAtEndOfFile", [](TestDisk&, KirovexRun& run) { run.stdinIsPty = false; },
-     [](TerminalSession& s) { s.CloseStdin(); }, {.exitCode = 161}, 22, 48, "Runtime error 161 at "},
+     [](TerminalSession& s) { s.CloseStdin(); }, {.exitCode = 161}, Place{48, 22}, "Runtime error 161 at "},
 };
 
 class StopPaths : public ::testing::TestWithParam<StopCase> {
@@ -126,10 +126,10 @@ TEST_P(StopPaths, TerminalIsGivenBackWithTheLastTextAndTheStatus) {
   } else {
     EXPECT_EQ(session->ExitCode(), stop.ending.exitCode) << "signal " << session->TermSignal();
   }
-  if (stop.row == 0) return;
+  if (stop.lastTextAt.row == 0) return;
   ExpectTerminalGivenBack(*session);
   const std::string text = stop.lastText;
-  EXPECT_EQ(session->Text(stop.row, stop.column, static_cast<int>(text.size())), text) << session->ScreenText();
+  EXPECT_EQ(session->Text(stop.lastTextAt, static_cast<int>(text.size())), text) << session->ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, StopPaths, ::testing::ValuesIn(kStopCases),

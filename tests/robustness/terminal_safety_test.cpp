@@ -102,9 +102,9 @@ TEST_P(HostileDocument, IsPagedAsGlyphsAndNothingElse) {
   const auto session = StartKirovex({.directory = disk.Path().string(), .environment = GetParam().environment});
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   session->TypeChar('O');
-  ASSERT_TRUE(session->WaitForText(10, 18, " Print Documentation to S)creen or P)rinter?  "));
+  ASSERT_TRUE(session->WaitForText({18, 10}, " Print Documentation to S)creen or P)rinter?  "));
   session->TypeChar('S');
-  ASSERT_TRUE(session->WaitForText(24, 10, " STRIKE ANY KEY TO RETURN TO MENU . . . ")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({10, 24}, " STRIKE ANY KEY TO RETURN TO MENU . . . ")) << session->ScreenText();
 
   if (GetParam().utf8) {
     for (std::size_t i = 0; i < lines.size(); ++i) {

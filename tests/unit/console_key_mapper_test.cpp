@@ -26,8 +26,8 @@ ConsoleKeyEvent Key(std::uint16_t virtualKey, char16_t character = 0, std::uint3
   return {true, virtualKey, character, state};
 }
 
-constexpr PcKey Char(std::uint8_t code) { return {PcKey::Kind::kCharacter, code}; }
-constexpr PcKey Scan(std::uint8_t code) { return {PcKey::Kind::kScanCode, code}; }
+constexpr PcKey Char(std::uint8_t code) { return CharacterKey(code); }
+constexpr PcKey Scan(std::uint8_t code) { return ScanCodeKey(code); }
 constexpr PcKey kNothing{};
 
 struct Case {
@@ -121,28 +121,26 @@ INSTANTIATE_TEST_SUITE_P(Table, ConsoleKeyMapperCases, testing::ValuesIn(kCases)
                            return name;
                          });
 
-// The same key with the same modifiers gives the same codes as the terminal
+// The same key with the same modifiers gives the same keys as the terminal
 // decoder does for xterm's sequence of it.
-std::vector<int> Decoded(const std::string& bytes) {
+std::vector<PcKey> Decoded(const std::string& bytes) {
   KeyDecoder decoder;
   for (const char byte : bytes) decoder.Feed(static_cast<std::uint8_t>(byte));
-  std::vector<int> codes;
-  std::uint8_t code;
-  while (decoder.Take(code)) codes.push_back(code);
-  return codes;
+  std::vector<PcKey> keys;
+  while (const auto key = decoder.Take()) keys.push_back(*key);
+  return keys;
 }
 
-std::vector<int> Mapped(const ConsoleKeyEvent& event) {
+std::vector<PcKey> Mapped(const ConsoleKeyEvent& event) {
   const PcKey key = MapKeyEvent(event);
-  if (key.kind == PcKey::Kind::kScanCode) return {0, key.code};
-  if (key.kind == PcKey::Kind::kCharacter) return {key.code};
-  return {};
+  if (key.kind == PcKey::Kind::kNone) return {};
+  return {key};
 }
 
 struct XtermKey {
   std::uint16_t virtualKey;
   std::string number;  // ESC [ number ; modifier final
-  char final_byte;
+  char finalByte;
 };
 
 const XtermKey kXtermKeys[] = {
@@ -164,7 +162,7 @@ TEST(ConsoleKeyMapper, AgreesWithTheTerminalDecoderOnEveryModifiedKey) {
       if (bits & 2) state |= kAlt;
       if (bits & 4) state |= kCtrl;
       const std::string sequence =
-          "\x1b[" + key.number + ";" + std::to_string(bits + 1) + key.final_byte;
+          "\x1b[" + key.number + ";" + std::to_string(bits + 1) + key.finalByte;
       EXPECT_EQ(Mapped(Key(key.virtualKey, 0, state)), Decoded(sequence))
           << "virtual key " << key.virtualKey << ", xterm modifier " << bits + 1;
     }

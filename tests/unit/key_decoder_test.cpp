@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <random>
@@ -15,6 +16,7 @@ namespace {
 
 using namespace std::string_literals;
 
+// The codes a program reads: a key without a character as 0 and its scan code.
 using Codes = std::vector<int>;
 
 enum class End { kNothing, kTimeout };
@@ -23,10 +25,14 @@ const char* EndName(End end) { return end == End::kTimeout ? "Timeout" : "Nothin
 
 void PrintTo(End end, std::ostream* out) { *out << EndName(end); }
 
+void Append(Codes& codes, PcKey key) {
+  if (key.kind == PcKey::Kind::kScanCode) codes.push_back(0);
+  codes.push_back(key.code);
+}
+
 Codes Drain(KeyDecoder& decoder) {
   Codes codes;
-  std::uint8_t code;
-  while (decoder.Take(code)) codes.push_back(code);
+  while (const auto key = decoder.Take()) Append(codes, *key);
   return codes;
 }
 
@@ -262,29 +268,28 @@ TEST(KeyDecoder, EndlessSequenceDoesNotSwallowLaterKeys) {
   EXPECT_EQ(codes.back(), 'q');
 }
 
-// A caller that feeds Room()/2 bytes at a time and takes only one code between
+// A caller that feeds Room() bytes at a time and takes only one key between
 // feeds must get what a caller that drains after every byte gets.
 class KeyDecoderQueue : public testing::TestWithParam<End> {
  protected:
   // The codes, and the fewest free slots the queue ever reported.
-  std::pair<Codes, std::size_t> FeedRoomHalf(const std::string& stream) {
+  std::pair<Codes, std::size_t> FeedRoom(const std::string& stream) {
     KeyDecoder decoder;
     Codes codes;
-    std::size_t least_room = decoder.Room();
+    std::size_t leastRoom = decoder.Room();
     std::size_t fed = 0;
-    batch_ends_.clear();
+    batchEnds_.clear();
     while (fed < stream.size()) {
-      least_room = std::min(least_room, decoder.Room());
-      const std::size_t batch = std::min(decoder.Room() / 2, stream.size() - fed);
+      leastRoom = std::min(leastRoom, decoder.Room());
+      const std::size_t batch = std::min(decoder.Room(), stream.size() - fed);
       for (std::size_t i = 0; i < batch; ++i) decoder.Feed(static_cast<std::uint8_t>(stream[fed++]));
       if (GetParam() == End::kTimeout) decoder.Timeout();
-      batch_ends_.push_back(fed);
-      std::uint8_t code;
-      if (decoder.Take(code)) codes.push_back(code);
+      batchEnds_.push_back(fed);
+      if (const auto key = decoder.Take()) Append(codes, *key);
     }
     const Codes rest = Drain(decoder);
     codes.insert(codes.end(), rest.begin(), rest.end());
-    return {codes, least_room};
+    return {codes, leastRoom};
   }
 
   // The same bytes and timeouts, every code taken at once.
@@ -292,36 +297,36 @@ class KeyDecoderQueue : public testing::TestWithParam<End> {
     KeyDecoder decoder;
     Codes codes;
     std::size_t fed = 0;
-    const auto take_all = [&] {
+    const auto takeAll = [&] {
       const Codes some = Drain(decoder);
       codes.insert(codes.end(), some.begin(), some.end());
     };
-    for (const std::size_t end : batch_ends_) {
+    for (const std::size_t end : batchEnds_) {
       for (; fed < end; ++fed) {
         decoder.Feed(static_cast<std::uint8_t>(stream[fed]));
-        take_all();
+        takeAll();
       }
       if (GetParam() == End::kTimeout) decoder.Timeout();
-      take_all();
+      takeAll();
     }
     return codes;
   }
 
  private:
-  std::vector<std::size_t> batch_ends_;
+  std::vector<std::size_t> batchEnds_;
 };
 
-TEST_P(KeyDecoderQueue, LosesNoCodeWhenFedRoomHalf) {
-  // Pieces that give the most codes per byte, and ones held back for later
-  // bytes: a batch that ends inside ESC ESC O leaves three codes owing.
+TEST_P(KeyDecoderQueue, LosesNoKeyWhenFedRoom) {
+  // Pieces that give the most keys per byte, and ones held back for later
+  // bytes: a batch that ends inside ESC ESC O leaves two keys owing.
   const std::string pieces[] = {"\0"s,       "\033\033x"s, "\033\033O"s, "\033\033"s,
                                 "\033[1;3A"s, "\xC3\xA9"s,   "\033"s,       "a"s};
   for (unsigned seed = 1; seed <= 50; ++seed) {
     std::minstd_rand random(seed);
     std::string stream;
     for (int i = 0; i < 600; ++i) stream += pieces[random() % std::size(pieces)];
-    const auto [codes, least_room] = FeedRoomHalf(stream);
-    ASSERT_LT(least_room, 4u) << "the queue never filled up";
+    const auto [codes, leastRoom] = FeedRoom(stream);
+    ASSERT_LT(leastRoom, 4u) << "the queue never filled up";
     ASSERT_EQ(codes, FeedDraining(stream)) << "seed " << seed;
   }
 }
@@ -330,11 +335,23 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutTimeouts, KeyDecoderQueue,
                          testing::Values(End::kNothing, End::kTimeout),
                          [](const testing::TestParamInfo<End>& info) { return EndName(info.param); });
 
-// Codes never go silently missing: a caller that ignores Room() stops the program.
-TEST(KeyDecoderDeathTest, OverfullQueueStopsRatherThanLosesCodes) {
+// Fed past Room() and never drained, the queue keeps the oldest keys in order
+// and drops the newest, and decodes as before once it has room again.
+TEST(KeyDecoder, FullQueueDropsTheNewestKeys) {
   KeyDecoder decoder;
-  EXPECT_DEATH(
-      for (int i = 0; i < 200; ++i) decoder.Feed(0), "");
+  const std::size_t room = decoder.Room();
+  std::string fed;
+  for (std::size_t i = 0; i < room + 100; ++i) fed += static_cast<char>('a' + i % 26);
+  fed += "\033[A";
+  for (const char byte : fed) decoder.Feed(static_cast<std::uint8_t>(byte));
+  EXPECT_EQ(decoder.Room(), 0u);
+
+  const Codes kept = Drain(decoder);
+  ASSERT_GE(kept.size(), room);
+  ASSERT_LT(kept.size(), fed.size() - 3);
+  EXPECT_EQ(kept, Codes(fed.begin(), fed.begin() + static_cast<std::ptrdiff_t>(kept.size())));
+  for (const char byte : "\033[A\xC3\xA9"s) decoder.Feed(static_cast<std::uint8_t>(byte));
+  EXPECT_EQ(Drain(decoder), (Codes{0, 72, 130}));
 }
 
 }  // namespace

@@ -142,4 +142,30 @@ TEST(ScreenRenderer, SendsOnlyWhatChanged) {
   EXPECT_EQ(out.View(), "\x1b[H");
 }
 
+// The longest full paint: every cell in other colours than the one before it,
+// in both layers and in the longest numbers of 24-bit colour, with a glyph of
+// three UTF-8 bytes. Only the bottom-right cell is left blank, which no write
+// fills without scrolling. Half the bound leaves room for the modes and the
+// beeps that the terminal layer adds to a paint.
+TEST(ScreenRenderer, TheLongestFullPaintTakesLessThanHalfTheOutputBound) {
+  const std::uint8_t longest[2] = {MakeAttribute(kWhite, kLightGrey), MakeAttribute(kLightGrey, kMagenta)};
+  ConsoleModel model;
+  int cell = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    model.MoveCursor(1, row);
+    for (int column = 1; column <= kScreenColumns && cell < kScreenColumns * kScreenRows - 1; ++column) {
+      model.SetAttribute(longest[cell++ % 2]);
+      model.WriteChar(176);
+    }
+  }
+  ASSERT_EQ(model.At(kScreenColumns, kScreenRows).code, ' ');
+  ASSERT_EQ(model.At(kScreenColumns - 1, kScreenRows).code, 176);
+
+  TerminalPicture picture;
+  static OutputBuffer out;
+  RenderChanges(model, picture, RenderStyle{ColourDepth::kTrue, true}, out);
+  EXPECT_GT(out.Size(), 70000u) << "not the longest paint";
+  EXPECT_LT(out.Size(), OutputBuffer::kCapacity / 2);
+}
+
 }  // namespace

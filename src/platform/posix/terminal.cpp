@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -26,7 +27,6 @@ namespace {
 constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 constexpr int kEscapeTimeoutMs = 25;
-constexpr std::uint8_t kCtrlC = 3;
 constexpr int kKeyboardFault = 161;  // 150 + read fault
 constexpr int kScreenFault = 160;    // 150 + write fault
 // Modes a child may have left behind that would upset the mirror: the
@@ -80,7 +80,6 @@ bool screenFits = true;
 bool requestShown = false;
 int terminfoColours = -1;
 bool terminfoRgb = false;  // the description says 24-bit colour works: RGB, or tmux's Tc
-bool scanCodeNext = false;  // the decoder's last code was the 0 before a scan code
 
 void Wake() {
   const char byte = 0;
@@ -254,29 +253,26 @@ void ShowOnTerminal(ConsoleModel& model) {
     PendingIoError = kScreenFault;
 }
 
-bool NextKeyCode(ConsoleModel& model, std::uint8_t& code) {
+KeyRead NextKeyCode(ConsoleModel& model) {
   for (;;) {
-    if (breakNoted) return false;
-    // Ctrl-C typed is Ctrl-Break, the scan code 3 of Ctrl-@ is not. Too small
-    // a screen acts on no other key; a key without a character is dropped whole.
-    while (decoder.Take(code)) {
-      const bool scanCode = scanCodeNext;
-      scanCodeNext = !scanCode && code == 0;
-      if (code == kCtrlC && !scanCode) {
+    if (breakNoted) return {KeyRead::Kind::kBreak};
+    // Too small a screen acts on no key but Ctrl-Break.
+    while (const std::optional<PcKey> key = decoder.Take()) {
+      if (IsCtrlBreak(*key)) {
         breakNoted = 1;
-        return false;
+        return {KeyRead::Kind::kBreak};
       }
-      if (screenFits) return true;
+      if (screenFits) return {KeyRead::Kind::kKey, *key};
     }
     ShowOnTerminal(model);
-    if (PendingIoError != 0) return false;
+    if (PendingIoError != 0) return {KeyRead::Kind::kFault};
 
     pollfd waits[2] = {{kInputFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
     const int ready = poll(waits, 2, decoder.Incomplete() ? kEscapeTimeoutMs : -1);
     if (ready < 0) {
       if (errno == EINTR) continue;
       PendingIoError = kKeyboardFault;
-      return false;
+      return {KeyRead::Kind::kFault};
     }
     if (ready == 0) {
       decoder.Timeout();
@@ -284,7 +280,7 @@ bool NextKeyCode(ConsoleModel& model, std::uint8_t& code) {
     }
     if (waits[1].revents != 0) HandleNotedSignals();
     if (waits[0].revents == 0) continue;
-    // One byte at a time, and only while no code is ready: whatever this key
+    // One byte at a time, and only while no key is ready: whatever this key
     // does not need stays unread for whoever reads next, a program that the
     // key starts included.
     std::uint8_t byte;
@@ -292,7 +288,7 @@ bool NextKeyCode(ConsoleModel& model, std::uint8_t& code) {
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) {
       PendingIoError = kKeyboardFault;
-      return false;
+      return {KeyRead::Kind::kFault};
     }
     decoder.Feed(byte);
   }

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "platform/cp437.h"
-#include "platform/pc_keys.h"
 
 namespace {
 
@@ -61,14 +60,12 @@ unsigned ModifiersOf(std::uint32_t state) {
   return modifiers;
 }
 
-constexpr PcKey ScanCode(std::uint8_t code) { return {PcKey::Kind::kScanCode, code}; }
-
 // ASCII is its own code, controls (Enter, Tab, Ctrl-A ...) included: the
 // glyphs of codes below 32 stand for the codes only on the screen.
 PcKey Character(char16_t character) {
   const int code = character < 0x80 ? character : Cp437FromUnicode(character);
   if (code < 0) return {};
-  return {PcKey::Kind::kCharacter, static_cast<std::uint8_t>(code)};
+  return CharacterKey(static_cast<std::uint8_t>(code));
 }
 
 }  // namespace
@@ -76,18 +73,18 @@ PcKey Character(char16_t character) {
 PcKey MapKeyEvent(const ConsoleKeyEvent& event) {
   if (!event.down) return {};
   const unsigned modifiers = ModifiersOf(event.controlKeyState);
-  if (const auto key = NamedKey(event.virtualKey)) return ScanCode(key->With(modifiers));
-  if (event.virtualKey == kVkTab && modifiers == kShiftModifier) return ScanCode(kShiftTabCode);
+  if (const auto key = NamedKey(event.virtualKey)) return ScanCodeKey(key->With(modifiers));
+  if (event.virtualKey == kVkTab && modifiers == kShiftModifier) return ScanCodeKey(kShiftTabKey.shift);
 
   const bool alt = (modifiers & kAltModifier) != 0;
   const bool ctrl = (modifiers & kCtrlModifier) != 0;
   // AltGr reports itself as Ctrl with Alt and brings its character.
   if (alt && ctrl && event.character != 0) return Character(event.character);
   if (alt) {
-    if (const std::uint8_t code = AltCode(MainKey(event.virtualKey))) return ScanCode(code);
+    if (const std::uint8_t code = AltCode(MainKey(event.virtualKey))) return ScanCodeKey(code);
     return {};
   }
   if (event.character != 0) return Character(event.character);
-  if (ctrl && event.virtualKey == '2') return ScanCode(kCtrlAtCode);
+  if (ctrl && event.virtualKey == '2') return ScanCodeKey(kCtrlAtCode);
   return {};  // a modifier or lock key alone, or a key a PC gives nothing for
 }

@@ -5,6 +5,8 @@
 // is tested on any system.
 #include <cstdint>
 
+#include "platform/pc_keys.h"
+
 // The control-key state bits of a key event.
 constexpr std::uint32_t kRightAltPressed = 0x0001;
 constexpr std::uint32_t kLeftAltPressed = 0x0002;
@@ -18,13 +20,6 @@ struct ConsoleKeyEvent {
   std::uint16_t virtualKey = 0;
   char16_t character = 0;
   std::uint32_t controlKeyState = 0;
-};
-
-struct PcKey {
-  enum class Kind : std::uint8_t { kNone, kCharacter, kScanCode };
-  Kind kind = Kind::kNone;
-  std::uint8_t code = 0;
-  friend bool operator==(const PcKey&, const PcKey&) = default;
 };
 
 // kNone for a release, a modifier alone, a character outside code page 437,

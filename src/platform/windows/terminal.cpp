@@ -15,7 +15,6 @@ static_assert(kRightAltPressed == RIGHT_ALT_PRESSED && kLeftAltPressed == LEFT_A
 
 namespace {
 
-constexpr std::uint8_t kCtrlC = 3;
 constexpr int kKeyboardFault = 161;  // 150 + read fault
 constexpr int kScreenFault = 160;    // 150 + write fault
 constexpr wchar_t kEnlargeRequest[] = L"The Kiro*Vex menu needs a console of 80 x 25. Please enlarge it.";
@@ -43,8 +42,6 @@ COORD origin{0, 0};  // the screen's top-left cell in the buffer
 bool screenFits = true;
 bool requestShown = false;
 
-std::uint8_t pendingScanCode = 0;  // the 0 of a key without a character is out
-bool scanCodePending = false;
 PcKey repeatedKey{};
 unsigned repeatsLeft = 0;
 
@@ -131,19 +128,6 @@ void TakeConsole() {
   MeasureConsole();
 }
 
-// A key without a character gives 0, and its scan code on the next read.
-bool HandOut(PcKey key, std::uint8_t& code) {
-  if (key.kind == PcKey::Kind::kNone) return false;
-  if (key.kind == PcKey::Kind::kScanCode) {
-    pendingScanCode = key.code;
-    scanCodePending = true;
-    code = 0;
-    return true;
-  }
-  code = key.code;
-  return true;
-}
-
 // One input record, so that keys typed ahead of a child stay for the child.
 // False when the keyboard is gone; key is kNone for anything but a key.
 bool ReadConsoleKey(ConsoleModel& model, PcKey& key) {
@@ -172,7 +156,7 @@ bool ReadPipedKey(PcKey& key) {
   unsigned char byte = 0;
   DWORD got = 0;
   if (!ReadFile(input, &byte, 1, &got, nullptr) || got == 0) return false;
-  key = {PcKey::Kind::kCharacter, byte};
+  key = CharacterKey(byte);
   return true;
 }
 
@@ -199,42 +183,35 @@ void ShowOnTerminal(ConsoleModel& model) {
   if (!PaintChanges(model) || !SetConsoleCursorPosition(output, cursor)) PendingIoError = kScreenFault;
 }
 
-bool NextKeyCode(ConsoleModel& model, std::uint8_t& code) {
+KeyRead NextKeyCode(ConsoleModel& model) {
   for (;;) {
-    if (breakNoted) return false;
-    if (scanCodePending) {
-      scanCodePending = false;
-      code = pendingScanCode;
-      return true;
-    }
+    if (breakNoted) return {KeyRead::Kind::kBreak};
     PcKey key = repeatedKey;
     if (repeatsLeft > 0) {
       --repeatsLeft;
     } else {
       ShowOnTerminal(model);
-      if (PendingIoError != 0) return false;
+      if (PendingIoError != 0) return {KeyRead::Kind::kFault};
       if (inputIsConsole) {
         const HANDLE waits[2] = {input, breakEvent};
         const DWORD ready = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
         if (ready == WAIT_OBJECT_0 + 1) continue;
         if (ready != WAIT_OBJECT_0) {
           PendingIoError = kKeyboardFault;
-          return false;
+          return {KeyRead::Kind::kFault};
         }
       }
       if (!(inputIsConsole ? ReadConsoleKey(model, key) : ReadPipedKey(key))) {
         PendingIoError = kKeyboardFault;
-        return false;
+        return {KeyRead::Kind::kFault};
       }
     }
-    // Ctrl-C that came as a key is Ctrl-Break too. Too small a screen acts on
-    // no other key.
-    if (key.kind == PcKey::Kind::kCharacter && key.code == kCtrlC) {
+    // Too small a screen acts on no key but Ctrl-Break.
+    if (IsCtrlBreak(key)) {
       breakNoted = 1;
-      return false;
+      return {KeyRead::Kind::kBreak};
     }
-    if (!screenFits) continue;
-    if (HandOut(key, code)) return true;
+    if (screenFits && key.kind != PcKey::Kind::kNone) return {KeyRead::Kind::kKey, key};
   }
 }
 

@@ -1,7 +1,7 @@
 // Feeds the key decoder any bytes, with escape timeouts among them, in two
 // ways: one byte at a time with the queue emptied after each, and in chunks
 // as large as Room() allows with the queue emptied only in part. Both must
-// give the same codes, and no chunk may give more codes than Room() counts on.
+// give the same keys, and no chunk may give more keys than Room() counts on.
 //
 // Input: a flags byte (bit 0: the terminal does not speak UTF-8; the others
 // seed the chunk sizes and how much is taken), a marker byte (each later byte
@@ -18,20 +18,24 @@ namespace {
 
 constexpr int kTimeout = -1;
 
-// What Room() is built on: two codes for each byte fed, and up to three more
-// from bytes held back earlier (ESC ESC O turns into 27, 0, 24 on a timeout).
-constexpr std::size_t MostCodes(std::size_t bytes) { return 2 * bytes + 3; }
+// What Room() is built on: a key for each byte fed, and up to two more from
+// bytes held back earlier (ESC ESC O turns into Escape and Alt+O on a timeout).
+constexpr std::size_t MostKeys(std::size_t bytes) { return bytes + 2; }
 
-using Codes = std::vector<std::uint8_t>;
+using Keys = std::vector<PcKey>;
 
-void TakeAll(KeyDecoder& decoder, Codes& codes) {
-  std::uint8_t code;
-  while (decoder.Take(code)) codes.push_back(code);
+void Keep(Keys& keys, PcKey key) {
+  Require(key.kind != PcKey::Kind::kNone, "a key of no kind handed out");
+  keys.push_back(key);
 }
 
-Codes OneAtATime(const std::vector<int>& events, bool utf8) {
+void TakeAll(KeyDecoder& decoder, Keys& keys) {
+  while (const auto key = decoder.Take()) Keep(keys, *key);
+}
+
+Keys OneAtATime(const std::vector<int>& events, bool utf8) {
   KeyDecoder decoder(utf8);
-  Codes codes;
+  Keys keys;
   for (const int event : events) {
     if (event == kTimeout) {
       decoder.Timeout();
@@ -39,30 +43,29 @@ Codes OneAtATime(const std::vector<int>& events, bool utf8) {
     } else {
       decoder.Feed(static_cast<std::uint8_t>(event));
     }
-    TakeAll(decoder, codes);
+    TakeAll(decoder, keys);
   }
   decoder.Timeout();
-  TakeAll(decoder, codes);
-  return codes;
+  TakeAll(decoder, keys);
+  return keys;
 }
 
-// As the terminal layer does: at most Room()/2 bytes, perhaps ended by a
-// timeout, then some codes taken before the next chunk.
-Codes InChunks(const std::vector<int>& events, bool utf8, std::uint32_t seed) {
+// At most Room() bytes, perhaps ended by a timeout, then some keys taken
+// before the next chunk.
+Keys InChunks(const std::vector<int>& events, bool utf8, std::uint32_t seed) {
   KeyDecoder decoder(utf8);
   std::minstd_rand schedule(seed);
-  Codes codes;
+  Keys keys;
   std::size_t next = 0;
   while (next < events.size()) {
     const std::size_t room = decoder.Room();
-    const std::size_t budget = room / 2;
-    if (budget == 0) {
-      std::uint8_t code;
-      Require(decoder.Take(code), "no room, yet nothing to take");
-      codes.push_back(code);
+    if (room == 0) {
+      const auto key = decoder.Take();
+      Require(key.has_value(), "no room, yet nothing to take");
+      Keep(keys, *key);
       continue;
     }
-    const std::size_t chunk = 1 + schedule() % budget;
+    const std::size_t chunk = 1 + schedule() % room;
     std::size_t fed = 0;
     while (fed < chunk && next < events.size()) {
       const int event = events[next++];
@@ -75,25 +78,16 @@ Codes InChunks(const std::vector<int>& events, bool utf8, std::uint32_t seed) {
     }
     // Room() no longer tells the count once the reserve is reached.
     if (decoder.Room() > 0)
-      Require(room - decoder.Room() <= MostCodes(fed), "more codes than Room() allows for");
+      Require(room - decoder.Room() <= MostKeys(fed), "more keys than Room() allows for");
     for (std::size_t take = schedule() % 96; take > 0; --take) {
-      std::uint8_t code;
-      if (!decoder.Take(code)) break;
-      codes.push_back(code);
+      const auto key = decoder.Take();
+      if (!key) break;
+      Keep(keys, *key);
     }
   }
   decoder.Timeout();
-  TakeAll(decoder, codes);
-  return codes;
-}
-
-// A 0 always comes with the scan code after it.
-bool WholeKeys(const Codes& codes) {
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    if (codes[i] != 0) continue;
-    if (++i == codes.size()) return false;
-  }
-  return true;
+  TakeAll(decoder, keys);
+  return keys;
 }
 
 }  // namespace
@@ -105,9 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<int> events;
   for (std::size_t i = 2; i < size; ++i) events.push_back(data[i] == marker ? kTimeout : data[i]);
 
-  const Codes single = OneAtATime(events, utf8);
-  Require(WholeKeys(single), "a 0 without its scan code");
-  const Codes chunked = InChunks(events, utf8, (static_cast<std::uint32_t>(data[0]) << 8) | marker);
+  const Keys single = OneAtATime(events, utf8);
+  const Keys chunked = InChunks(events, utf8, (static_cast<std::uint32_t>(data[0]) << 8) | marker);
   Require(chunked == single, "chunks decode otherwise than single bytes");
   return 0;
 }

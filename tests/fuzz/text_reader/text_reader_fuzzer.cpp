@@ -84,7 +84,7 @@ void WriteFile(int fd, std::string_view content) {
 // Lines of 62 letters until the file's own bytes start `shift` bytes before
 // the block boundary; the last line either ends or stays open for 300 bytes,
 // longer than any limit.
-std::string Padding(std::size_t shift, bool open_line) {
+std::string Padding(std::size_t shift, bool openLine) {
   std::string padding(kBlockSize - shift, '\0');
   for (std::size_t i = 0; i < padding.size(); ++i) {
     const std::size_t column = i % 64;
@@ -92,7 +92,7 @@ std::string Padding(std::size_t shift, bool open_line) {
                  : column == 63 ? kLineFeed
                                 : static_cast<char>('a' + i % 26);
   }
-  if (open_line) {
+  if (openLine) {
     for (std::size_t i = padding.size() - 300; i < padding.size(); ++i) padding[i] = 'm';
   } else {
     padding[padding.size() - 2] = kReturn;

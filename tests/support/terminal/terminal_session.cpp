@@ -278,10 +278,10 @@ bool TerminalSession::WaitFor(const std::function<bool()>& condition, double sec
   }
 }
 
-bool TerminalSession::WaitForText(int row, int column, std::string_view utf8, double seconds) {
+bool TerminalSession::WaitForText(Place from, std::string_view utf8, double seconds) {
   const int cells = CodePoints(utf8);
-  Text(row, column, cells);  // an out-of-screen place throws now rather than never matching
-  return WaitFor([&] { return Text(row, column, cells) == utf8; }, seconds);
+  Text(from, cells);  // an out-of-screen place throws now rather than never matching
+  return WaitFor([&] { return Text(from, cells) == utf8; }, seconds);
 }
 
 bool TerminalSession::WaitForQuiet(double quietSeconds, double seconds) {
@@ -302,20 +302,20 @@ bool TerminalSession::WaitForExit(double seconds) {
   return WaitFor([this] { return Finished(); }, seconds);
 }
 
-VTermScreenCell TerminalSession::Cell(int row, int column) const {
-  if (row < 1 || row > Rows() || column < 1 || column > Columns())
-    throw std::out_of_range("no cell at row " + std::to_string(row) + ", column " +
-                            std::to_string(column));
+VTermScreenCell TerminalSession::Cell(Place place) const {
+  if (place.row < 1 || place.row > Rows() || place.column < 1 || place.column > Columns())
+    throw std::out_of_range("no cell at column " + std::to_string(place.column) + ", row " +
+                            std::to_string(place.row));
   VTermScreenCell cell;
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  vterm_screen_get_cell(screen_, VTermPos{place.row - 1, place.column - 1}, &cell);
   return cell;
 }
 
-std::string TerminalSession::Text(int row, int column, int length) const {
+std::string TerminalSession::Text(Place from, int length) const {
   if (length < 0) throw std::out_of_range("negative length");
   std::string text;
   for (int i = 0; i < length; ++i) {
-    const VTermScreenCell cell = Cell(row, column + i);
+    const VTermScreenCell cell = Cell({from.column + i, from.row});
     if (cell.chars[0] == 0) {
       text += ' ';
     } else if (cell.chars[0] != static_cast<uint32_t>(-1)) {  // -1: right half of a wide glyph
@@ -326,7 +326,7 @@ std::string TerminalSession::Text(int row, int column, int length) const {
   return text;
 }
 
-std::string TerminalSession::RowText(int row) const { return Text(row, 1, Columns()); }
+std::string TerminalSession::RowText(int row) const { return Text({1, row}, Columns()); }
 
 std::string TerminalSession::ScreenText() const {
   std::string screen;
@@ -338,22 +338,22 @@ std::string TerminalSession::ScreenText() const {
   return screen;
 }
 
-char32_t TerminalSession::Glyph(int row, int column) const {
-  const VTermScreenCell cell = Cell(row, column);
+char32_t TerminalSession::Glyph(Place place) const {
+  const VTermScreenCell cell = Cell(place);
   return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
 }
 
-int TerminalSession::Foreground(int row, int column) const {
-  const VTermScreenCell cell = Cell(row, column);
+int TerminalSession::Foreground(Place place) const {
+  const VTermScreenCell cell = Cell(place);
   return DosColourOf(cell.attrs.reverse ? cell.bg : cell.fg);
 }
 
-int TerminalSession::Background(int row, int column) const {
-  const VTermScreenCell cell = Cell(row, column);
+int TerminalSession::Background(Place place) const {
+  const VTermScreenCell cell = Cell(place);
   return DosColourOf(cell.attrs.reverse ? cell.fg : cell.bg);
 }
 
-bool TerminalSession::Bold(int row, int column) const { return Cell(row, column).attrs.bold != 0; }
+bool TerminalSession::Bold(Place place) const { return Cell(place).attrs.bold != 0; }
 
 int TerminalSession::CursorColumn() const {
   VTermPos position;

@@ -2,7 +2,7 @@
 
 // Runs a real program on a pseudo-terminal inside a libvterm terminal, types keys as libvterm's
 // keyboard encoder produces them and reads the emulated screen. Single-threaded: output is read
-// only inside the Wait* calls. Rows and columns are 1-based everywhere.
+// only inside the Wait* calls. A cell is a Place {column, row}, both 1-based.
 
 #include <sys/types.h>
 #include <termios.h>
@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "place.h"
 #include "unique_fd.h"
 
 struct SessionOptions {
@@ -69,7 +70,7 @@ class TerminalSession {
   // return false early once nothing can change any more: the child is reaped and its output
   // has ended.
   bool WaitFor(const std::function<bool()>& condition, double seconds = 10);
-  bool WaitForText(int row, int column, std::string_view utf8, double seconds = 10);
+  bool WaitForText(Place from, std::string_view utf8, double seconds = 10);
   // No output for quietSeconds (also true once output has ended).
   bool WaitForQuiet(double quietSeconds = 0.2, double seconds = 10);
   // True once the child is reaped and the end of its output has been read (end of file on the
@@ -78,20 +79,20 @@ class TerminalSession {
 
   // UTF-8 of the cells; an empty cell reads as a blank, the right half of a wide glyph as
   // nothing. Out-of-screen cells throw std::out_of_range.
-  std::string Text(int row, int column, int length) const;
+  std::string Text(Place from, int length) const;
   std::string RowText(int row) const;  // whole row, trailing blanks kept
   // All rows, trailing blanks cut, each ended by '\n': for failure messages.
   std::string ScreenText() const;
-  char32_t Glyph(int row, int column) const;  // U' ' for an empty cell
+  char32_t Glyph(Place cell) const;  // U' ' for an empty cell
 
   // DOS colour numbers: foreground 0..15, background 0..7 (8..15 for a bright background),
   // kDefaultColour, or kUnmatchedColour. A 16-colour SGR index is mapped from ANSI order to DOS
   // order; a 24-bit colour must be exactly one of the CGA palette's. Reverse video is applied,
   // so these are the colours the cell shows. Bold is not folded into the foreground (the
   // terminal does not brighten bold); read it with Bold.
-  int Foreground(int row, int column) const;
-  int Background(int row, int column) const;
-  bool Bold(int row, int column) const;
+  int Foreground(Place cell) const;
+  int Background(Place cell) const;
+  bool Bold(Place cell) const;
 
   int CursorColumn() const;
   int CursorRow() const;
@@ -125,7 +126,7 @@ class TerminalSession {
   static void OnTerminalOutput(const char* bytes, size_t length, void* self);
 
   void RequireMaster(const char* operation) const;
-  VTermScreenCell Cell(int row, int column) const;
+  VTermScreenCell Cell(Place cell) const;
   bool Finished() const;
   void Pump(Clock::duration timeout);
   void ReadOutput();

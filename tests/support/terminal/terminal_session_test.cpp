@@ -83,29 +83,29 @@ TEST(TerminalSessionScreen, ColoursReadAsDosNumbers) {
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE("SGR " + cases[i].sgr);
     const int column = static_cast<int>(i) + 1;
-    EXPECT_EQ(session->Glyph(1, column), U'X');
-    EXPECT_EQ(session->Foreground(1, column), cases[i].foreground);
-    EXPECT_EQ(session->Background(1, column), cases[i].background);
-    EXPECT_EQ(session->Bold(1, column), cases[i].bold);
+    EXPECT_EQ(session->Glyph({column, 1}), U'X');
+    EXPECT_EQ(session->Foreground({column, 1}), cases[i].foreground);
+    EXPECT_EQ(session->Background({column, 1}), cases[i].background);
+    EXPECT_EQ(session->Bold({column, 1}), cases[i].bold);
   }
-  EXPECT_EQ(session->Foreground(2, 1), kDefaultColour);
-  EXPECT_EQ(session->Background(2, 1), kDefaultColour);
+  EXPECT_EQ(session->Foreground({1, 2}), kDefaultColour);
+  EXPECT_EQ(session->Background({1, 2}), kDefaultColour);
 }
 
 TEST(TerminalSessionScreen, TextReadsCellsAsUtf8) {
   const auto session = AfterPrinting("\x1b[2;3H╔═╗ é\x1b[3;1Hab\x1b[4;1H中x");
 
-  EXPECT_EQ(session->Text(2, 3, 5), "╔═╗ é");
-  EXPECT_EQ(session->Glyph(2, 3), U'╔');
-  EXPECT_EQ(session->Glyph(2, 7), U'é');
+  EXPECT_EQ(session->Text({3, 2}, 5), "╔═╗ é");
+  EXPECT_EQ(session->Glyph({3, 2}), U'╔');
+  EXPECT_EQ(session->Glyph({7, 2}), U'é');
   EXPECT_EQ(session->RowText(3), "ab" + std::string(78, ' '));
-  EXPECT_EQ(session->Text(1, 1, 3), "   ") << "cells never written read as blanks";
-  EXPECT_EQ(session->Glyph(1, 1), U' ');
-  EXPECT_EQ(session->Text(4, 1, 3), "中x") << "a wide glyph takes two cells";
+  EXPECT_EQ(session->Text({1, 1}, 3), "   ") << "cells never written read as blanks";
+  EXPECT_EQ(session->Glyph({1, 1}), U' ');
+  EXPECT_EQ(session->Text({1, 4}, 3), "中x") << "a wide glyph takes two cells";
   EXPECT_TRUE(session->ScreenText().starts_with("\n  ╔═╗ é\nab\n")) << session->ScreenText();
-  EXPECT_THROW(session->Text(26, 1, 1), std::out_of_range);
-  EXPECT_THROW(session->Text(1, 80, 2), std::out_of_range);
-  EXPECT_THROW(session->Glyph(1, 0), std::out_of_range);
+  EXPECT_THROW(session->Text({1, 26}, 1), std::out_of_range);
+  EXPECT_THROW(session->Text({80, 1}, 2), std::out_of_range);
+  EXPECT_THROW(session->Glyph({0, 1}), std::out_of_range);
 }
 
 TEST(TerminalSessionScreen, CursorTitleAltScreenAndBells) {
@@ -120,7 +120,7 @@ TEST(TerminalSessionScreen, CursorTitleAltScreenAndBells) {
   const auto restored = AfterPrinting("main\x1b[?1049h\x1b[?25l\x1b[Halt\x1b[?1049l\x1b[?25h");
   EXPECT_FALSE(restored->AltScreen());
   EXPECT_TRUE(restored->CursorVisible());
-  EXPECT_EQ(restored->Text(1, 1, 4), "main") << "leaving the alternate screen shows the main one";
+  EXPECT_EQ(restored->Text({1, 1}, 4), "main") << "leaving the alternate screen shows the main one";
   EXPECT_EQ(restored->CursorRow(), 1);
   EXPECT_EQ(restored->CursorColumn(), 5);
 }
@@ -155,7 +155,7 @@ TEST(TerminalSessionKeys, TypedKeysReachTheProgramAsTheTerminalEncodesThem) {
        "00 ff 1b "},
   };
   TerminalSession session(Probe());
-  ASSERT_TRUE(session.WaitForText(1, 1, "ready tty")) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText({1, 1}, "ready tty")) << session.ScreenText();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t start = session.Output().size();
@@ -185,7 +185,7 @@ TEST(TerminalSessionKeys, TheTerminalAnswersTheProgramsQueries) {
 // The program's output is read while input waits for room, so neither side can stall the other.
 TEST(TerminalSessionKeys, InputLargerThanThePtyBuffersArrivesWhole) {
   TerminalSession session(Probe());
-  ASSERT_TRUE(session.WaitForText(1, 1, "ready tty"));
+  ASSERT_TRUE(session.WaitForText({1, 1}, "ready tty"));
   const size_t start = session.Output().size();
   const size_t count = 100000;
   session.SendBytes(std::string(count, 'a'));
@@ -199,7 +199,7 @@ TEST(TerminalSessionStdin, APipeCarriesStdinWhileTheScreenStaysOnThePty) {
   SessionOptions options = Probe();
   options.stdinIsPty = false;
   TerminalSession session(options);
-  ASSERT_TRUE(session.WaitForText(1, 1, "ready pipe")) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText({1, 1}, "ready pipe")) << session.ScreenText();
   session.WriteStdin("ab");
   EXPECT_TRUE(session.WaitFor([&] { return session.Output().ends_with("61 62 "); }));
   session.CloseStdin();
@@ -213,7 +213,7 @@ TEST(TerminalSessionStdin, WritingToAPipeNoOneReadsDoesNotEndTheTest) {
   SessionOptions options = Shell("exec 0<&-; printf closed; exec sleep 100");
   options.stdinIsPty = false;
   TerminalSession session(options);
-  ASSERT_TRUE(session.WaitForText(1, 1, "closed"));
+  ASSERT_TRUE(session.WaitForText({1, 1}, "closed"));
   session.WriteStdin(std::string(200000, 'x'));
   EXPECT_FALSE(session.WaitForExit(0.1)) << "still running";
   EXPECT_FALSE(session.Exited());
@@ -287,7 +287,7 @@ TEST(TerminalSessionProcess, TheProgramStartsWithDefaultSignalHandling) {
       signal(c.signal, SIG_IGN);
     }
     TerminalSession session(Shell("printf ready; exec sleep 100"));
-    ASSERT_TRUE(session.WaitForText(1, 1, "ready"));
+    ASSERT_TRUE(session.WaitForText({1, 1}, "ready"));
     session.Signal(c.signal);
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_EQ(session.TermSignal(), c.signal);
@@ -297,7 +297,7 @@ TEST(TerminalSessionProcess, TheProgramStartsWithDefaultSignalHandling) {
 // Both need the pty to be the program's controlling terminal.
 TEST(TerminalSessionProcess, CtrlCInCookedModeInterruptsTheProgram) {
   TerminalSession session(Shell("printf ready; exec sleep 100"));
-  ASSERT_TRUE(session.WaitForText(1, 1, "ready"));
+  ASSERT_TRUE(session.WaitForText({1, 1}, "ready"));
   session.TypeChar('c', VTERM_MOD_CTRL);
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(session.TermSignal(), SIGINT);
@@ -305,7 +305,7 @@ TEST(TerminalSessionProcess, CtrlCInCookedModeInterruptsTheProgram) {
 
 TEST(TerminalSessionProcess, HangingUpSendsSighup) {
   TerminalSession session(Probe());
-  ASSERT_TRUE(session.WaitForText(1, 1, "ready tty"));
+  ASSERT_TRUE(session.WaitForText({1, 1}, "ready tty"));
   session.HangUp();
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(session.TermSignal(), SIGHUP);
@@ -340,7 +340,7 @@ TEST(TerminalSessionProcess, AFailedStartThrowsWithTheReason) {
 
 TEST(TerminalSessionProcess, TheDestructorEndsAndReapsARunningChild) {
   auto session = std::make_unique<TerminalSession>(Probe());
-  ASSERT_TRUE(session->WaitForText(1, 1, "ready tty"));
+  ASSERT_TRUE(session->WaitForText({1, 1}, "ready tty"));
   const pid_t pid = session->Pid();
   session.reset();
   EXPECT_EQ(kill(pid, 0), -1);
@@ -381,7 +381,7 @@ TEST(TerminalSessionProcess, WorkingDirectoryIsSet) {
   options.workingDirectory = directory;
   TerminalSession session(options);
   EXPECT_TRUE(session.WaitForExit());
-  EXPECT_TRUE(session.WaitForText(1, 1, directory)) << session.ScreenText();
+  EXPECT_TRUE(session.WaitForText({1, 1}, directory)) << session.ScreenText();
   rmdir(directory);
 }
 
@@ -402,7 +402,7 @@ TEST(TerminalSessionProcess, OnlyTheStandardStreamsReachTheProgram) {
 
 TEST(TerminalSessionModes, ModesNowShowWhatTheProgramSet) {
   TerminalSession session(Shell("stty raw -echo; printf ready; exec head -c1"));
-  ASSERT_TRUE(session.WaitForText(1, 1, "ready"));
+  ASSERT_TRUE(session.WaitForText({1, 1}, "ready"));
   const termios before = session.ModesBefore();
   EXPECT_NE(before.c_lflag & ICANON, 0u);
   EXPECT_NE(before.c_lflag & ECHO, 0u);
@@ -419,7 +419,7 @@ TEST(TerminalSessionSize, TheProgramSeesTheSizeAndItsChanges) {
   options.columns = 90;
   options.rows = 28;
   TerminalSession session(options);
-  ASSERT_TRUE(session.WaitForText(1, 1, "ready tty"));
+  ASSERT_TRUE(session.WaitForText({1, 1}, "ready tty"));
   EXPECT_EQ(session.Columns(), 90);
   EXPECT_EQ(session.Rows(), 28);
   session.Resize(100, 30);
@@ -431,12 +431,12 @@ TEST(TerminalSessionSize, TheProgramSeesTheSizeAndItsChanges) {
 
 TEST(TerminalSessionSize, TheScreenTakesTheNewSize) {
   TerminalSession session(Shell("stty size; read line; stty size; printf '\\033[30;100HZ'"));
-  ASSERT_TRUE(session.WaitForText(1, 1, "25 80"));
+  ASSERT_TRUE(session.WaitForText({1, 1}, "25 80"));
   session.Resize(100, 30);
   session.TypeKey(VTERM_KEY_ENTER);
   ASSERT_TRUE(session.WaitForExit());
-  EXPECT_EQ(session.Text(3, 1, 6), "30 100") << session.ScreenText();
-  EXPECT_EQ(session.Glyph(30, 100), U'Z');
+  EXPECT_EQ(session.Text({1, 3}, 6), "30 100") << session.ScreenText();
+  EXPECT_EQ(session.Glyph({100, 30}), U'Z');
 }
 
 TEST(TerminalSessionWaits, ExitWaitsForTheLastOutput) {
@@ -446,12 +446,12 @@ TEST(TerminalSessionWaits, ExitWaitsForTheLastOutput) {
   TerminalSession session(options);
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_TRUE(session.Output().ends_with("\r\n19999\r\n20000\r\n"));
-  EXPECT_EQ(session.Text(24, 1, 5), "20000");
+  EXPECT_EQ(session.Text({1, 24}, 5), "20000");
 }
 
 TEST(TerminalSessionWaits, WaitsGiveUpWhenTheGoalCannotCome) {
   TerminalSession ended(Shell("printf done"));
-  EXPECT_FALSE(ended.WaitForText(1, 1, "never"));
+  EXPECT_FALSE(ended.WaitForText({1, 1}, "never"));
   EXPECT_TRUE(ended.Exited());
 
   TerminalSession running(Probe());
@@ -463,7 +463,7 @@ TEST(TerminalSessionWaits, WaitsGiveUpWhenTheGoalCannotCome) {
 
 TEST(TerminalSessionWaits, QuietMeansNoOutputForThatLong) {
   TerminalSession idle(Probe());
-  ASSERT_TRUE(idle.WaitForText(1, 1, "ready tty"));
+  ASSERT_TRUE(idle.WaitForText({1, 1}, "ready tty"));
   EXPECT_TRUE(idle.WaitForQuiet(0.1));
   EXPECT_EQ(idle.Output(), "ready tty\r\n");
 

@@ -34,7 +34,7 @@ class WineDocumentsTest : public WineTest {
     session->TypeChar(static_cast<unsigned char>(menuKey));
     ASSERT_TRUE(session->WaitFor(
         [&] {
-          return session->Text(10, 18, static_cast<int>(kOutputQuestion.size())) == kOutputQuestion &&
+          return session->Text({18, 10}, static_cast<int>(kOutputQuestion.size())) == kOutputQuestion &&
                  session->CursorColumn() == 63 && session->CursorRow() == 10;
         },
         kStepSeconds))
@@ -45,7 +45,7 @@ class WineDocumentsTest : public WineTest {
   bool WaitForPage(const std::vector<std::string>& rows, const std::string& prompt) {
     return session->WaitFor(
         [&] {
-          return session->Text(24, 10, static_cast<int>(prompt.size())) == Utf8Of(prompt) &&
+          return session->Text({10, 24}, static_cast<int>(prompt.size())) == Utf8Of(prompt) &&
                  session->CursorRow() == 24 && session->CursorColumn() == 10 + static_cast<int>(prompt.size());
         },
         kStepSeconds) &&
@@ -60,8 +60,8 @@ class WineDocumentsTest : public WineTest {
 
   static Screen PageScreen(const std::vector<std::string>& rows, const std::string& prompt) {
     Screen screen{};
-    for (std::size_t i = 0; i < rows.size(); ++i) Put(screen, 1, 1 + static_cast<int>(i), Glyphs(rows[i]));
-    Put(screen, 10, 24, Glyphs(prompt));
+    for (std::size_t i = 0; i < rows.size(); ++i) Put(screen, {1, 1 + static_cast<int>(i)}, Glyphs(rows[i]));
+    Put(screen, {10, 24}, Glyphs(prompt));
     return screen;
   }
 };
@@ -90,7 +90,7 @@ class WinePrintingTest : public WineDocumentsTest {
     session->TypeChar('P');
     ASSERT_TRUE(session->WaitFor(
         [&] {
-          return session->Text(10, 21, 40) == kPrinterQuestion && session->CursorColumn() == 57 &&
+          return session->Text({21, 10}, 40) == kPrinterQuestion && session->CursorColumn() == 57 &&
                  session->CursorRow() == 10;
         },
         kStepSeconds))

@@ -20,7 +20,7 @@ class WineLaunchTest : public WineTest {
   }
   bool WaitForDemoProgram() {
     return session->WaitFor(
-        [&] { return session->Text(12, 35, 12) == "Star Courier" && session->Text(14, 35, 12) == "any key ends"; },
+        [&] { return session->Text({35, 12}, 12) == "Star Courier" && session->Text({35, 14}, 12) == "any key ends"; },
         kStepSeconds);
   }
 };
@@ -40,15 +40,15 @@ TEST_P(WindowsChild, ShowsOnTheConsoleAndTheMenuComesBackComplete) {
   GetParam().press(*session);
   ASSERT_TRUE(WaitForDemoProgram()) << session->ScreenText();
   // The child has the console to itself: nothing of the menu is left on it.
-  EXPECT_EQ(session->Text(4, 27, 27), std::string(27, ' '));
+  EXPECT_EQ(session->Text({27, 4}, 27), std::string(27, ' '));
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
   ExpectScreen(*session, MenuScreen());
-  ExpectCursor(*session, 48, 22);
+  ExpectCursor(*session, {48, 22});
   EXPECT_TRUE(session->CursorVisible());
   // The keys are the menu's again.
   session->TypeChar('T');
-  ASSERT_TRUE(session->WaitForText(5, 27, "Kiro*Vex Technical Support", kStepSeconds)) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({27, 5}, "Kiro*Vex Technical Support", kStepSeconds)) << session->ScreenText();
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
   Exit();
@@ -66,7 +66,7 @@ TEST_F(WineLaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   session->TypeChar('2');
   // The menu's next key is the sentinel: no pause took it.
   session->TypeChar('R');
-  ASSERT_TRUE(session->WaitForText(5, 22, "REGISTRATION AND COPYRIGHT INFORMATION", kStepSeconds))
+  ASSERT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION", kStepSeconds))
       << session->ScreenText();
 }
 
@@ -77,9 +77,9 @@ TEST_F(WineLaunchTest, TextFileNamedAsAProgramIsDosError11) {
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 11);
   Screen screen{};
-  Put(screen, 1, 1, U" Dos Error # 11");
+  Put(screen, {1, 1}, U" Dos Error # 11");
   ExpectScreen(*session, screen);
-  ExpectCursor(*session, 1, 2);
+  ExpectCursor(*session, {1, 2});
   ExpectWineTerminalRestored(*session);
 }
 

@@ -17,7 +17,7 @@ class WineMenuTest : public WineTest {};
 TEST_F(WineMenuTest, MenuScreenIsPaintedCellByCell) {
   Start();
   ExpectScreen(*session, MenuScreen());
-  ExpectCursor(*session, 48, 22);
+  ExpectCursor(*session, {48, 22});
   EXPECT_TRUE(session->CursorVisible());
   Exit();
 }
@@ -27,7 +27,7 @@ class WineMenuKeys : public WineMenuTest, public ::testing::WithParamInterface<K
 TEST_P(WineMenuKeys, KeyLeadsToItsScreen) {
   Start();
   GetParam().press(*session);
-  EXPECT_TRUE(session->WaitForText(GetParam().row, GetParam().column, GetParam().text, kStepSeconds))
+  EXPECT_TRUE(session->WaitForText(GetParam().shows, GetParam().text, kStepSeconds))
       << session->ScreenText();
 }
 
@@ -47,11 +47,11 @@ TEST_F(WineMenuTest, RejectedKeysChangeNothing) {
     session->TypeKey(key);
   // The menu still waits at its prompt: the next key is its own.
   session->TypeChar('T');
-  ASSERT_TRUE(session->WaitForText(5, 27, kSupportTitle, kStepSeconds)) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({27, 5}, kSupportTitle, kStepSeconds)) << session->ScreenText();
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
   ExpectScreen(*session, MenuScreen());
-  ExpectCursor(*session, 48, 22);
+  ExpectCursor(*session, {48, 22});
   EXPECT_EQ(session->Bells(), 0);
   Exit();
 }
@@ -66,7 +66,7 @@ TEST_F(WineMenuTest, LowerCaseEAndCtrlF8Leave) {
       session->TypeChar('e');
     ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
     EXPECT_EQ(session->ExitCode(), 0);
-    EXPECT_EQ(session->Text(1, 1, 60), "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>");
+    EXPECT_EQ(session->Text({1, 1}, 60), "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>");
   }
 }
 
@@ -89,8 +89,8 @@ TEST_F(WineMenuTest, ExitAtTheRootOfTheDriveSaysHowToComeBack) {
   EXPECT_EQ(session->ExitCode(), 0);
   EXPECT_EQ(session->RowText(1), "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>" + std::string(20, ' '));
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(session->Background(1, 1), 1);
-  ExpectCursor(*session, 1, 2);
+  EXPECT_EQ(session->Background({1, 1}), 1);
+  ExpectCursor(*session, {1, 2});
   ExpectWineTerminalRestored(*session);
 }
 
@@ -101,13 +101,13 @@ TEST_F(WineMenuTest, ExitFromADirectoryNamesTheWholePathBelowTheDrive) {
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 0);
   for (int row : {1, 2, 3, 5}) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(session->Text(4, 1, 43), "New users: you may want to write this down!");
+  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
   // Wine's drive Z: is the Unix root.
   const std::string instruction = "To get to the program directory, type: CD " +
                                   WinePath(disk.Path() / "GAMES").substr(2) + " <ENTER>";
-  EXPECT_EQ(session->Text(6, 1, static_cast<int>(instruction.size())), instruction);
-  EXPECT_EQ(session->Text(7, 1, 41), "Then type KIROVEX <ENTER> to run programs");
-  ExpectCursor(*session, 1, 8);
+  EXPECT_EQ(session->Text({1, 6}, static_cast<int>(instruction.size())), instruction);
+  EXPECT_EQ(session->Text({1, 7}, 41), "Then type KIROVEX <ENTER> to run programs");
+  ExpectCursor(*session, {1, 8});
   ExpectWineTerminalRestored(*session);
 }
 
@@ -116,8 +116,8 @@ TEST_F(WineMenuTest, CtrlCEndsWithCaretCAndStatus255) {
   session->TypeChar('c', VTERM_MOD_CTRL);
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 255);
-  EXPECT_EQ(session->Text(22, 48, 2), "^C");
-  ExpectCursor(*session, 1, 23);
+  EXPECT_EQ(session->Text({48, 22}, 2), "^C");
+  ExpectCursor(*session, {1, 23});
   ExpectWineTerminalRestored(*session);
 }
 

@@ -48,7 +48,7 @@ TEST_F(WinePackageTest, ZipHoldsTheMenuBesideItsDemoDiskAndItRunsThere) {
   const fs::path folder = disk.Path() / kFolder;
   Start({.directory = folder.string()}, folder / "kirovex.exe");
   session->TypeChar('3');
-  ASSERT_TRUE(session->WaitForText(12, 38, "Halbrok", kStepSeconds)) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({38, 12}, "Halbrok", kStepSeconds)) << session->ScreenText();
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
   Exit();
