@@ -31,6 +31,7 @@ constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 constexpr int kEscapeTimeoutMs = 25;
 constexpr std::uint8_t kCtrlC = 3;
+constexpr int kKeyboardFault = kReadFault;
 // Modes a child may have left behind that would upset the mirror: the
 // alternate screen, a scroll region, origin mode, no autowrap, insert mode, a
 // line-drawing character set, application cursor keys and keypad, mouse
@@ -260,7 +261,7 @@ bool NextKeyCode(ConsoleModel& model, std::uint8_t& code) {
     const int ready = poll(waits, 2, decoder.Incomplete() ? kEscapeTimeoutMs : -1);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      PendingIoError = kReadFault;
+      PendingIoError = kKeyboardFault;
       return false;
     }
     if (ready == 0) {
@@ -276,7 +277,7 @@ bool NextKeyCode(ConsoleModel& model, std::uint8_t& code) {
     const ssize_t count = read(kInputFd, &byte, 1);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) {
-      PendingIoError = kReadFault;
+      PendingIoError = kKeyboardFault;
       return false;
     }
     decoder.Feed(byte);

@@ -17,6 +17,7 @@ static_assert(kRightAltPressed == RIGHT_ALT_PRESSED && kLeftAltPressed == LEFT_A
 namespace {
 
 constexpr std::uint8_t kCtrlC = 3;
+constexpr int kKeyboardFault = kReadFault;
 constexpr wchar_t kEnlargeRequest[] = L"The Kiro*Vex menu needs a console of 80 x 25. Please enlarge it.";
 
 HANDLE input = INVALID_HANDLE_VALUE;
@@ -217,12 +218,12 @@ bool NextKeyCode(ConsoleModel& model, std::uint8_t& code) {
         const DWORD ready = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
         if (ready == WAIT_OBJECT_0 + 1) continue;
         if (ready != WAIT_OBJECT_0) {
-          PendingIoError = kReadFault;
+          PendingIoError = kKeyboardFault;
           return false;
         }
       }
       if (!(inputIsConsole ? ReadConsoleKey(model, key) : ReadPipedKey(key))) {
-        PendingIoError = kReadFault;
+        PendingIoError = kKeyboardFault;
         return false;
       }
     }
@@ -245,7 +246,7 @@ void TakeBackTerminal() { TakeConsole(); }
 
 void RestoreTerminal() { GiveConsoleBack(); }
 
-// The console does not make CR LF of LF for a program's own writes.
+// Windows ends a line of text with CR LF.
 std::string_view RestoredLineEnd() { return "\r\n"; }
 
 void WriteOnRestoredTerminal(std::string_view text) {
