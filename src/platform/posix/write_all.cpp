@@ -4,18 +4,17 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "platform/posix/uninterrupted.h"
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t written = write(fd, data, size);
+    const ssize_t written = Uninterrupted([&] { return write(fd, data, size); });
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (errno != EAGAIN) return false;
       // A descriptor left non-blocking by another program: wait until it takes more.
-      if (errno == EAGAIN) {
-        pollfd ready{fd, POLLOUT, 0};
-        poll(&ready, 1, -1);
-        continue;
-      }
-      return false;
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, -1);
+      continue;
     }
     data += written;
     size -= static_cast<std::size_t>(written);
