@@ -201,7 +201,13 @@ void MoveTo(int column, int row, TerminalPicture& picture, const RenderStyle& st
 
 }  // namespace
 
+// Straight into the buffer where there is room: the renderer writes a number
+// for nearly every move and colour.
 void OutputBuffer::AppendNumber(unsigned value) {
+  if (kCapacity - size_ >= kNumberTextCapacity) {
+    size_ = static_cast<std::size_t>(FormatNumber(data_ + size_, value) - data_);
+    return;
+  }
   char text[kNumberTextCapacity];
   Append(std::string_view(text, static_cast<std::size_t>(FormatNumber(text, value) - text)));
 }
