@@ -2,16 +2,10 @@
 
 #include "launcher/colour_check.h"
 #include "platform/console.h"
+#include "platform/dos_codes.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/program_stop.h"
 #include "platform/run_program.h"
-
-namespace {
-
-constexpr int kFileNotFound = 2;
-constexpr int kNotEnoughMemory = 8;
-
-}  // namespace
 
 void LaunchProgram(std::string_view programPath) {
   ClearWindow();

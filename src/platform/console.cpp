@@ -1,11 +1,11 @@
 #include "platform/console.h"
 
+#include "platform/dos_codes.h"
+#include "platform/number_text.h"
 #include "platform/program_stop.h"
 #include "platform/terminal.h"
 
 namespace {
-
-constexpr int kBreakExitCode = 255;
 
 ConsoleModel screen;
 // The scan code of a key without a character whose 0 has been read.
@@ -53,17 +53,8 @@ void WriteChar(std::uint8_t code) {
 }
 
 void WriteNumber(long value) {
-  char digits[24];
-  int count = 0;
-  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : value;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) digits[count++] = '-';
-  char text[24];
-  for (int i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
-  WriteText(std::string_view(text, static_cast<std::size_t>(count)));
+  char text[kNumberTextCapacity];
+  WriteText(std::string_view(text, static_cast<std::size_t>(FormatNumber(text, value) - text)));
 }
 
 void EndLine() { WriteText("\r\n"); }

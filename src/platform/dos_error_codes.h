@@ -1,5 +1,5 @@
 #pragma once
-// The DOS numbering of a failed Unix call's errno: 2 file not found, 3 path not
-// found, 4 too many open files, 5 access denied, 8 not enough memory, 11 bad
-// format.
+// The DOS numbering of a failed system call's error code, as the system
+// reports it: 2 file not found, 3 path not found, 4 too many open files, 5
+// access denied, 8 not enough memory, 11 bad format (see dos_codes.h).
 int DosCodeOf(int error);

@@ -13,9 +13,7 @@ void HookInterrupts();
 
 // Exchanges the current dispositions and terminal modes with the saved ones:
 // a child finds those of before the start, except that the system itself
-// ignores Ctrl-C and Ctrl-\ while the child runs; afterwards the system's
-// handlers and raw mode are back.
+// ignores Ctrl-C, Ctrl-\ and the terminal's stop while the child runs (a
+// stopped child stops it afterwards); then the system's handlers and modes
+// are back.
 void SwapInterruptVectors();
-
-// The saved dispositions, as they must be in a child between fork and exec.
-void ApplySavedVectorsInChild();

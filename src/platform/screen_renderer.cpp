@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/number_text.h"
+#include "platform/terminal_reset.h"
 
 namespace {
 
@@ -199,14 +201,15 @@ void MoveTo(int column, int row, TerminalPicture& picture, const RenderStyle& st
 
 }  // namespace
 
+// Straight into the buffer where there is room: the renderer writes a number
+// for nearly every move and colour.
 void OutputBuffer::AppendNumber(unsigned value) {
-  char digits[10];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) Append(digits[--count]);
+  if (kCapacity - size_ >= kNumberTextCapacity) {
+    size_ = static_cast<std::size_t>(FormatNumber(data_ + size_, value) - data_);
+    return;
+  }
+  char text[kNumberTextCapacity];
+  Append(std::string_view(text, static_cast<std::size_t>(FormatNumber(text, value) - text)));
 }
 
 void RenderChanges(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
@@ -214,7 +217,8 @@ void RenderChanges(const ConsoleModel& model, TerminalPicture& picture, const Re
   if (!picture.valid) {
     // Whatever the terminal had (another program's colours, a hidden cursor)
     // is reset before every cell is painted.
-    out.Append("\x1b[0m\x1b[?25h\x1b[H\x1b[2J");
+    out.Append(kTerminalReset);
+    out.Append("\x1b[H\x1b[2J");
     picture.column = 1;
     picture.row = 1;
     picture.attribute = -1;

@@ -4,7 +4,8 @@
 // moves and colour changes. Pure: the terminal layer does the writing.
 // Only controls that every terminal able to show the menu has: cursor moves,
 // SGR and erase. Never the repeat control (REP): many emulators given an
-// xterm TERM lack it, whatever terminfo's rep says, and rows come out shifted.
+// xterm TERM lack it, whatever their description's rep says, and rows come
+// out shifted.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

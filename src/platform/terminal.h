@@ -8,8 +8,8 @@
 #include "platform/console_model.h"
 #include "platform/pc_keys.h"
 
-// Takes the terminal: raw mode, the locale's character set, the colours that
-// terminfo and COLORTERM announce, the size. Standard input may be a pipe.
+// Takes the terminal: its modes for single keys, its character set and
+// colours, the size. Standard input may be a pipe.
 void StartTerminal();
 
 // Brings the terminal up to date with the model in one write. A failed write
@@ -43,10 +43,9 @@ void TakeBackTerminal();
 // cursor shown, colours reset; the screen's content stays.
 void RestoreTerminal();
 
-// What ends a line written straight to standard output once the terminal is
-// restored: LF alone where its output processing makes CR LF of it, CR LF
-// otherwise (and when standard output is no terminal).
+// What ends a line written once the terminal is restored: LF alone where the
+// terminal's own output processing makes CR LF of it, CR LF otherwise.
 std::string_view RestoredLineEnd();
 
-// The colours terminfo gives for the terminal: -1 without a usable description.
-int TerminfoColours();
+// After RestoreTerminal, for a stop's last words: the text at the cursor.
+void WriteOnRestoredTerminal(std::string_view text);

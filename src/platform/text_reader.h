@@ -4,6 +4,7 @@
 // end; character 26 ends the file. Reads in large blocks into a buffer of its
 // own, so memory stays the same whatever the file or its lines.
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/short_string.h"
 
@@ -20,11 +21,13 @@ class TextReader {
   void Close();
 
  private:
-  bool Fill();  // false at the end of the file or on a failure
+  // The next block into block_, by the system; false at the end of the file
+  // or on a failure. Everything else is the line rules' own.
+  bool Fill();
   int PeekByte();
 
   static constexpr std::size_t kBlockSize = 64 * 1024;
-  int fd_ = -1;
+  std::intptr_t file_ = -1;  // the system's handle of the open file, -1 when none
   std::size_t next_ = 0;
   std::size_t size_ = 0;
   char block_[kBlockSize];

@@ -1,6 +1,6 @@
 #include "platform/adapter_detection.h"
 
-#include "platform/terminal.h"
+#include "platform/posix/terminal_description.h"
 
 std::int16_t DetectAdapter() {
   constexpr std::int16_t kNone = -2, kMonochrome = 7, kVga = 9;

@@ -2,24 +2,26 @@
 
 #include <cerrno>
 
+#include "platform/dos_codes.h"
+
 int DosCodeOf(int error) {
   switch (error) {
     case ENOENT:
-      return 2;
+      return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return 3;
+      return kPathNotFound;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return kTooManyOpenFiles;
     case ENOMEM:
     case E2BIG:
     case EAGAIN:
-      return 8;
+      return kNotEnoughMemory;
     case ENOEXEC:
-      return 11;
+      return kBadFormat;
     default:  // EACCES, EPERM, EISDIR, ETXTBSY, EIO and the rest: not to be used
-      return 5;
+      return kAccessDenied;
   }
 }

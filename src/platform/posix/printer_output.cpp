@@ -1,22 +1,22 @@
 #include "platform/printer_output.h"
 
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <sys/wait.h>
 
-#include "platform/interrupt_vectors.h"
+#include "platform/dos_codes.h"
+#include "platform/posix/child_process.h"
+#include "platform/posix/write_all.h"
 #include "platform/printable_form.h"
 #include "platform/program_stop.h"
 
-extern char** environ;
+// The spooler is lp, of the default destination, so that PRINTER and LPDEST
+// choose it as everywhere.
 
 namespace {
-
-constexpr int kWriteFault = 160;
 
 // Lines are held back and handed to lp a buffer at a time: a write and a
 // wake-up of lp for every line would cost more than the printing. Every stop
@@ -28,18 +28,8 @@ std::atomic<std::size_t> heldSize{0};
 std::atomic<int> heldFor{-1};  // the pipe to lp
 static_assert(std::atomic<std::size_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
+int spoolerInput = -1;  // the pipe to lp of the run, once lp is started
+pid_t spooler = -1;
 
 // With every signal blocked, so that no stop handler runs between a write and
 // the note of what it took and hands a line over twice. Held bytes that lp
@@ -57,60 +47,40 @@ bool HandOverHeld() {
 
 // The spooler's own messages would land on the menu's screen. The keyboard's
 // signals are not for it: Ctrl-C while printing is the system's Ctrl-Break,
-// acted on once the job is handed over whole.
-[[noreturn]] void ExecSpooler(int input, const sigset_t& mask) {
-  ApplySavedVectorsInChild();
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, nullptr);
-  sigaction(SIGQUIT, &ignore, nullptr);
-  sigprocmask(SIG_SETMASK, &mask, nullptr);
-  const int quiet = open("/dev/null", O_WRONLY);
-  dup2(input, STDIN_FILENO);
-  dup2(quiet, STDOUT_FILENO);
-  dup2(quiet, STDERR_FILENO);
-  // Always plain text: lp would take a document that begins with %! for PostScript.
-  char* argv[] = {const_cast<char*>("lp"), const_cast<char*>("-s"), const_cast<char*>("-o"),
-                  const_cast<char*>("document-format=text/plain"), nullptr};
-  execvpe("lp", argv, environ);
-  _exit(127);
-}
-
-}  // namespace
-
-void PrinterOutput::Open() {
-  pipe_ = -1;
-  spooler_ = -1;
-}
-
-void PrinterOutput::StartSpooler() {
+// acted on once the job is handed over whole. Always plain text: lp would
+// take a document that begins with %! for PostScript.
+void StartSpooler() {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
     PendingIoError = kWriteFault;
     return;
   }
-  // Blocked across the fork, so that no signal reaches the child before its
-  // dispositions are set.
-  sigset_t all, before;
-  sigfillset(&all);
-  sigprocmask(SIG_SETMASK, &all, &before);
-  spooler_ = fork();
-  if (spooler_ == 0) ExecSpooler(ends[0], before);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  char* arguments[] = {const_cast<char*>("lp"), const_cast<char*>("-s"), const_cast<char*>("-o"),
+                       const_cast<char*>("document-format=text/plain"), nullptr};
+  int error = 0;
+  spooler = StartChild({.file = "lp", .arguments = arguments, .searchPath = true, .input = ends[0],
+                        .quiet = true, .deafToKeyboard = true},
+                       error);
   close(ends[0]);
-  if (spooler_ < 0) {
+  if (spooler < 0) {
     close(ends[1]);
     PendingIoError = kWriteFault;
     return;
   }
-  pipe_ = ends[1];
-  heldFor.store(pipe_);
+  spoolerInput = ends[1];
+  heldFor.store(spoolerInput);
+}
+
+}  // namespace
+
+void PrinterOutput::Open() {
+  spoolerInput = -1;
+  spooler = -1;
 }
 
 void PrinterOutput::WriteLine(std::string_view text) {
-  if (pipe_ < 0) StartSpooler();
-  if (pipe_ < 0) return;
+  if (spoolerInput < 0) StartSpooler();
+  if (spoolerInput < 0) return;
   char converted[PrintableFormCapacity(255) + 2];
   char* out = converted + PrintableForm(text, converted);
   *out++ = '\r';
@@ -126,19 +96,14 @@ void PrinterOutput::WriteLine(std::string_view text) {
 }
 
 void PrinterOutput::Close() {
-  if (pipe_ < 0) return;
+  if (spoolerInput < 0) return;
   if (!HandOverHeld()) PendingIoError = kWriteFault;
   heldFor.store(-1);
-  close(pipe_);
-  pipe_ = -1;
+  close(spoolerInput);
+  spoolerInput = -1;
   int status = 0;
-  while (waitpid(spooler_, &status, 0) < 0) {
-    if (errno != EINTR) {
-      PendingIoError = kWriteFault;
-      return;
-    }
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) PendingIoError = kWriteFault;
+  if (!WaitForChild(spooler, false, status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    PendingIoError = kWriteFault;
 }
 
 // A stop is under way with a status of its own; a spooler that fails now

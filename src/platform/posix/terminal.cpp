@@ -17,18 +17,20 @@
 #include <curses.h>
 #include <term.h>
 
+#include "platform/dos_codes.h"
 #include "platform/key_decoder.h"
+#include "platform/posix/terminal_description.h"
+#include "platform/posix/terminal_signals.h"
+#include "platform/posix/write_all.h"
 #include "platform/program_stop.h"
 #include "platform/screen_renderer.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal_reset.h"
 
 namespace {
 
 constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 constexpr int kEscapeTimeoutMs = 25;
-constexpr int kKeyboardFault = 161;  // 150 + read fault
-constexpr int kScreenFault = 160;    // 150 + write fault
 // Modes a child may have left behind that would upset the mirror: the
 // alternate screen, a scroll region, origin mode, no autowrap, insert mode, a
 // line-drawing character set, application cursor keys and keypad, mouse
@@ -52,16 +54,15 @@ struct ModeBytes {
   std::size_t size;
 };
 
-template <std::size_t length>
-constexpr ModeBytes ModeBytesOf(const char (&text)[length]) {
+constexpr ModeBytes ModeBytesOf(std::string_view first, std::string_view second = {}) {
   ModeBytes modes{};
-  for (std::size_t i = 0; i + 1 < length; ++i) modes.bytes[i] = text[i];
-  modes.size = length - 1;
+  for (char c : first) modes.bytes[modes.size++] = c;
+  for (char c : second) modes.bytes[modes.size++] = c;
   return modes;
 }
 
 ModeBytes keyModesOn = ModeBytesOf("\x1b[?1036h");
-ModeBytes givenBackModes = ModeBytesOf("\x1b[0m\x1b[?25h\x1b[?1036l");  // colours reset, cursor shown too
+ModeBytes givenBackModes = ModeBytesOf(kTerminalReset, "\x1b[?1036l");
 
 termios userModes;            // as found at the start
 bool haveUserModes = false;   // standard input is a terminal
@@ -99,23 +100,7 @@ void EnterRawMode() {
   tcsetattr(kInputFd, TCSANOW, &raw);
 }
 
-bool WriteAll(const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(kOutputFd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd ready{kOutputFd, POLLOUT, 0};
-        poll(&ready, 1, -1);
-        continue;
-      }
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
+bool WriteToTerminal(const char* data, std::size_t size) { return WriteAll(kOutputFd, data, size); }
 
 void MeasureTerminal() {
   winsize size{};
@@ -238,8 +223,8 @@ void StartTerminal() {
 
 void ShowOnTerminal(ConsoleModel& model) {
   if (!screenFits) {
-    if (!requestShown && !WriteAll(kEnlargeRequest, sizeof kEnlargeRequest - 1))
-      PendingIoError = kScreenFault;
+    if (!requestShown && !WriteToTerminal(kEnlargeRequest, sizeof kEnlargeRequest - 1))
+      PendingIoError = kWriteFault;
     requestShown = true;
     return;
   }
@@ -249,8 +234,8 @@ void ShowOnTerminal(ConsoleModel& model) {
   if (!picture.valid) output.Append(std::string_view(keyModesOn.bytes, keyModesOn.size));
   RenderChanges(model, picture, style, output);
   for (unsigned beeps = model.TakeBeeps(); beeps > 0; --beeps) output.Append('\a');
-  if (output.Size() > 0 && !WriteAll(output.View().data(), output.Size()))
-    PendingIoError = kScreenFault;
+  if (output.Size() > 0 && !WriteToTerminal(output.View().data(), output.Size()))
+    PendingIoError = kWriteFault;
 }
 
 KeyRead NextKeyCode(ConsoleModel& model) {
@@ -271,7 +256,7 @@ KeyRead NextKeyCode(ConsoleModel& model) {
     const int ready = poll(waits, 2, decoder.Incomplete() ? kEscapeTimeoutMs : -1);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      PendingIoError = kKeyboardFault;
+      PendingIoError = kReadFault;
       return {KeyRead::Kind::kFault};
     }
     if (ready == 0) {
@@ -287,7 +272,7 @@ KeyRead NextKeyCode(ConsoleModel& model) {
     const ssize_t count = read(kInputFd, &byte, 1);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) {
-      PendingIoError = kKeyboardFault;
+      PendingIoError = kReadFault;
       return {KeyRead::Kind::kFault};
     }
     decoder.Feed(byte);
@@ -298,14 +283,14 @@ bool BreakRequested() { return breakNoted != 0; }
 
 void HandOverTerminal() {
   rawWanted = 0;
-  if (!WriteAll(givenBackModes.bytes, givenBackModes.size)) PendingIoError = kScreenFault;
+  if (!WriteToTerminal(givenBackModes.bytes, givenBackModes.size)) PendingIoError = kWriteFault;
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
 }
 
 void TakeBackTerminal() {
   rawWanted = 1;
   EnterRawMode();
-  if (!WriteAll(kUndoChildModes, sizeof kUndoChildModes - 1)) PendingIoError = kScreenFault;
+  if (!WriteToTerminal(kUndoChildModes, sizeof kUndoChildModes - 1)) PendingIoError = kWriteFault;
   picture.valid = false;
   MeasureTerminal();
 }
@@ -320,6 +305,10 @@ std::string_view RestoredLineEnd() {
   const bool addsReturn = tcgetattr(kOutputFd, &modes) == 0 && (modes.c_oflag & OPOST) != 0 &&
                           (modes.c_oflag & ONLCR) != 0;
   return addsReturn ? "\n" : "\r\n";
+}
+
+void WriteOnRestoredTerminal(std::string_view text) {
+  [[maybe_unused]] auto ignored = write(kOutputFd, text.data(), text.size());
 }
 
 int TerminfoColours() { return terminfoColours; }

@@ -6,32 +6,35 @@
 
 #include "platform/dos_error_codes.h"
 #include "platform/dos_file_names.h"
+#include "platform/posix/uninterrupted.h"
 #include "platform/program_stop.h"
 
+namespace {
+
+int Descriptor(std::intptr_t file) { return static_cast<int>(file); }
+
+}  // namespace
+
 void TextReader::Open(const char* name) {
-  char file[kDosNameCapacity];
-  FindDosFile(name, file);
+  char found[kDosNameCapacity];
+  FindDosFile(name, found);
   next_ = size_ = 0;
-  fd_ = open(file, O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) PendingIoError = DosCodeOf(errno);
+  file_ = open(found, O_RDONLY | O_CLOEXEC);
+  if (file_ < 0) PendingIoError = DosCodeOf(errno);
 }
 
 bool TextReader::Fill() {
   next_ = size_ = 0;
-  for (;;) {
-    const ssize_t got = read(fd_, block_, kBlockSize);
-    if (got >= 0) {
-      size_ = static_cast<std::size_t>(got);
-      return got > 0;
-    }
-    if (errno != EINTR) {
-      PendingIoError = DosCodeOf(errno);
-      return false;
-    }
+  const ssize_t got = Uninterrupted([&] { return read(Descriptor(file_), block_, kBlockSize); });
+  if (got < 0) {
+    PendingIoError = DosCodeOf(errno);
+    return false;
   }
+  size_ = static_cast<std::size_t>(got);
+  return got > 0;
 }
 
 void TextReader::Close() {
-  if (fd_ >= 0 && close(fd_) != 0) PendingIoError = DosCodeOf(errno);
-  fd_ = -1;
+  if (file_ >= 0 && close(Descriptor(file_)) != 0) PendingIoError = DosCodeOf(errno);
+  file_ = -1;
 }

@@ -1,5 +1,6 @@
 #include "platform/dos_directory.h"
 
+#include "platform/dos_codes.h"
 #include "platform/dos_error_codes.h"
 #include "platform/program_stop.h"
 #include "platform/windows/wide_text.h"
@@ -7,8 +8,6 @@
 
 namespace {
 
-constexpr int kPathNotFound = 3;
-constexpr int kInvalidDrive = 15;
 constexpr DWORD kLongestPath = 32768;
 
 // Drive 1 is A:, 3 is C:.

@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/terminal.h"
-#include "platform/terminal_signals.h"
+#include "platform/windows/terminal_signals.h"
 #include "platform/windows/windows_api.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "platform/printer_output.h"
 
+#include "platform/dos_codes.h"
 #include "platform/printable_form.h"
 #include "platform/program_stop.h"
 #include "platform/windows/windows_api.h"
@@ -7,8 +8,6 @@
 #include <winspool.h>
 
 namespace {
-
-constexpr int kWriteFault = 160;
 
 // The spooler's job of the printing run; one run prints at a time.
 HANDLE printer = nullptr;
@@ -57,3 +56,6 @@ void PrinterOutput::Close() {
   printer = nullptr;
   if (!ended || !closed) PendingIoError = kWriteFault;
 }
+
+// Every line is the spooler's before WriteLine returns: nothing is held back.
+void HandOverPrinterOutput() {}

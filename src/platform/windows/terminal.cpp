@@ -4,8 +4,9 @@
 #include <cstddef>
 
 #include "platform/cp437.h"
+#include "platform/dos_codes.h"
 #include "platform/program_stop.h"
-#include "platform/terminal_signals.h"
+#include "platform/windows/terminal_signals.h"
 #include "platform/windows/console_key_mapper.h"
 #include "platform/windows/windows_api.h"
 
@@ -15,8 +16,6 @@ static_assert(kRightAltPressed == RIGHT_ALT_PRESSED && kLeftAltPressed == LEFT_A
 
 namespace {
 
-constexpr int kKeyboardFault = 161;  // 150 + read fault
-constexpr int kScreenFault = 160;    // 150 + write fault
 constexpr wchar_t kEnlargeRequest[] = L"The Kiro*Vex menu needs a console of 80 x 25. Please enlarge it.";
 
 HANDLE input = INVALID_HANDLE_VALUE;
@@ -78,7 +77,7 @@ void ShowEnlargeRequest() {
   FillConsoleOutputAttribute(output, userBuffer.wAttributes, cells, start, &done);
   SetConsoleCursorPosition(output, start);
   if (!WriteConsoleW(output, kEnlargeRequest, sizeof kEnlargeRequest / sizeof kEnlargeRequest[0] - 1, &done, nullptr))
-    PendingIoError = kScreenFault;
+    PendingIoError = kWriteFault;
 }
 
 // The rectangle of cells that differ from what the console shows, painted in one call.
@@ -180,7 +179,7 @@ void ShowOnTerminal(ConsoleModel& model) {
   for (unsigned beeps = model.TakeBeeps(); beeps > 0; --beeps) MessageBeep(MB_OK);
   const COORD cursor{static_cast<SHORT>(origin.X + model.ScreenCursorColumn() - 1),
                      static_cast<SHORT>(origin.Y + model.ScreenCursorRow() - 1)};
-  if (!PaintChanges(model) || !SetConsoleCursorPosition(output, cursor)) PendingIoError = kScreenFault;
+  if (!PaintChanges(model) || !SetConsoleCursorPosition(output, cursor)) PendingIoError = kWriteFault;
 }
 
 KeyRead NextKeyCode(ConsoleModel& model) {
@@ -197,12 +196,12 @@ KeyRead NextKeyCode(ConsoleModel& model) {
         const DWORD ready = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
         if (ready == WAIT_OBJECT_0 + 1) continue;
         if (ready != WAIT_OBJECT_0) {
-          PendingIoError = kKeyboardFault;
+          PendingIoError = kReadFault;
           return {KeyRead::Kind::kFault};
         }
       }
       if (!(inputIsConsole ? ReadConsoleKey(model, key) : ReadPipedKey(key))) {
-        PendingIoError = kKeyboardFault;
+        PendingIoError = kReadFault;
         return {KeyRead::Kind::kFault};
       }
     }
@@ -222,6 +221,14 @@ void HandOverTerminal() { GiveConsoleBack(); }
 void TakeBackTerminal() { TakeConsole(); }
 
 void RestoreTerminal() { GiveConsoleBack(); }
+
+// Windows ends a line of text with CR LF.
+std::string_view RestoredLineEnd() { return "\r\n"; }
+
+void WriteOnRestoredTerminal(std::string_view text) {
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
 
 void NoteBreakSignal() {
   breakNoted = 1;

@@ -18,13 +18,13 @@ void TextReader::Open(const char* name) {
   wchar_t wide[kDosNameCapacity];
   WidenCp437(file, wide, kDosNameCapacity);
   next_ = size_ = 0;
-  fd_ = _wopen(wide, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-  if (fd_ < 0) PendingIoError = DosCodeOf(static_cast<int>(_doserrno));
+  file_ = _wopen(wide, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  if (file_ < 0) PendingIoError = DosCodeOf(static_cast<int>(_doserrno));
 }
 
 bool TextReader::Fill() {
   next_ = size_ = 0;
-  const int got = _read(fd_, block_, static_cast<unsigned>(kBlockSize));
+  const int got = _read(static_cast<int>(file_), block_, static_cast<unsigned>(kBlockSize));
   if (got < 0) {
     PendingIoError = DosCodeOf(static_cast<int>(_doserrno));
     return false;
@@ -34,6 +34,6 @@ bool TextReader::Fill() {
 }
 
 void TextReader::Close() {
-  if (fd_ >= 0 && _close(fd_) != 0) PendingIoError = DosCodeOf(static_cast<int>(_doserrno));
-  fd_ = -1;
+  if (file_ >= 0 && _close(static_cast<int>(file_)) != 0) PendingIoError = DosCodeOf(static_cast<int>(_doserrno));
+  file_ = -1;
 }

@@ -1,8 +1,7 @@
 // The console over the fake's model; keys from its script.
-#include <charconv>
-
 #include "fake_platform.h"
 #include "platform/console.h"
+#include "platform/number_text.h"
 
 void SetWindow(int left, int top, int right, int bottom) { Fake.screen.SetWindow(left, top, right, bottom); }
 
@@ -21,9 +20,8 @@ void WriteText(std::string_view text) { Fake.screen.WriteText(text); }
 void WriteChar(std::uint8_t code) { Fake.screen.WriteChar(code); }
 
 void WriteNumber(long value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  WriteText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  char text[kNumberTextCapacity];
+  WriteText(std::string_view(text, static_cast<std::size_t>(FormatNumber(text, value) - text)));
 }
 
 void EndLine() { WriteText("\r\n"); }

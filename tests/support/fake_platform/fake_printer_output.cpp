@@ -1,13 +1,8 @@
 // A printer that keeps the lines it gets and fails where the script says.
 #include "fake_platform.h"
+#include "platform/dos_codes.h"
 #include "platform/printer_output.h"
 #include "platform/program_stop.h"
-
-namespace {
-
-constexpr int kWriteFault = 160;
-
-}  // namespace
 
 void PrinterOutput::Open() { ++Fake.printerOpens; }
 

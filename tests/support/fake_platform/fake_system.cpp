@@ -2,16 +2,11 @@
 #include "fake_platform.h"
 #include "platform/adapter_detection.h"
 #include "platform/console.h"
+#include "platform/dos_codes.h"
 #include "platform/dos_directory.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/program_stop.h"
 #include "platform/run_program.h"
-
-namespace {
-
-constexpr int kFileNotFound = 2;
-
-}  // namespace
 
 void RunProgram(std::string_view path, std::string_view commandTail) {
   Fake.programRuns.push_back({std::string(path), std::string(commandTail), Fake.vectorsSwapped});

@@ -1,0 +1,77 @@
+#include "platform/posix/child_process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/posix/child_signals.h"
+#include "platform/posix/uninterrupted.h"
+
+extern char** environ;
+
+namespace {
+
+// Only async-signal-safe calls here: the child of a fork has the parent's
+// memory but not its other threads.
+[[noreturn]] void BecomeChild(const ChildStart& start, const sigset_t& mask, int report) {
+  ApplySavedVectorsInChild(start.deafToKeyboard);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  if (start.input >= 0) dup2(start.input, STDIN_FILENO);
+  if (start.quiet) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    if (quiet > STDERR_FILENO) close(quiet);
+  }
+  if (start.searchPath)
+    execvpe(start.file, start.arguments, environ);
+  else
+    execve(start.file, start.arguments, environ);
+  const int error = errno;
+  [[maybe_unused]] auto ignored = write(report, &error, sizeof error);
+  _exit(127);
+}
+
+}  // namespace
+
+pid_t StartChild(const ChildStart& start, int& error) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    error = errno;
+    return -1;
+  }
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, &before);
+  const pid_t child = fork();
+  if (child == 0) BecomeChild(start, before, report[1]);
+  const int forkError = errno;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  close(report[1]);
+  if (child < 0) {
+    close(report[0]);
+    error = forkError;
+    return -1;
+  }
+
+  int execError = 0;
+  const ssize_t got = Uninterrupted([&] { return read(report[0], &execError, sizeof execError); });
+  close(report[0]);
+  if (got != sizeof execError) return child;
+  int status = 0;
+  WaitForChild(child, false, status);
+  error = execError;
+  return -1;
+}
+
+bool WaitForChild(pid_t child, bool followStops, int& status) {
+  for (;;) {
+    if (Uninterrupted([&] { return waitpid(child, &status, followStops ? WUNTRACED : 0); }) < 0)
+      return false;
+    if (!WIFSTOPPED(status)) return true;
+    StopAfterTheChild();
+    kill(child, SIGCONT);
+  }
+}
