@@ -50,39 +50,33 @@ static_assert(sizeof kLowAscii == 33 && sizeof kHighAscii == 129);
 // cut-off sequence).
 char32_t DecodeUtf8(std::string_view bytes, std::size_t& length) {
   length = 0;
-  const auto lead = static_cast<std::uint8_t>(bytes[0]);
-  std::size_t following;
-  char32_t character;
-  std::uint8_t low = 0x80, high = 0xBF;  // the first continuation byte's range
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    following = 1;
-    character = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    following = 2;
-    character = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    following = 3;
-    character = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() <= following) return 0;
-  for (std::size_t i = 1; i <= following; ++i) {
+  const std::optional<Utf8Lead> lead = ReadUtf8Lead(static_cast<std::uint8_t>(bytes[0]));
+  if (!lead || bytes.size() <= lead->following) return 0;
+  char32_t character = lead->bits;
+  std::uint8_t low = lead->low, high = lead->high;
+  for (std::size_t i = 1; i <= lead->following; ++i) {
     const auto next = static_cast<std::uint8_t>(bytes[i]);
     if (next < low || next > high) return 0;
     character = (character << 6) | (next & 0x3F);
     low = 0x80;
     high = 0xBF;
   }
-  length = following + 1;
+  length = lead->following + 1u;
   return character;
 }
 
 }  // namespace
+
+std::optional<Utf8Lead> ReadUtf8Lead(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return Utf8Lead{1, lead & 0x1Fu, 0x80, 0xBF};
+  if (lead >= 0xE0 && lead <= 0xEF)
+    return Utf8Lead{2, lead & 0x0Fu, static_cast<std::uint8_t>(lead == 0xE0 ? 0xA0 : 0x80),
+                    static_cast<std::uint8_t>(lead == 0xED ? 0x9F : 0xBF)};
+  if (lead >= 0xF0 && lead <= 0xF4)
+    return Utf8Lead{3, lead & 0x07u, static_cast<std::uint8_t>(lead == 0xF0 ? 0x90 : 0x80),
+                    static_cast<std::uint8_t>(lead == 0xF4 ? 0x8F : 0xBF)};
+  return std::nullopt;
+}
 
 char Cp437Ascii(std::uint8_t code) {
   if (code < 32) return kLowAscii[code];

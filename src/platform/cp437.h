@@ -2,6 +2,7 @@
 // Code page 437 as the screen and the printer show it.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // The Unicode character of each code, the glyphs of the control codes
@@ -16,6 +17,17 @@ std::size_t Cp437ToUtf8(std::uint8_t code, char* out);
 
 // The code of a Unicode character, or -1 when code page 437 has none.
 int Cp437FromUnicode(char32_t character);
+
+// What the lead byte of a UTF-8 sequence says: how many bytes follow, the
+// character's bits it carries, and the range of the first byte that follows
+// (narrower after some leads, to refuse overlong forms, surrogates and code
+// points past U+10FFFF). Nothing for a byte that cannot lead.
+struct Utf8Lead {
+  std::uint8_t following;
+  char32_t bits;
+  std::uint8_t low, high;
+};
+std::optional<Utf8Lead> ReadUtf8Lead(std::uint8_t lead);
 
 // The code page 437 text of UTF-8 bytes, written into out (room for as many
 // codes as there are bytes); returns the count. ASCII stays as it is. A

@@ -374,31 +374,21 @@ void KeyDecoder::FeedMouseReport(std::uint8_t byte) {
 }
 
 void KeyDecoder::StartUtf8(std::uint8_t lead, bool discard) {
-  // The second byte's range excludes overlong forms, which would let one
-  // character in under two encodings. Surrogates and code points above
-  // U+10FFFF need no check: none of them is in code page 437.
-  utf8Low_ = 0x80;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    utf8Left_ = 1;
-    utf8Code_ = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    utf8Left_ = 2;
-    utf8Code_ = lead & 0x0F;
-    if (lead == 0xE0) utf8Low_ = 0xA0;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    utf8Left_ = 3;
-    utf8Code_ = lead & 0x07;
-    if (lead == 0xF0) utf8Low_ = 0x90;
-  } else {
+  const std::optional<Utf8Lead> read = ReadUtf8Lead(lead);
+  if (!read) {
     state_ = State::kGround;  // not a lead byte: dropped
     return;
   }
+  utf8Left_ = read->following;
+  utf8Code_ = read->bits;
+  utf8Low_ = read->low;
+  utf8High_ = read->high;
   utf8Discard_ = discard;
   state_ = State::kUtf8;
 }
 
 void KeyDecoder::FeedUtf8(std::uint8_t byte) {
-  if (byte < utf8Low_ || byte > 0xBF) {
+  if (byte < utf8Low_ || byte > utf8High_) {
     // The character is broken; the byte may well start the next key.
     state_ = State::kGround;
     Feed(byte);
@@ -406,6 +396,7 @@ void KeyDecoder::FeedUtf8(std::uint8_t byte) {
   }
   utf8Code_ = (utf8Code_ << 6) | (byte & 0x3F);
   utf8Low_ = 0x80;
+  utf8High_ = 0xBF;
   if (--utf8Left_ > 0) return;
   state_ = State::kGround;
   if (utf8Discard_) return;

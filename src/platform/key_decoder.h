@@ -88,8 +88,9 @@ class KeyDecoder {
 
   char32_t utf8Code_ = 0;
   std::uint8_t utf8Left_ = 0;
-  std::uint8_t utf8Low_ = 0;  // the next continuation byte's lowest value:
-                               // higher after some leads, to refuse overlong forms
+  // The next continuation byte's range: narrower after some leads.
+  std::uint8_t utf8Low_ = 0;
+  std::uint8_t utf8High_ = 0;
   bool utf8Discard_ = false;  // Alt with a character that has no Alt code
 
   bool utf8_;
