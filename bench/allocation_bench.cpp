@@ -54,7 +54,7 @@ class SharedCounters {
 
 int PagesOf(char documentKey) {
   TerminalSession session(OnTheDemoDisk(ProgramPath()));
-  const auto menu = [&] { return session.Text(22, 31, 19) == "  Your selection?  "; };
+  const auto menu = [&] { return session.Text({31, 22}, 19) == "  Your selection?  "; };
   if (!session.WaitFor(menu)) throw std::runtime_error("no menu:\n" + session.ScreenText());
   const auto prompt = [&] {
     const std::string row = session.RowText(24);
@@ -128,7 +128,7 @@ AllocationFigures CountAllocations(int menuPasses) {
   // that every screen is shown rather than typed past. A flush may come in
   // parts: an answer is whole once the output has gone quiet; after a
   // printing run, once the menu is back.
-  const auto menu = [&] { return session.Text(22, 31, 19) == "  Your selection?  "; };
+  const auto menu = [&] { return session.Text({31, 22}, 19) == "  Your selection?  "; };
   Clock::time_point lastByte;
   if (!WaitForPaint(session, menu, lastByte)) throw std::runtime_error("the counted run shows no menu");
   for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -47,7 +47,7 @@ void Await(TerminalSession& session, const std::function<bool()>& condition, con
 }
 
 bool AtMenu(const TerminalSession& session) {
-  return session.Text(22, 31, 19) == "  Your selection?  " && session.CursorRow() == 22;
+  return session.Text({31, 22}, 19) == "  Your selection?  " && session.CursorRow() == 22;
 }
 
 bool Shows(const TerminalSession& session, const std::string& text) {

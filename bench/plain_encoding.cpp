@@ -107,8 +107,8 @@ Screen CaptureScreen(const TerminalSession& session) {
   for (int row = 1; row <= Screen::kRows; ++row)
     for (int column = 1; column <= Screen::kColumns; ++column)
       screen.cells[static_cast<std::size_t>((row - 1) * Screen::kColumns + column - 1)] = {
-          session.Glyph(row, column), session.Foreground(row, column),
-          session.Background(row, column)};
+          session.Glyph({column, row}), session.Foreground({column, row}),
+          session.Background({column, row})};
   screen.cursorColumn = session.CursorColumn();
   screen.cursorRow = session.CursorRow();
   return screen;
