@@ -181,7 +181,9 @@ class Matrix : public ::testing::TestWithParam<std::tuple<TerminalCase, Scenario
 
   std::string State(const std::string& name) const { return (scratch.Path() / name).string(); }
 
-  TestDisk disk;
+  // Under /tmp whatever TMPDIR is, so that the exit screen's CD direction
+  // stays on its one row.
+  TestDisk disk{"/tmp"};
   TestDisk scratch;  // the emulator's sockets and the shell's notes
 };
 
