@@ -95,8 +95,9 @@ TEST_F(WineMenuTest, ExitAtTheRootOfTheDriveSaysHowToComeBack) {
 }
 
 TEST_F(WineMenuTest, ExitFromADirectoryNamesTheWholePathBelowTheDrive) {
-  std::filesystem::create_directories(disk.Path() / "GAMES");
-  Start({.directory = (disk.Path() / "GAMES").string()});
+  // Under /tmp whatever TMPDIR is, so that the direction stays on its one row.
+  const TestDisk games{"/tmp"};
+  Start({.directory = games.Path().string()});
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 0);
@@ -104,7 +105,7 @@ TEST_F(WineMenuTest, ExitFromADirectoryNamesTheWholePathBelowTheDrive) {
   EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
   // Wine's drive Z: is the Unix root.
   const std::string instruction = "To get to the program directory, type: CD " +
-                                  WinePath(disk.Path() / "GAMES").substr(2) + " <ENTER>";
+                                  WinePath(games.Path()).substr(2) + " <ENTER>";
   EXPECT_EQ(session->Text({1, 6}, static_cast<int>(instruction.size())), instruction);
   EXPECT_EQ(session->Text({1, 7}, 41), "Then type KIROVEX <ENTER> to run programs");
   ExpectCursor(*session, {1, 8});
