@@ -18,21 +18,13 @@ namespace {
 // The choices besides the programs, in the right-hand column.
 struct OtherChoice {
   char key;
-  std::string_view name;
+  std::string_view label;
 };
 
 constexpr OtherChoice kOtherChoices[] = {
     {'O', "Kiro*Vex Catalog"}, {'D', "Documentation"}, {'R', "Registration"},
     {'T', "Technical Support"}, {'E', "Exit to DOS"},
 };
-
-constexpr auto kValidKeys = [] {
-  std::array<char, std::size(kProgramTable) + std::size(kOtherChoices)> keys{};
-  auto next = keys.begin();
-  for (const ProgramEntry& program : kProgramTable) *next++ = program.key;
-  for (const OtherChoice& choice : kOtherChoices) *next++ = choice.key;
-  return keys;
-}();
 
 constexpr std::size_t kEntryWidth = 25;
 using EntryText = std::array<char, kEntryWidth>;
@@ -48,18 +40,23 @@ constexpr EntryText MenuEntry(char key, std::string_view name) {
   return text;
 }
 
-constexpr auto kProgramEntries = [] {
-  std::array<EntryText, std::size(kProgramTable)> entries{};
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    entries[i] = MenuEntry(kProgramTable[i].key, kProgramTable[i].label);
+// The entries of a column, one for each row of its table.
+template <class Row, std::size_t Count>
+constexpr std::array<EntryText, Count> EntriesOf(const Row (&rows)[Count]) {
+  std::array<EntryText, Count> entries{};
+  for (std::size_t i = 0; i < Count; ++i) entries[i] = MenuEntry(rows[i].key, rows[i].label);
   return entries;
-}();
+}
 
-constexpr auto kOtherEntries = [] {
-  std::array<EntryText, std::size(kOtherChoices)> entries{};
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    entries[i] = MenuEntry(kOtherChoices[i].key, kOtherChoices[i].name);
-  return entries;
+constexpr auto kProgramEntries = EntriesOf(kProgramTable);
+constexpr auto kOtherEntries = EntriesOf(kOtherChoices);
+
+constexpr auto kValidKeys = [] {
+  std::array<char, std::size(kProgramTable) + std::size(kOtherChoices)> keys{};
+  auto next = keys.begin();
+  for (const ProgramEntry& program : kProgramTable) *next++ = program.key;
+  for (const OtherChoice& choice : kOtherChoices) *next++ = choice.key;
+  return keys;
 }();
 
 constexpr std::string_view View(const EntryText& text) { return {text.data(), text.size()}; }

@@ -38,7 +38,7 @@ std::vector<std::string> operator+(std::vector<std::string> lines, const std::ve
 
 struct PagingCase {
   const char* name;
-  DocumentSpec spec;
+  DocumentSpec document;
   std::string bytes;
   std::vector<Page> pages;  // the screen at each prompt
 };
@@ -48,9 +48,9 @@ void PrintTo(const PagingCase& c, std::ostream* out) { *out << c.name; }
 class Paging : public FakePlatformTest, public ::testing::WithParamInterface<PagingCase> {};
 
 TEST_P(Paging, ShowsItsPages) {
-  Fake.documents[GetParam().spec.FileName] = GetParam().bytes;
+  Fake.documents[GetParam().document.FileName] = GetParam().bytes;
   Type("0123456789");
-  EXPECT_EQ(RunScenario([] { PageDocument(GetParam().spec); }), kReturned);
+  EXPECT_EQ(RunScenario([] { PageDocument(GetParam().document); }), kReturned);
   std::vector<Page> pages;
   for (const ConsoleModel& screen : Fake.screensAtKeyReads) pages.push_back(Rows(screen));
   EXPECT_EQ(pages, GetParam().pages);

@@ -17,7 +17,7 @@ const std::string kPrinting = "Printing . . . ";
 
 struct PrintCase {
   const char* name;
-  DocumentSpec spec;
+  DocumentSpec document;
   std::string bytes;
   std::vector<std::string> printed;
 };
@@ -27,8 +27,8 @@ void PrintTo(const PrintCase& c, std::ostream* out) { *out << c.name; }
 class PrintedLines : public FakePlatformTest, public ::testing::WithParamInterface<PrintCase> {};
 
 TEST_P(PrintedLines, AreTheDocumentsWithoutMarkers) {
-  Fake.documents[GetParam().spec.FileName] = GetParam().bytes;
-  EXPECT_EQ(RunScenario([] { PrintDocument(GetParam().spec); }), kReturned);
+  Fake.documents[GetParam().document.FileName] = GetParam().bytes;
+  EXPECT_EQ(RunScenario([] { PrintDocument(GetParam().document); }), kReturned);
   EXPECT_EQ(Fake.printedLines, GetParam().printed);
   EXPECT_EQ(Fake.printerOpens, 1);
   EXPECT_EQ(Fake.printerCloses, 1);

@@ -24,6 +24,7 @@
 #include "ending.h"
 #include "write_all.h"
 #include "pty_child.h"
+#include "user_shell.h"
 #include "xvfb_display.h"
 
 namespace {
@@ -115,12 +116,7 @@ class Xterm : public WindowedEmulator {
     }, "no window id");
     window_ = std::stoul(id, nullptr, 16);
 
-    SessionOptions options;
-    options.program = "/bin/sh";
-    options.arguments = {script};
-    options.setEnvironment = kUserEnvironment;
-    options.setEnvironment.emplace_back("TERM", "xterm-256color");
-    program_ = StartOnPty(options);
+    program_ = StartUserShell(script);
   }
 
   ~Xterm() override {

@@ -2,8 +2,6 @@
 // bytes to the node script and its screens back.
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,8 +12,10 @@
 
 #include "child_process.h"
 #include "emulator.h"
+#include "ending.h"
 #include "write_all.h"
 #include "pty_child.h"
+#include "user_shell.h"
 
 namespace {
 
@@ -48,26 +48,13 @@ class XtermJs : public Emulator {
                         .endWithParentThread = true});
     if (fcntl(toNode_.Get(), F_SETFL, O_NONBLOCK) != 0) ThrowErrno("fcntl");
 
-    SessionOptions options;
-    options.program = "/bin/sh";
-    options.arguments = {script};
-    // A terminal in a browser or an editor announces itself so.
-    options.setEnvironment = kUserEnvironment;
-    options.setEnvironment.emplace_back("TERM", "xterm-256color");
-    pty_ = StartOnPty(options);
+    pty_ = StartUserShell(script);
   }
 
   ~XtermJs() override {
-    kill(pty_.pid, SIGKILL);
-    int status;
-    while (waitpid(pty_.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    EndChild(pty_.pid);
     toNode_.Reset();  // node ends at the end of its input
-    if (waitpid(node_, &status, WNOHANG) == 0) {
-      kill(node_, SIGKILL);
-      while (waitpid(node_, &status, 0) < 0 && errno == EINTR) {
-      }
-    }
+    EndChild(node_);
   }
 
   void Type(std::string_view bytes) override { WriteAll(pty_.master.Get(), bytes, "pty master"); }

@@ -1,0 +1,9 @@
+#pragma once
+// The user's shell running the menu's wrapper on a pty of the test's, for the
+// emulators that are the terminal of a pty the test holds: as those
+// terminals announce themselves, TERM=xterm-256color.
+#include <string>
+
+#include "pty_child.h"
+
+PtyChild StartUserShell(const std::string& script);
