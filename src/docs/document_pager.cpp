@@ -34,7 +34,7 @@ void PageDocument(const DocumentSpec& documentSpec) {
     // let the rest of the document scroll by unseen.
     if (CursorRow() >= kPageFullRow) WaitForMore();
     ReadDocumentLine(document);
-    if (documentSpec.SkipFormFeedLines && DocumentLine.View() == kFormFeedLine) ReadDocumentLine(document);
+    if (documentSpec.SkipFormFeedLines && DocumentLine.View() == FormFeedLine) ReadDocumentLine(document);
     if (DocumentLine.View() == PageBreakMarker) {
       WaitForMore();
       ReadDocumentLine(document);

@@ -12,4 +12,4 @@ constexpr DocumentSpec kDiskDocument{"DISK.DOC", true};
 
 // Ends a page on the screen; never shown, never printed.
 constexpr std::string_view PageBreakMarker = "***NEXT SCREEN***";
-constexpr std::string_view kFormFeedLine = "\f";
+constexpr std::string_view FormFeedLine = "\f";

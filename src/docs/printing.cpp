@@ -16,7 +16,7 @@ void PrintDocument(const DocumentSpec& documentSpec) {
   ClearWindow();
   MoveCursor(32, 12);
   WriteText("Printing . . . ");
-  ShowConsole();
+  FlushConsole();
   IoFailureStop();
   document.Open(documentSpec.FileName);
   IoFailureStop();

@@ -1,20 +1,20 @@
 #include "platform/console.h"
 
+#include "platform/console_screen.h"
 #include "platform/dos_codes.h"
-#include "platform/number_text.h"
+#include "platform/engine/number_text.h"
 #include "platform/program_stop.h"
 #include "platform/terminal.h"
 
 namespace {
 
-ConsoleModel screen;
 // The scan code of a key without a character whose 0 has been read.
 std::uint8_t owedScanCode = 0;
 bool scanCodeOwed = false;
 
 [[noreturn]] void CtrlBreakStop() {
-  screen.WriteText("^C");
-  screen.WriteText("\r\n");
+  ConsoleScreen.WriteText("^C");
+  ConsoleScreen.WriteText("\r\n");
   StopProgram(kBreakExitCode);
 }
 
@@ -27,29 +27,29 @@ void CheckBreak() {
 
 void StartConsole() { StartTerminal(); }
 
-void SetWindow(int left, int top, int right, int bottom) { screen.SetWindow(left, top, right, bottom); }
+void SetWindow(int left, int top, int right, int bottom) { ConsoleScreen.SetWindow(left, top, right, bottom); }
 
 void ClearWindow() {
   CheckBreak();
-  screen.ClearWindow();
+  ConsoleScreen.ClearWindow();
 }
 
-void MoveCursor(int column, int row) { screen.MoveCursor(column, row); }
+void MoveCursor(int column, int row) { ConsoleScreen.MoveCursor(column, row); }
 
-int CursorRow() { return screen.CursorRow(); }
+int CursorRow() { return ConsoleScreen.CursorRow(); }
 
-void SetTextColour(int colour) { screen.SetTextColour(colour); }
+void SetTextColour(int colour) { ConsoleScreen.SetTextColour(colour); }
 
-void SetBackColour(int colour) { screen.SetBackColour(colour); }
+void SetBackColour(int colour) { ConsoleScreen.SetBackColour(colour); }
 
 void WriteText(std::string_view text) {
   CheckBreak();
-  screen.WriteText(text);
+  ConsoleScreen.WriteText(text);
 }
 
 void WriteChar(std::uint8_t code) {
   CheckBreak();
-  screen.WriteChar(code);
+  ConsoleScreen.WriteChar(code);
 }
 
 void WriteNumber(long value) {
@@ -65,7 +65,7 @@ std::uint8_t ReadKeyChar() {
     scanCodeOwed = false;
     return owedScanCode;
   }
-  const KeyRead read = NextKeyCode(screen);
+  const KeyRead read = ReadKeyShowingScreen(ConsoleScreen);
   switch (read.kind) {
     case KeyRead::Kind::kBreak:
       CtrlBreakStop();
@@ -81,5 +81,3 @@ std::uint8_t ReadKeyChar() {
   scanCodeOwed = true;
   return 0;
 }
-
-void ShowConsole() { ShowOnTerminal(screen); }

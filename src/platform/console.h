@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/console_screen.h"
 
 // The window is the whole screen; light grey on black is selected until the
 // system chooses its colours.
@@ -29,6 +30,3 @@ std::uint8_t ReadKeyChar();
 constexpr char UpperCaseKey(std::uint8_t code) {
   return static_cast<char>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
 }
-
-// Puts everything written so far on the terminal.
-void ShowConsole();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "platform/engine/cp437.h"
 
 DirectoryText DosTextOfPath(std::string_view path, bool utf8) {
   constexpr std::string_view kRoot = "C:\\";

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/cp437.h"
+#include "platform/engine/cp437.h"
 
 std::size_t PrintableForm(std::string_view text, char* out) {
   char* end = out;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/console_screen.h"
 #include "platform/executable_image.h"
 #include "platform/printer_output.h"
 #include "platform/runtime_error_report.h"
@@ -13,7 +13,7 @@
 int PendingIoError = 0;
 
 void StopProgram(int exitCode) {
-  ShowConsole();
+  FlushConsole();
   RestoreTerminal();
   HandOverPrinterOutput();
   std::exit(exitCode);
@@ -23,7 +23,7 @@ void IoFailureStop() {
   if (PendingIoError == 0) return;
   const std::uint32_t place = OffsetInExecutable(__builtin_return_address(0));
   const int code = PendingIoError;
-  ShowConsole();
+  FlushConsole();
   RestoreTerminal();
 
   char report[kRuntimeErrorReportSize];

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console_model.h"
-#include "platform/pc_keys.h"
+#include "platform/engine/console_model.h"
+#include "platform/engine/pc_keys.h"
 
 // Takes the terminal: its modes for single keys, its character set and
 // colours, the size. Standard input may be a pipe.
@@ -27,7 +27,7 @@ struct KeyRead {
 
 // Waits for the next key, keeping the terminal up to date with the model
 // meanwhile (repaints after a resize or a resume).
-KeyRead NextKeyCode(ConsoleModel& model);
+KeyRead ReadKeyShowingScreen(ConsoleModel& model);
 
 // Ctrl-C came as a signal and is not yet acted on.
 bool BreakRequested();

@@ -2,7 +2,7 @@
 // The menu's colours: every text in white on blue, the frame's shading in red
 // on black.
 #include "platform/console.h"
-#include "platform/pc_colours.h"
+#include "platform/engine/pc_colours.h"
 
 inline void SelectMenuColours() {
   SetTextColour(kWhite);

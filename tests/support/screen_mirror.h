@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_model.h"
-#include "platform/cp437.h"
-#include "platform/screen_renderer.h"
+#include "platform/engine/console_model.h"
+#include "platform/engine/cp437.h"
+#include "platform/engine/screen_renderer.h"
 
 class Emulator {
  public:

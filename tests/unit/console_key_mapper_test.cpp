@@ -1,4 +1,4 @@
-#include "platform/windows/console_key_mapper.h"
+#include "platform/engine/console_key_mapper.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "platform/engine/key_decoder.h"
 
 namespace {
 

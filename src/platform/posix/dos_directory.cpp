@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "platform/dos_codes.h"
-#include "platform/dos_error_codes.h"
+#include "platform/error_to_dos_code.h"
 #include "platform/dos_path_text.h"
 #include "platform/program_stop.h"
 

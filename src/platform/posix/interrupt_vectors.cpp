@@ -3,7 +3,7 @@
 #include <csignal>
 #include <cstddef>
 
-#include "platform/console.h"
+#include "platform/console_screen.h"
 #include "platform/posix/child_signals.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/printer_output.h"
@@ -104,7 +104,7 @@ void HookInterrupts() {
 // reported. StopAfterTheChild stops it once instead.
 void SwapInterruptVectors() {
   if (!childRunning) {
-    ShowConsole();
+    FlushConsole();
     HandOverTerminal();
     ApplySavedVectors();
     Install(SIGINT, SIG_IGN);

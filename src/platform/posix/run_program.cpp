@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "platform/dos_error_codes.h"
+#include "platform/error_to_dos_code.h"
 #include "platform/dos_file_names.h"
 #include "platform/posix/child_process.h"
 

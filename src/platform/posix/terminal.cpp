@@ -18,13 +18,13 @@
 #include <term.h>
 
 #include "platform/dos_codes.h"
-#include "platform/key_decoder.h"
+#include "platform/engine/key_decoder.h"
 #include "platform/posix/terminal_description.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/posix/write_all.h"
 #include "platform/program_stop.h"
-#include "platform/screen_renderer.h"
-#include "platform/terminal_reset.h"
+#include "platform/engine/screen_renderer.h"
+#include "platform/engine/terminal_reset.h"
 
 namespace {
 
@@ -238,7 +238,7 @@ void ShowOnTerminal(ConsoleModel& model) {
     PendingIoError = kWriteFault;
 }
 
-KeyRead NextKeyCode(ConsoleModel& model) {
+KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
   for (;;) {
     if (breakNoted) return {KeyRead::Kind::kBreak};
     // Too small a screen acts on no key but Ctrl-Break.

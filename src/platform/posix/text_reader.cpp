@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/dos_error_codes.h"
+#include "platform/error_to_dos_code.h"
 #include "platform/dos_file_names.h"
 #include "platform/posix/uninterrupted.h"
 #include "platform/program_stop.h"

@@ -1,7 +1,7 @@
 #include "platform/dos_directory.h"
 
 #include "platform/dos_codes.h"
-#include "platform/dos_error_codes.h"
+#include "platform/error_to_dos_code.h"
 #include "platform/program_stop.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"

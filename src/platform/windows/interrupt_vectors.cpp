@@ -1,6 +1,6 @@
 #include "platform/interrupt_vectors.h"
 
-#include "platform/console.h"
+#include "platform/console_screen.h"
 #include "platform/terminal.h"
 #include "platform/windows/terminal_signals.h"
 #include "platform/windows/windows_api.h"
@@ -44,7 +44,7 @@ void HookInterrupts() {
 
 void SwapInterruptVectors() {
   if (!childRunning) {
-    ShowConsole();
+    FlushConsole();
     HandOverTerminal();
     childRunning = 1;
   } else {

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "platform/dos_error_codes.h"
+#include "platform/error_to_dos_code.h"
 #include "platform/dos_file_names.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/cp437.h"
+#include "platform/engine/cp437.h"
 #include "platform/dos_codes.h"
 #include "platform/program_stop.h"
 #include "platform/windows/terminal_signals.h"
-#include "platform/windows/console_key_mapper.h"
+#include "platform/engine/console_key_mapper.h"
 #include "platform/windows/windows_api.h"
 
 static_assert(kRightAltPressed == RIGHT_ALT_PRESSED && kLeftAltPressed == LEFT_ALT_PRESSED &&
@@ -182,7 +182,7 @@ void ShowOnTerminal(ConsoleModel& model) {
   if (!PaintChanges(model) || !SetConsoleCursorPosition(output, cursor)) PendingIoError = kWriteFault;
 }
 
-KeyRead NextKeyCode(ConsoleModel& model) {
+KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
   for (;;) {
     if (breakNoted) return {KeyRead::Kind::kBreak};
     PcKey key = repeatedKey;

@@ -1,6 +1,6 @@
 #include "platform/windows/wide_text.h"
 
-#include "platform/cp437.h"
+#include "platform/engine/cp437.h"
 
 void WidenCp437(std::string_view text, wchar_t* out, std::size_t capacity) {
   std::size_t length = 0;

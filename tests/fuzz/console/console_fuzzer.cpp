@@ -22,8 +22,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/console_model.h"
-#include "platform/screen_renderer.h"
+#include "platform/engine/console_model.h"
+#include "platform/engine/screen_renderer.h"
 #include "screen_mirror.h"
 
 namespace {

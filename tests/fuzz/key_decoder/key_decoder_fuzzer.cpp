@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/key_decoder.h"
+#include "platform/engine/key_decoder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The console over the fake's model; keys from its script.
 #include "fake_platform.h"
 #include "platform/console.h"
-#include "platform/number_text.h"
+#include "platform/engine/number_text.h"
 
 void SetWindow(int left, int top, int right, int bottom) { Fake.screen.SetWindow(left, top, right, bottom); }
 
@@ -27,7 +27,7 @@ void WriteNumber(long value) {
 void EndLine() { WriteText("\r\n"); }
 
 std::uint8_t ReadKeyChar() {
-  ShowConsole();
+  FlushConsole();
   if (Fake.keys.empty()) throw KeysRanOut{};
   Fake.screensAtKeyReads.push_back(Fake.screen);
   const std::uint8_t code = Fake.keys.front();
@@ -35,4 +35,4 @@ std::uint8_t ReadKeyChar() {
   return code;
 }
 
-void ShowConsole() { Fake.shownScreen = Fake.screen; }
+void FlushConsole() { Fake.shownScreen = Fake.screen; }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console_model.h"
+#include "platform/engine/console_model.h"
 
 class TextReader;
 

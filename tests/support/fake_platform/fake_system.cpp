@@ -30,12 +30,12 @@ void ChangeDirectory(std::string_view path) {
 std::int16_t DetectAdapter() { return Fake.adapterCode; }
 
 void StopProgram(int exitCode) {
-  ShowConsole();
+  FlushConsole();
   throw ProgramStopped{exitCode, false};
 }
 
 void IoFailureStop() {
   if (PendingIoError == 0) return;
-  ShowConsole();
+  FlushConsole();
   throw ProgramStopped{PendingIoError, true};
 }

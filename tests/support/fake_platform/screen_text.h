@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "place.h"
-#include "platform/console_model.h"
+#include "platform/engine/console_model.h"
 
 // The codes of length cells from the place on to the right.
 std::string TextAt(const ConsoleModel& screen, Place from, std::size_t length);

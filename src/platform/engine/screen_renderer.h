@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/console_model.h"
+#include "platform/engine/console_model.h"
 
 enum class ColourDepth { kEight, kSixteen, kTrue };
 

@@ -5,7 +5,7 @@
 // is tested on any system.
 #include <cstdint>
 
-#include "platform/pc_keys.h"
+#include "platform/engine/pc_keys.h"
 
 // The control-key state bits of a key event.
 constexpr std::uint32_t kRightAltPressed = 0x0001;

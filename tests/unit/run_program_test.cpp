@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "launcher/program_launch.h"
-#include "platform/dos_error_codes.h"
+#include "platform/error_to_dos_code.h"
 #include "platform/run_program.h"
 
 namespace {

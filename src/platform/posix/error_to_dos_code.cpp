@@ -1,4 +1,4 @@
-#include "platform/dos_error_codes.h"
+#include "platform/error_to_dos_code.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "platform/engine/cp437.h"
 
 const char16_t kCp437Unicode[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0x00

@@ -1,11 +1,11 @@
-#include "platform/screen_renderer.h"
+#include "platform/engine/screen_renderer.h"
 
 #include <array>
 #include <cstring>
 
-#include "platform/cp437.h"
-#include "platform/number_text.h"
-#include "platform/terminal_reset.h"
+#include "platform/engine/cp437.h"
+#include "platform/engine/number_text.h"
+#include "platform/engine/terminal_reset.h"
 
 namespace {
 

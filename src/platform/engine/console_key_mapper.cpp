@@ -1,8 +1,8 @@
-#include "platform/windows/console_key_mapper.h"
+#include "platform/engine/console_key_mapper.h"
 
 #include <optional>
 
-#include "platform/cp437.h"
+#include "platform/engine/cp437.h"
 
 namespace {
 

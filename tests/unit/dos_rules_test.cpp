@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/dos_path_text.h"
-#include "platform/number_text.h"
+#include "platform/engine/number_text.h"
 #include "platform/runtime_error_report.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/pc_keys.h"
+#include "platform/engine/pc_keys.h"
 
 class KeyDecoder {
  public:

@@ -1,4 +1,4 @@
-#include "platform/console_model.h"
+#include "platform/engine/console_model.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pc_colours.h"
+#include "platform/engine/pc_colours.h"
 
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
