@@ -81,6 +81,7 @@ bool screenFits = true;
 bool requestShown = false;
 int terminfoColours = -1;
 bool terminfoRgb = false;  // the description says 24-bit colour works: RGB, or tmux's Tc
+bool terminfoBce = false;  // the description says erasing leaves the colours in force
 
 void Wake() {
   const char byte = 0;
@@ -151,6 +152,7 @@ void ReadTerminfo() {
   char rgb[] = "RGB";
   terminfoRgb = tigetflag(rgb) > 0 || tigetnum(rgb) > 0 || Capability(rgb) != nullptr ||
                 tigetflag(const_cast<char*>("Tc")) > 0;
+  terminfoBce = tigetflag(const_cast<char*>("bce")) > 0;
   // Both or neither: a keypad turned on must be turned off at every stop.
   const char* keypadOn = Capability("smkx");
   const char* keypadOff = Capability("rmkx");
@@ -185,6 +187,21 @@ bool TrueColourKnownToWork() {
   return true;
 }
 
+// Blanks are erased rather than written only where the description says that
+// erasing keeps the background and TERM is the emulator's own. A multiplexer
+// (GNU screen, tmux, dvtm) paints its own screen, whatever TERM the user
+// gives inside it: screen erases in default colours unless configured
+// otherwise, and the others are not sure to keep what the outer terminal does.
+bool EraseInBackgroundKnownToWork() {
+  if (!terminfoBce) return false;
+  const std::string_view term = Environment("TERM");
+  for (const char* inside : {"STY", "TMUX", "DVTM"})
+    if (!Environment(inside).empty()) return false;
+  for (std::string_view multiplexer : {"screen", "tmux", "dvtm"})
+    if (term.starts_with(multiplexer)) return false;
+  return true;
+}
+
 ColourDepth ChooseColourDepth() {
   if (TrueColourKnownToWork()) return ColourDepth::kTrue;
   if (terminfoColours >= 8 && terminfoColours < 16) return ColourDepth::kEight;
@@ -216,6 +233,7 @@ void StartTerminal() {
   decoder = KeyDecoder(style.utf8);
   ReadTerminfo();
   style.depth = ChooseColourDepth();
+  style.eraseInBackground = EraseInBackgroundKnownToWork();
   rawWanted = 1;
   EnterRawMode();
   MeasureTerminal();
