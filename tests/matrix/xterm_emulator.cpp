@@ -2,7 +2,8 @@
 // a pty of the test's, and the test carries the bytes between that pty and the
 // program's own. So it can ask xterm, at a moment when the program's bytes stand
 // between two sequences, for the cursor and the modes (DSR, DECRQM) and have it
-// print the screen with its attributes (MC) through printerCommand into a file.
+// print the screen with its attributes (MC) through printerCommand into a file,
+// and dump it (CSI 10 i) for the colours of the cells that the print leaves out.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -25,6 +26,7 @@
 #include "write_all.h"
 #include "pty_child.h"
 #include "user_shell.h"
+#include "xterm_screen_dump.h"
 #include "xvfb_display.h"
 
 namespace {
@@ -70,10 +72,10 @@ class SequenceTracker {
   int utf8Left_ = 0;
 };
 
-// Print the screen, the cursor, the modes the shell must not inherit, and
-// last a status report that ends the answers.
+// Print and dump the screen, the cursor, the modes the shell must not
+// inherit, and last a status report that ends the answers.
 constexpr std::string_view kQueries =
-    "\x1b[i\x1b[6n\x1b[?25$p\x1b[?1$p\x1b[?66$p\x1b[4$p\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p"
+    "\x1b[i\x1b[10i\x1b[6n\x1b[?25$p\x1b[?1$p\x1b[?66$p\x1b[4$p\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p"
     "\x1b[?47$p\x1b[?1047$p\x1b[?1049$p\x1b[5n";
 
 // xterm prints each line as a single-width line (ESC # 5) ended by CR LF, and
@@ -90,7 +92,9 @@ std::string AsSgrRows(std::string print) {
 class Xterm : public WindowedEmulator {
  public:
   Xterm(const std::string& script, const std::string& scratch)
-      : display_(scratch), log_(scratch + "/xterm.log"), print_(scratch + "/xterm-print") {
+      : display_(scratch), log_(scratch + "/xterm.log"), print_(scratch + "/xterm-print"),
+        dumps_(scratch + "/xterm-dumps") {
+    std::filesystem::create_directories(dumps_);
     UniqueFd master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!master || grantpt(master.Get()) != 0 || unlockpt(master.Get()) != 0) ThrowErrno("pty for xterm");
     const std::string name = ptsname(master.Get());
@@ -100,11 +104,13 @@ class Xterm : public WindowedEmulator {
     cfmakeraw(&raw);
     if (tcsetattr(xtermSide_.Get(), TCSANOW, &raw) != 0) ThrowErrno(name);
     const std::string part = print_ + ".part";
-    xterm_ = StartOnDisplay(display_,
-                            {"xterm", "-geometry", "80x25", "-S" + name + "/0", "-xrm",
-                             "XTerm*printerCommand: cat > " + part + " && mv " + part + " " + print_, "-xrm",
-                             "XTerm*printAttributes: 2", "-xrm", "XTerm*printerAutoClose: true"},
-                            log_, {}, master.Get());
+    // Started in the folder where its dumps land, under names of its own.
+    std::vector<std::string> argv = {"sh", "-c", "cd \"$0\" && exec \"$@\"", dumps_,
+                                     "xterm", "-geometry", "80x25", "-S" + name + "/0", "-xrm",
+                                     "XTerm*printerCommand: cat > " + part + " && mv " + part + " " + print_, "-xrm",
+                                     "XTerm*printAttributes: 2", "-xrm", "XTerm*printerAutoClose: true"};
+    for (const std::string& resource : XtermColourResources()) argv.push_back(resource);
+    xterm_ = StartOnDisplay(display_, argv, log_, {}, master.Get());
     // In slave mode xterm first writes its window's id, in hex, on a line.
     std::string id;
     Await([&] {
@@ -130,6 +136,7 @@ class Xterm : public WindowedEmulator {
     Carry();
     Await([&] { return tracker_.Between(); }, "the program's output ended inside a sequence");
     std::filesystem::remove(print_);
+    for (const auto& dump : std::filesystem::directory_iterator(dumps_)) std::filesystem::remove(dump.path());
     answers_.clear();
     asking_ = true;
     WriteAll(xtermSide_.Get(), kQueries, "xterm's pty");
@@ -138,9 +145,14 @@ class Xterm : public WindowedEmulator {
     Await([&] { return std::filesystem::exists(print_); }, "no print of the screen");
 
     ShownScreen screen;
+    for (auto& cells : screen.cells) cells.fill(ShownCell{kUndrawn});
     std::ostringstream print;
     print << std::ifstream(print_, std::ios::binary).rdbuf();
     ReadSgrRows(AsSgrRows(print.str()), screen);
+    std::ostringstream dump;
+    for (const auto& file : std::filesystem::directory_iterator(dumps_))
+      dump << std::ifstream(file.path(), std::ios::binary).rdbuf();
+    FillUndrawnCells(dump.str(), screen);
     std::istringstream(answers_.at("R")) >> screen.cursorRow;
     screen.cursorColumn = std::stoi(answers_.at("R").substr(answers_.at("R").find(';') + 1));
     screen.cursorVisible = Set("?25");
@@ -223,7 +235,7 @@ class Xterm : public WindowedEmulator {
   }
 
   XvfbDisplay display_;
-  std::string log_, print_;
+  std::string log_, print_, dumps_;
   UniqueFd xtermSide_;
   pid_t xterm_ = -1;
   unsigned long window_ = 0;
