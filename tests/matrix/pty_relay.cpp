@@ -90,7 +90,8 @@ void PtyRelay::Ask(std::string_view queries) {
   Await([&] { return tracker_.Between(); }, "the program's output ended inside a sequence");
   answers_.clear();
   asking_ = true;
-  WriteAll(emulatorSide_.Get(), std::string(queries) + std::string(kCursorAndModes), "the emulator's pty");
+  asked_ = std::string(queries) + std::string(kCursorAndModes);
+  WriteAll(emulatorSide_.Get(), asked_, "the emulator's pty");
   Await([&] { return answers_.contains("0n"); }, "no answer to the queries");
   asking_ = false;
 }
@@ -151,11 +152,13 @@ void PtyRelay::Carry() {
   if (!keys.empty() && program_.master) WriteAll(program_.master.Get(), keys, "pty master");
 }
 
-// CSI row;column R, CSI [?]mode;state $ y, CSI 0 n; any other sequence is a key.
+// CSI row;column R, CSI [?]mode;state $ y for a mode asked, CSI 0 n; any
+// other sequence is a key, or the answer to a question of the program's.
 void PtyRelay::Answer(const std::string& parameters, char final, std::string& keys, const std::string& whole) {
   if (final == 'R' || final == 'n') {
     answers_[final == 'R' ? "R" : parameters + "n"] = parameters;
-  } else if (final == 'y' && parameters.ends_with("$")) {
+  } else if (final == 'y' && parameters.ends_with("$") &&
+             asked_.find("\x1b[" + parameters.substr(0, parameters.find(';')) + "$p") != std::string::npos) {
     const std::size_t semicolon = parameters.find(';');
     answers_[parameters.substr(0, semicolon)] = parameters.substr(semicolon + 1, parameters.size() - semicolon - 2);
   } else {

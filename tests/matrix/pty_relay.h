@@ -78,6 +78,7 @@ class PtyRelay {
   std::string fromEmulator_;
   bool keysFollow_ = false;
   bool asking_ = false;
+  std::string asked_;
   std::map<std::string, std::string> answers_;
   SequenceTracker tracker_;
 };
