@@ -1,0 +1,144 @@
+// A Windows program for the wine tests, on the menu's console.
+//
+//   console_witness
+//     as the menu's child: appends the console modes it started with to
+//     WITNESS.TXT in the current directory, and ends.
+//   console_witness share [OPTION...] PROGRAM
+//     starts PROGRAM on its own console, as a shell does, and ends with its
+//     exit code. Ctrl-C and Ctrl-Break are for the program.
+//       --modes FILE    the modes found before and after PROGRAM, to FILE
+//       --type CHAR N   CHAR typed as one key event repeated N times, first
+//       --earlier       the whole window written full of text, first
+//       --output FILE   PROGRAM's standard output to FILE
+//       --no-console    PROGRAM without a console
+//       --closed-input  PROGRAM's standard input a handle already closed
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+namespace {
+
+std::string Modes() {
+  DWORD in = 0, out = 0;
+  GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &in);
+  GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &out);
+  char text[64];
+  std::snprintf(text, sizeof text, "input %lx output %lx", in, out);
+  return text;
+}
+
+void Append(const wchar_t* file, const std::string& line) {
+  FILE* report = _wfopen(file, L"ab");
+  if (report == nullptr) std::exit(90);
+  std::fprintf(report, "%s\r\n", line.c_str());
+  std::fclose(report);
+}
+
+BOOL WINAPI LeaveItToTheProgram(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
+void TypeRepeated(wchar_t character, WORD count) {
+  const HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  INPUT_RECORD records[2]{};
+  for (int i = 0; i < 2; ++i) {
+    records[i].EventType = KEY_EVENT;
+    KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+    key.bKeyDown = i == 0;
+    key.wRepeatCount = i == 0 ? count : 1;
+    key.wVirtualKeyCode = static_cast<WORD>(std::towupper(character));
+    key.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(key.wVirtualKeyCode, MAPVK_VK_TO_VSC));
+    key.uChar.UnicodeChar = character;
+  }
+  DWORD written = 0;
+  if (keyboard == INVALID_HANDLE_VALUE || !WriteConsoleInputW(keyboard, records, 2, &written)) std::exit(91);
+  CloseHandle(keyboard);
+}
+
+void WriteEarlierText() {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(output, &info)) std::exit(92);
+  const SMALL_RECT& window = info.srWindow;
+  DWORD done = 0;
+  for (SHORT row = window.Top; row <= window.Bottom; ++row) {
+    const COORD start{window.Left, row};
+    const auto width = static_cast<DWORD>(window.Right - window.Left + 1);
+    FillConsoleOutputCharacterW(output, L'#', width, start, &done);
+    FillConsoleOutputAttribute(output, FOREGROUND_GREEN | BACKGROUND_RED, width, start, &done);
+  }
+}
+
+int Share(int argc, wchar_t** argv) {
+  const wchar_t* modesFile = nullptr;
+  const wchar_t* outputFile = nullptr;
+  bool console = true, closedInput = false;
+  int at = 2;
+  for (; at < argc - 1; ++at) {
+    const std::wstring option = argv[at];
+    if (option == L"--modes") {
+      modesFile = argv[++at];
+    } else if (option == L"--type") {
+      TypeRepeated(argv[at + 1][0], static_cast<WORD>(std::wcstoul(argv[at + 2], nullptr, 10)));
+      at += 2;
+    } else if (option == L"--earlier") {
+      WriteEarlierText();
+    } else if (option == L"--output") {
+      outputFile = argv[++at];
+    } else if (option == L"--no-console") {
+      console = false;
+    } else if (option == L"--closed-input") {
+      closedInput = true;
+    } else {
+      break;
+    }
+  }
+  if (at != argc - 1) return 93;
+  SetConsoleCtrlHandler(LeaveItToTheProgram, TRUE);
+  const std::string found = Modes();
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  if (outputFile != nullptr || closedInput) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    if (outputFile != nullptr)
+      startup.hStdOutput = CreateFileW(outputFile, GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0,
+                                       nullptr);
+    if (closedInput) {
+      // A value that named a handle once and names none now.
+      startup.hStdInput = CreateEventW(&inherited, TRUE, FALSE, nullptr);
+      CloseHandle(startup.hStdInput);
+    }
+  }
+  std::wstring commandLine = L"\"" + std::wstring(argv[at]) + L"\"";
+  PROCESS_INFORMATION child{};
+  if (!CreateProcessW(argv[at], commandLine.data(), nullptr, nullptr, TRUE, console ? 0 : DETACHED_PROCESS,
+                      nullptr, nullptr, &startup, &child))
+    return 94;
+  WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(child.hProcess, &status);
+  if (modesFile != nullptr) {
+    Append(modesFile, "found " + found);
+    Append(modesFile, "after " + Modes());
+  }
+  return static_cast<int>(status);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc > 2 && std::wstring(argv[1]) == L"share") return Share(argc, argv);
+  Append(L"WITNESS.TXT", "child " + Modes());
+  return 0;
+}
