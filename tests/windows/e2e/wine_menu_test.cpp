@@ -216,7 +216,11 @@ INSTANTIATE_TEST_SUITE_P(
         WineWayBackCase{"AccentsOfCodePage437", "caf\xc3\xa9/\xc3\x9c" "ber", "café\\Über"},
         WineWayBackCase{"GreekOfCodePage437AndNot", "\xce\xa9\xce\xbb", "Ω?"},
         WineWayBackCase{"CharactersThatCodePage437Lacks", "\xe2\x82\xac" "uro/\xe6\x97\xa5", "?uro\\?"},
-        WineWayBackCase{"BeyondSixteenBitsIsOneQuestionMark", "a\xf0\x9f\x98\x80" "b", "a?b"}),
+        WineWayBackCase{"BeyondSixteenBitsIsOneQuestionMark", "a\xf0\x9f\x98\x80" "b", "a?b"},
+        // Control codes cannot name a Windows directory; the shell's own
+        // characters and a text direction mark can.
+        WineWayBackCase{"CharactersOfTheShell", "5% &^!", "5% &^!"},
+        WineWayBackCase{"RightToLeftOverride", "ab\xe2\x80\xae" "cd", "ab?cd"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
