@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "wine_session.h"
 
@@ -81,6 +84,86 @@ TEST_F(WineLaunchTest, TextFileNamedAsAProgramIsDosError11) {
   ExpectScreen(*session, screen);
   ExpectCursor(*session, {1, 2});
   ExpectWineTerminalRestored(*session);
+}
+
+// The witness as program 1 of the disk: what it started with, one line a run.
+class WitnessChild : public WineLaunchTest {
+ protected:
+  void PlaceWitness() { fs::copy_file(ConsoleWitness(), disk.Path() / "ZOB-RIN.EXE"); }
+  std::vector<std::string> Lines(const std::string& file) {
+    std::ifstream in(disk.Path() / file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
+    return lines;
+  }
+  void EndAtTheMenu() {
+    ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
+    Exit();
+  }
+};
+
+// The child gets the console modes the menu found, line input and echo
+// among them, and the stop leaves them so.
+TEST_F(WitnessChild, ChildAndShellGetTheConsoleModesFoundAtTheStart) {
+  PlaceWitness();
+  Start({}, WindowsProgram(), {.shareOptions = {"--modes", "MODES.TXT"}});
+  session->TypeChar('1');
+  EndAtTheMenu();
+  const auto child = Lines("WITNESS.TXT");
+  const auto shell = Lines("MODES.TXT");
+  ASSERT_EQ(child.size(), 1u);
+  ASSERT_EQ(shell.size(), 2u);
+  ASSERT_TRUE(shell[0].starts_with("found ")) << shell[0];
+  const std::string found = shell[0].substr(6);
+  EXPECT_EQ(child[0], "child " + found);
+  EXPECT_EQ(shell[1], "after " + found);
+}
+
+// A key held down comes as one event with a repeat count: the repeats that
+// the menu has not used are not typed again after the child it started.
+TEST_F(WitnessChild, RepeatsOfAKeyAreDroppedAcrossAChild) {
+  PlaceWitness();
+  Start({}, WindowsProgram(), {.shareOptions = {"--type", "1", "3"}});
+  EndAtTheMenu();
+  EXPECT_EQ(Lines("WITNESS.TXT").size(), 1u);
+}
+
+// Standard output redirected (kirovex > log): the menu paints on the
+// console, and nothing of it goes to the file.
+TEST_F(WineLaunchTest, RedirectedOutputPaintsOnTheConsole) {
+  Start({}, WindowsProgram(), {.shareOptions = {"--output", WinePath(disk.Path() / "log")}});
+  ExpectScreen(*session, MenuScreen());
+  session->TypeChar('E');
+  ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 0);
+  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
+  std::ifstream log(disk.Path() / "log");
+  std::stringstream written;
+  written << log.rdbuf();
+  EXPECT_EQ(written.str(), "");
+}
+
+// Without a console there is no screen: the first paint fails, and the
+// report goes to the output.
+TEST_F(WineLaunchTest, NoConsoleAtAllIsRuntimeError160) {
+  const fs::path log = disk.Path() / "log";
+  session = StartUnderWine({.directory = disk.Path().string()}, WindowsProgram(),
+                           {.shareOptions = {"--no-console", "--output", WinePath(log)}});
+  ASSERT_TRUE(WaitForStop(*session, kStartSeconds)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 160);
+  std::ifstream in(log);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_TRUE(written.str().starts_with("Runtime error 160 at ")) << written.str();
+}
+
+// A standard input closed at the start is a keyboard that is gone.
+TEST_F(WineLaunchTest, ClosedInputIsRuntimeError161) {
+  session = StartUnderWine({.directory = disk.Path().string()}, WindowsProgram(),
+                           {.shareOptions = {"--closed-input"}});
+  ASSERT_TRUE(WaitForStop(*session, kStartSeconds)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 161);
+  EXPECT_TRUE(session->ScreenText().find("Runtime error 161 at ") != std::string::npos) << session->ScreenText();
 }
 
 }  // namespace
