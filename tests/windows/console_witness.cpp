@@ -2,9 +2,11 @@
 //
 //   console_witness
 //     as the menu's child: appends the console modes it started with to
-//     WITNESS.TXT in the current directory, and ends.
+//     WITNESS.TXT in the current directory, and ends; with
+//     WITNESS_ENDS_WITH_CTRL_C set, it sends Ctrl-C to its console as it
+//     ends: the console's other processes see it only after the end.
 //   console_witness share [OPTION...] PROGRAM
-//     starts PROGRAM on its own console, as a shell does, and ends with its
+//     starts PROGRAM on the console it is on, as a shell does, and ends with its
 //     exit code. Ctrl-C and Ctrl-Break are for the program.
 //       --modes FILE    the modes found before and after PROGRAM, to FILE
 //       --type CHAR N   CHAR typed as one key event repeated N times, first
@@ -140,5 +142,9 @@ int Share(int argc, wchar_t** argv) {
 int wmain(int argc, wchar_t** argv) {
   if (argc > 2 && std::wstring(argv[1]) == L"share") return Share(argc, argv);
   Append(L"WITNESS.TXT", "child " + Modes());
+  if (GetEnvironmentVariableW(L"WITNESS_ENDS_WITH_CTRL_C", nullptr, 0) != 0) {
+    SetConsoleCtrlHandler(LeaveItToTheProgram, TRUE);
+    if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) return 95;
+  }
   return 0;
 }

@@ -128,6 +128,17 @@ TEST_F(WitnessChild, RepeatsOfAKeyAreDroppedAcrossAChild) {
   EXPECT_EQ(Lines("WITNESS.TXT").size(), 1u);
 }
 
+// A Ctrl-C sent to the console as the child ends reaches the menu's handler
+// only after the menu has seen the end: it was the child's, and the menu
+// comes back.
+TEST_F(WitnessChild, CtrlCOfAChildAtItsEndIsNotTheMenus) {
+  PlaceWitness();
+  Start({.environment = {{"WITNESS_ENDS_WITH_CTRL_C", "1"}}});
+  session->TypeChar('1');
+  EndAtTheMenu();
+  EXPECT_EQ(Lines("WITNESS.TXT").size(), 1u);
+}
+
 // Standard output redirected (kirovex > log): the menu paints on the
 // console, and nothing of it goes to the file.
 TEST_F(WineLaunchTest, RedirectedOutputPaintsOnTheConsole) {
