@@ -79,9 +79,14 @@ TEST_F(WineLaunchTest, TextFileNamedAsAProgramIsDosError11) {
   session->TypeChar('1');
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 11);
-  Screen screen{};
-  Put(screen, {1, 1}, U" Dos Error # 11");
-  ExpectScreen(*session, screen);
+  // The report on the menu's blue; below it the console's own colours.
+  EXPECT_EQ(session->RowText(1), " Dos Error # 11" + std::string(65, ' '));
+  EXPECT_EQ(session->Background({1, 1}), 1);
+  EXPECT_EQ(session->Background({80, 1}), 1);
+  for (int row = 2; row <= 25; ++row) {
+    EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(session->Background({1, row}), kDefaultColour) << row;
+  }
   ExpectCursor(*session, {1, 2});
   ExpectWineTerminalRestored(*session);
 }
