@@ -1,14 +1,15 @@
 // A Windows program for the wine tests, on the menu's console.
 //
 //   console_witness
-//     as the menu's child: appends the console modes it started with to
+//     as the menu's child: appends the console modes, size and colours it
+//     started with to
 //     WITNESS.TXT in the current directory, and ends; with
 //     WITNESS_ENDS_WITH_CTRL_C set, it sends Ctrl-C to its console as it
 //     ends: the console's other processes see it only after the end.
 //   console_witness share [OPTION...] PROGRAM
 //     starts PROGRAM on the console it is on, as a shell does, and ends with its
 //     exit code. Ctrl-C and Ctrl-Break are for the program.
-//       --modes FILE    the modes found before and after PROGRAM, to FILE
+//       --modes FILE    the console found before and after PROGRAM, to FILE
 //       --type CHAR N   CHAR typed as one key event repeated N times, first
 //       --earlier       the whole window written full of text, first
 //       --output FILE   PROGRAM's standard output to FILE
@@ -27,12 +28,18 @@
 
 namespace {
 
+// The console's modes, its buffer's size and its window.
 std::string Modes() {
   DWORD in = 0, out = 0;
   GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &in);
   GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &out);
-  char text[64];
-  std::snprintf(text, sizeof text, "input %lx output %lx", in, out);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info);
+  const SMALL_RECT& window = info.srWindow;
+  char text[128];
+  std::snprintf(text, sizeof text, "input %lx output %lx buffer %dx%d window %d,%d-%d,%d colours %x", in, out,
+                info.dwSize.X, info.dwSize.Y, window.Left, window.Top, window.Right, window.Bottom,
+                info.wAttributes);
   return text;
 }
 

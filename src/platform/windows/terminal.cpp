@@ -53,6 +53,7 @@ unsigned repeatsLeft = 0;
 void OpenClosedStandardHandles() {
   for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
     const HANDLE handle = GetStdHandle(which);
+    SetLastError(NO_ERROR);
     if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
         (GetFileType(handle) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR))
       continue;

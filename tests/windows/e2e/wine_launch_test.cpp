@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wine_session.h"
@@ -107,13 +108,24 @@ class WitnessChild : public WineLaunchTest {
   }
 };
 
-// The child gets the console modes the menu found, line input and echo
-// among them, and the stop leaves them so.
-TEST_F(WitnessChild, ChildAndShellGetTheConsoleModesFoundAtTheStart) {
+// The child gets the console as the menu found it: its modes, line input
+// and echo among them, its buffer and window (wine lets the menu enlarge a
+// small one), its colours; and the stop leaves it so.
+class ConsoleAsFound : public WitnessChild, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(ConsoleAsFound, ForTheChildAndAfterTheStop) {
   PlaceWitness();
-  Start({}, WindowsProgram(), {.shareOptions = {"--modes", "MODES.TXT"}});
+  // Too small a terminal shows no whole menu screen to wait for: the
+  // keyboard taken is the menu waiting.
+  session = StartUnderWine({.directory = disk.Path().string(), .columns = GetParam().first, .rows = GetParam().second},
+                           WindowsProgram(), {.shareOptions = {"--modes", "MODES.TXT"}});
+  ASSERT_TRUE(WaitForKeyboard(*session, kStartSeconds));
   session->TypeChar('1');
-  EndAtTheMenu();
+  ASSERT_TRUE(session->WaitFor([&] { return !Lines("WITNESS.TXT").empty(); }, kStepSeconds));
+  ASSERT_TRUE(WaitForKeyboard(*session, kStepSeconds));
+  session->TypeChar('E');
+  ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 0);
   const auto child = Lines("WITNESS.TXT");
   const auto shell = Lines("MODES.TXT");
   ASSERT_EQ(child.size(), 1u);
@@ -123,6 +135,11 @@ TEST_F(WitnessChild, ChildAndShellGetTheConsoleModesFoundAtTheStart) {
   EXPECT_EQ(child[0], "child " + found);
   EXPECT_EQ(shell[1], "after " + found);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ConsoleAsFound, ::testing::Values(std::pair{80, 25}, std::pair{70, 20}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // A key held down comes as one event with a repeat count: the repeats that
 // the menu has not used are not typed again after the child it started.
