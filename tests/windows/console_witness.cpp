@@ -11,6 +11,7 @@
 //     exit code. Ctrl-C and Ctrl-Break are for the program.
 //       --modes FILE    the console found before and after PROGRAM, to FILE
 //       --type CHAR N   CHAR typed as one key event repeated N times, first
+//       --alt-keypad N  the character of code N typed with Alt on the keypad, first
 //       --earlier       the whole window written full of text, first
 //       --output FILE   PROGRAM's standard output to FILE
 //       --no-console    PROGRAM without a console
@@ -52,22 +53,47 @@ void Append(const wchar_t* file, const std::string& line) {
 
 BOOL WINAPI LeaveItToTheProgram(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
-void TypeRepeated(wchar_t character, WORD count) {
+INPUT_RECORD KeyRecord(bool down, WORD virtualKey, wchar_t character, DWORD state, WORD repeats = 1) {
+  INPUT_RECORD record{};
+  record.EventType = KEY_EVENT;
+  KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  key.bKeyDown = down;
+  key.wRepeatCount = repeats;
+  key.wVirtualKeyCode = virtualKey;
+  key.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+  key.uChar.UnicodeChar = character;
+  key.dwControlKeyState = state;
+  return record;
+}
+
+void Type(const INPUT_RECORD* records, DWORD count) {
   const HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, 0, nullptr);
-  INPUT_RECORD records[2]{};
-  for (int i = 0; i < 2; ++i) {
-    records[i].EventType = KEY_EVENT;
-    KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
-    key.bKeyDown = i == 0;
-    key.wRepeatCount = i == 0 ? count : 1;
-    key.wVirtualKeyCode = static_cast<WORD>(std::towupper(character));
-    key.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(key.wVirtualKeyCode, MAPVK_VK_TO_VSC));
-    key.uChar.UnicodeChar = character;
-  }
   DWORD written = 0;
-  if (keyboard == INVALID_HANDLE_VALUE || !WriteConsoleInputW(keyboard, records, 2, &written)) std::exit(91);
+  if (keyboard == INVALID_HANDLE_VALUE || !WriteConsoleInputW(keyboard, records, count, &written)) std::exit(91);
   CloseHandle(keyboard);
+}
+
+void TypeRepeated(wchar_t character, WORD count) {
+  const auto key = static_cast<WORD>(std::towupper(character));
+  const INPUT_RECORD records[] = {KeyRecord(true, key, character, 0, count), KeyRecord(false, key, character, 0)};
+  Type(records, 2);
+}
+
+// As Windows reports Alt held, the code's digits on the keypad, and Alt let
+// go with the character entered.
+void TypeOnTheKeypadWithAlt(const wchar_t* code) {
+  INPUT_RECORD records[16];
+  DWORD count = 0;
+  records[count++] = KeyRecord(true, VK_MENU, 0, LEFT_ALT_PRESSED | NUMLOCK_ON);
+  for (const wchar_t* digit = code; *digit != L'\0' && count < 14; ++digit) {
+    const auto key = static_cast<WORD>(VK_NUMPAD0 + (*digit - L'0'));
+    records[count++] = KeyRecord(true, key, 0, LEFT_ALT_PRESSED | NUMLOCK_ON);
+    records[count++] = KeyRecord(false, key, 0, LEFT_ALT_PRESSED | NUMLOCK_ON);
+  }
+  records[count++] =
+      KeyRecord(false, VK_MENU, static_cast<wchar_t>(std::wcstoul(code, nullptr, 10)), NUMLOCK_ON);
+  Type(records, count);
 }
 
 void WriteEarlierText() {
@@ -96,6 +122,8 @@ int Share(int argc, wchar_t** argv) {
     } else if (option == L"--type") {
       TypeRepeated(argv[at + 1][0], static_cast<WORD>(std::wcstoul(argv[at + 2], nullptr, 10)));
       at += 2;
+    } else if (option == L"--alt-keypad") {
+      TypeOnTheKeypadWithAlt(argv[++at]);
     } else if (option == L"--earlier") {
       WriteEarlierText();
     } else if (option == L"--output") {

@@ -195,6 +195,11 @@ void TakeConsole() {
   MeasureConsole();
 }
 
+ConsoleKeyEvent KeyEventOf(const KEY_EVENT_RECORD& event) {
+  return {event.bKeyDown != 0, event.wVirtualKeyCode, static_cast<char16_t>(event.uChar.UnicodeChar),
+          event.dwControlKeyState, event.wVirtualScanCode};
+}
+
 // One input record, so that keys typed ahead of a child stay for the child.
 // False when the keyboard is gone; key is kNone for anything but a key.
 bool ReadConsoleKey(ConsoleModel& model, PcKey& key) {
@@ -210,8 +215,7 @@ bool ReadConsoleKey(ConsoleModel& model, PcKey& key) {
   }
   if (record.EventType != KEY_EVENT) return true;
   const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
-  key = MapKeyEvent({event.bKeyDown != 0, event.wVirtualKeyCode, static_cast<char16_t>(event.uChar.UnicodeChar),
-                     event.dwControlKeyState, event.wVirtualScanCode});
+  key = MapKeyEvent(KeyEventOf(event));
   if (key.kind != PcKey::Kind::kNone && event.wRepeatCount > 1) {
     repeatedKey = key;
     repeatsLeft = event.wRepeatCount - 1u;
@@ -263,11 +267,7 @@ void WaitForAnyKey() {
     INPUT_RECORD record;
     DWORD count = 0;
     if (!ReadConsoleInputW(keyboard, &record, 1, &count)) break;
-    if (count == 1 && record.EventType == KEY_EVENT &&
-        IsPressOfAKey({record.Event.KeyEvent.bKeyDown != 0, record.Event.KeyEvent.wVirtualKeyCode,
-                       static_cast<char16_t>(record.Event.KeyEvent.uChar.UnicodeChar),
-                       record.Event.KeyEvent.dwControlKeyState}))
-      break;
+    if (count == 1 && record.EventType == KEY_EVENT && IsPressOfAKey(KeyEventOf(record.Event.KeyEvent))) break;
   }
   CloseHandle(keyboard);
 }

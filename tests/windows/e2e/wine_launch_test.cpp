@@ -161,6 +161,16 @@ TEST_F(WitnessChild, CtrlCOfAChildAtItsEndIsNotTheMenus) {
   EXPECT_EQ(Lines("WITNESS.TXT").size(), 1u);
 }
 
+// Alt+keypad 49: the digits give nothing, the release of Alt the "1" that
+// runs program 1.
+TEST_F(WitnessChild, AltKeypadEntryTypesItsCharacter) {
+  PlaceWitness();
+  Start({}, WindowsProgram(), {.shareOptions = {"--alt-keypad", "49"}});
+  ASSERT_TRUE(session->WaitFor([&] { return !Lines("WITNESS.TXT").empty(); }, kStepSeconds));
+  EndAtTheMenu();
+  EXPECT_EQ(Lines("WITNESS.TXT").size(), 1u);
+}
+
 // Standard output redirected (kirovex > log): the menu paints on the
 // console, and nothing of it goes to the file.
 TEST_F(WineLaunchTest, RedirectedOutputPaintsOnTheConsole) {
