@@ -43,8 +43,13 @@ TEST_P(WindowsChild, ShowsOnTheConsoleAndTheMenuComesBackComplete) {
   Start();
   GetParam().press(*session);
   ASSERT_TRUE(WaitForDemoProgram()) << session->ScreenText();
-  // The child has the console to itself: nothing of the menu is left on it.
+  // The child has the console to itself: nothing of the menu is left on it,
+  // and the background is its own. (Wine's console draws a row of blanks
+  // sometimes in default colours, whatever their attribute: the top row is
+  // checked.)
   EXPECT_EQ(session->Text({27, 4}, 27), std::string(27, ' '));
+  EXPECT_EQ(session->Background({1, 1}), 1);
+  EXPECT_EQ(session->Background({80, 1}), 1);
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
   ExpectScreen(*session, MenuScreen());
