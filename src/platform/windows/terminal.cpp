@@ -129,6 +129,7 @@ void ShowEnlargeRequest() {
       !WriteConsoleW(output, kEnlargeRequest, sizeof kEnlargeRequest / sizeof kEnlargeRequest[0] - 1, &done, nullptr))
     PendingIoError = kWriteFault;
 }
+
 // The rectangle of cells that differ from what the console shows, painted in one call.
 bool PaintChanges(const ConsoleModel& model) {
   int top = kScreenRows, bottom = -1, left = kScreenColumns, right = -1;
@@ -255,10 +256,14 @@ bool WindowClosesWithTheSystem() {
 }
 
 // Keys typed before the request do not answer it; Ctrl-C or Ctrl-Break does.
+// The keyboard is the console's even when standard input is not.
 void WaitForAnyKey() {
   const HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, 0, nullptr);
   if (keyboard == INVALID_HANDLE_VALUE) return;
+  DWORD found = 0;
+  const bool modeFound = GetConsoleMode(keyboard, &found) != 0;
+  SetConsoleMode(keyboard, kMenuInputMode);
   FlushConsoleInputBuffer(keyboard);
   if (breakEvent != nullptr) ResetEvent(breakEvent);
   for (;;) {
@@ -269,6 +274,7 @@ void WaitForAnyKey() {
     if (!ReadConsoleInputW(keyboard, &record, 1, &count)) break;
     if (count == 1 && record.EventType == KEY_EVENT && IsPressOfAKey(KeyEventOf(record.Event.KeyEvent))) break;
   }
+  if (modeFound) SetConsoleMode(keyboard, found);
   CloseHandle(keyboard);
 }
 

@@ -134,6 +134,7 @@ struct AloneStopCase {
   std::function<void(TerminalSession&)> press;
   int lastTextRow;
   int exitCode;
+  bool closedWithCtrlC = false;  // any other key: x
 };
 
 void PrintTo(const AloneStopCase& c, std::ostream* out) { *out << c.name; }
@@ -154,7 +155,10 @@ TEST_P(AloneOnItsConsole, EveryStopWaitsForAKeyAfterItsLastText) {
   }
   EXPECT_EQ(session->RowText(requestRow + 1), std::string(80, ' '));
   EXPECT_FALSE(session->WaitForExit(1)) << "ended without a key";
-  session->TypeChar('x');
+  if (GetParam().closedWithCtrlC)
+    session->TypeChar('c', VTERM_MOD_CTRL);
+  else
+    session->TypeChar('x');
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), GetParam().exitCode);
   ExpectWineTerminalRestored(*session);
@@ -164,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     Stops, AloneOnItsConsole,
     ::testing::Values(
         AloneStopCase{"Exit", "/", [](TestDisk&) {}, [](auto& s) { s.TypeChar('E'); }, 1, 0},
+        AloneStopCase{"ExitClosedWithCtrlC", "/", [](TestDisk&) {}, [](auto& s) { s.TypeChar('E'); }, 1, 0, true},
         AloneStopCase{"CtrlC", "", [](TestDisk&) {}, [](auto& s) { s.TypeChar('c', VTERM_MOD_CTRL); }, 22, 255},
         AloneStopCase{"DosError", "", [](TestDisk& d) { d.Write("ZOB-RIN.EXE", "This is no program.\r\n"); },
                       [](auto& s) { s.TypeChar('1'); }, 1, 11}),
