@@ -2,14 +2,25 @@
 // wine's spooler, which hands the job to a CUPS spooler of the test's own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "private_cups.h"
+#include "run_process.h"
 #include "wine_session.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
 const std::string kPrinterQuestion = "       Is your printer ready? (y/n)     ";
@@ -99,17 +110,124 @@ class WinePrintingTest : public WineDocumentsTest {
   }
 };
 
-TEST_F(WinePrintingTest, DocumentReachesTheSpoolerAsOnUnix) {
+// The text of each printed page, as ghostscript reads it from the job's
+// PostScript: a page's rows, their blanks at either end left out.
+std::vector<std::vector<std::string>> PrintedPages(const std::string& job, const fs::path& scratch) {
+  fs::create_directories(scratch);
+  {
+    std::ofstream(scratch / "job.ps", std::ios::binary) << job;
+  }
+  const ProcessResult read = RunProcess({.argv = {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=txtwrite",
+                                                  "-sOutputFile=" + (scratch / "page-%d.txt").string(),
+                                                  (scratch / "job.ps").string()}});
+  EXPECT_EQ(read.end.exitCode, 0) << read.out << read.err;
+  std::vector<std::vector<std::string>> pages;
+  for (int number = 1; fs::exists(scratch / ("page-" + std::to_string(number) + ".txt")); ++number) {
+    std::ifstream page(scratch / ("page-" + std::to_string(number) + ".txt"), std::ios::binary);
+    std::vector<std::string>& rows = pages.emplace_back();
+    for (std::string row; std::getline(page, row);) {
+      const std::size_t first = row.find_first_not_of(" \r");
+      if (first == std::string::npos) continue;
+      rows.push_back(row.substr(first, row.find_last_not_of(" \r") - first + 1));
+    }
+  }
+  fs::remove_all(scratch);
+  return pages;
+}
+
+TEST_F(WinePrintingTest, DocumentArrivesAsPagesOfItsTextWithItsGlyphs) {
   PrivateCups cups;
-  disk.Write("DISK.DOC", kGlyphLine + "\r\n" + Numbered(1) + "\r\n");
+  disk.Write("DISK.DOC", kGlyphLine + "\r\n" + Numbered(1) + "\r\n" + Numbered(2) + "\r\n\f\r\n" + Numbered(3) + "\r\n");
   Start({.environment = cups.Environment()});
   AskForPrinter('D');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
-  // Codes from 128 as the UTF-8 of their glyphs, control codes as they are,
-  // each line ended by CR LF.
-  EXPECT_EQ(cups.WaitForPrintedBytes(),
-            "Gr\u00FC\u00DFe \u2591\u2592\u2593 \u2554\u2550\u2557 \x01\t\x1B end\r\n" + Numbered(1) + "\r\n");
+  const std::string job = cups.WaitForPrintedBytes();
+  ASSERT_TRUE(job.starts_with("%!PS")) << job.substr(0, 200);
+  // The tab to column 16, the control codes left out; the form feed line is
+  // the new page.
+  const std::vector<std::vector<std::string>> expected = {
+      {"Gr\u00FC\u00DFe \u2591\u2592\u2593 \u2554\u2550\u2557    end", Numbered(1), Numbered(2)}, {Numbered(3)}};
+  EXPECT_EQ(PrintedPages(job, disk.Path() / "pages"), expected);
   Exit();
+}
+
+// A document that the test writes while the system reads it: a named pipe.
+class DocumentPipe {
+ public:
+  explicit DocumentPipe(const fs::path& path) {
+    if (mkfifo(path.c_str(), 0600) != 0) throw std::system_error(errno, std::generic_category(), path);
+    // Read and write: open at once, and no end for the reader until Close.
+    fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), path);
+  }
+  DocumentPipe(const DocumentPipe&) = delete;
+  DocumentPipe& operator=(const DocumentPipe&) = delete;
+  ~DocumentPipe() { Close(); }
+
+  void Write(const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t wrote = write(fd_, text.data() + done, text.size() - done);
+      if (wrote < 0) throw std::system_error(errno, std::generic_category(), "document pipe");
+      done += static_cast<std::size_t>(wrote);
+    }
+  }
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Ctrl-C while the document is still being printed: as on Unix, the whole
+// document first, a job of its own, and then the stop.
+TEST_F(WinePrintingTest, CtrlCWhilePrintingPrintsTheWholeDocumentFirst) {
+  PrivateCups cups;
+  std::string firstHalf, secondHalf;
+  std::vector<std::string> lines;
+  for (int number = 1; number <= 200; ++number) {
+    (number <= 100 ? firstHalf : secondHalf) += Numbered(number) + "\r\n";
+    lines.push_back(Numbered(number));
+  }
+  DocumentPipe document(disk.Path() / "DISK.DOC");
+  document.Write(firstHalf);
+  Start({.environment = cups.Environment()});
+  AskForPrinter('D');
+  ASSERT_TRUE(session->WaitForText({32, 12}, "Printing . . . ", kStepSeconds)) << session->ScreenText();
+  session->TypeChar('c', VTERM_MOD_CTRL);
+  // Wine's console hands the Ctrl-C to the system's handler meanwhile.
+  ASSERT_TRUE(session->WaitForQuiet(0.5, kStepSeconds));
+  document.Write(secondHalf);
+  document.Close();
+
+  ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 255);
+  EXPECT_EQ(session->Text({32, 12}, 17), "Printing . . . ^C") << session->ScreenText();
+  ExpectWineTerminalRestored(*session);
+  std::vector<std::string> printed;
+  for (const std::vector<std::string>& page : PrintedPages(cups.WaitForPrintedBytes(), disk.Path() / "pages"))
+    printed.insert(printed.end(), page.begin(), page.end());
+  EXPECT_EQ(printed, lines);
+  EXPECT_EQ(cups.CompletedJobs(), 1);
+}
+
+// The printer is there, but the spooler refuses the job: the same report,
+// and the job that was begun is gone.
+TEST_F(WinePrintingTest, ARefusedJobIsRuntimeError160AndNothingPrints) {
+  PrivateCups cups;
+  const ProcessResult rejected =
+      RunProcess({.argv = {"cupsreject", "-h", cups.ServerSocket(), cups.QueueName()}});
+  ASSERT_EQ(rejected.end.exitCode, 0) << rejected.out << rejected.err;
+  disk.Write("DISK.DOC", Numbered(1) + "\r\n");
+  Start({.environment = cups.Environment()});
+  AskForPrinter('D');
+  ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 160);
+  EXPECT_TRUE(session->RowText(12).starts_with(std::string(31, ' ') + "Printing . . . Runtime error 160 at "))
+      << session->ScreenText();
+  EXPECT_EQ(cups.WaitForPrintedBytes(), "");
+  EXPECT_EQ(cups.CompletedJobs(), 0);
 }
 
 TEST_F(WinePrintingTest, NoSpoolerIsRuntimeError160) {
