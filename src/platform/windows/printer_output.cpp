@@ -132,7 +132,6 @@ void ReleaseJob() {
 }  // namespace
 
 void PrinterOutput::Open(std::string_view name) {
-  ReleaseJob();
   WidenCp437(name, documentName, sizeof documentName / sizeof documentName[0]);
 }
 

@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -148,6 +151,66 @@ TEST_F(WinePrintingTest, DocumentArrivesAsPagesOfItsTextWithItsGlyphs) {
   const std::vector<std::vector<std::string>> expected = {
       {"Gr\u00FC\u00DFe \u2591\u2592\u2593 \u2554\u2550\u2557    end", Numbered(1), Numbered(2)}, {Numbered(3)}};
   EXPECT_EQ(PrintedPages(job, disk.Path() / "pages"), expected);
+  Exit();
+}
+
+// The ink of each printed page in points, as ghostscript's bbox device
+// measures it: left, bottom, right, top.
+std::vector<std::array<double, 4>> InkOfPages(const std::string& job, const fs::path& scratch) {
+  fs::create_directories(scratch);
+  {
+    std::ofstream(scratch / "job.ps", std::ios::binary) << job;
+  }
+  const ProcessResult measured = RunProcess(
+      {.argv = {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=bbox", (scratch / "job.ps").string()}});
+  EXPECT_EQ(measured.end.exitCode, 0) << measured.out << measured.err;
+  fs::remove_all(scratch);
+  std::vector<std::array<double, 4>> pages;
+  std::istringstream lines(measured.err);
+  for (std::string line; std::getline(lines, line);) {
+    std::array<double, 4> box{};
+    if (std::sscanf(line.c_str(), "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) == 4)
+      pages.push_back(box);
+  }
+  return pages;
+}
+
+// Rows of 80 columns at 10 points, on a Letter page (the queue's) half an
+// inch from every edge; the document's lines fill the pages in order.
+TEST_F(WinePrintingTest, EightyColumnsFitTheLineAndTenPointRowsFillThePage) {
+  PrivateCups cups;
+  std::string document;
+  std::vector<std::string> lines;
+  for (int number = 1; number <= 150; ++number) {
+    std::string line = Numbered(number);
+    line += std::string(80 - line.size() - 1, '#') + "|";
+    document += line + "\r\n";
+    lines.push_back(line);
+  }
+  disk.Write("DISK.DOC", document);
+  Start({.environment = cups.Environment()});
+  AskForPrinter('D');
+  ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
+  const std::string job = cups.WaitForPrintedBytes();
+
+  const std::vector<std::vector<std::string>> pages = PrintedPages(job, disk.Path() / "pages");
+  std::vector<std::string> printed;
+  for (const std::vector<std::string>& page : pages) printed.insert(printed.end(), page.begin(), page.end());
+  EXPECT_EQ(printed, lines) << "each line on a row of its own";
+  ASSERT_GE(pages.size(), 2U);
+  // Ten inches of paper in rows of 1 to 1.3 times 10 points.
+  EXPECT_GE(pages[0].size(), 55U);
+  EXPECT_LE(pages[0].size(), 72U);
+  const std::vector<std::array<double, 4>> inks = InkOfPages(job, disk.Path() / "ink");
+  EXPECT_EQ(inks.size(), pages.size());
+  for (const std::array<double, 4>& ink : inks) {
+    EXPECT_GE(ink[0], 36 - 1);
+    EXPECT_LE(ink[2], 612 - 36 + 1);
+    EXPECT_GE(ink[1], 36 - 1);
+    EXPECT_LE(ink[3], 792 - 36 + 1);
+    // The full rows are most of the text's width: the font is not shrunk.
+    EXPECT_GE(ink[2] - ink[0], 0.7 * (612 - 72));
+  }
   Exit();
 }
 
