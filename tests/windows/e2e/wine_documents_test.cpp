@@ -154,6 +154,18 @@ TEST_F(WinePrintingTest, DocumentArrivesAsPagesOfItsTextWithItsGlyphs) {
   Exit();
 }
 
+// Nothing is printed before the first line: no job, not even an empty page.
+TEST_F(WinePrintingTest, AnEmptyDocumentStartsNoJob) {
+  PrivateCups cups;
+  disk.Write("DISK.DOC", "");
+  Start({.environment = cups.Environment()});
+  AskForPrinter('D');
+  ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
+  EXPECT_EQ(cups.WaitForPrintedBytes(), "");
+  EXPECT_EQ(cups.CompletedJobs(), 0);
+  Exit();
+}
+
 // The ink of each printed page in points, as ghostscript's bbox device
 // measures it: left, bottom, right, top.
 std::vector<std::array<double, 4>> InkOfPages(const std::string& job, const fs::path& scratch) {
