@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "private_cups.h"
@@ -113,30 +114,68 @@ class WinePrintingTest : public WineDocumentsTest {
   }
 };
 
-// The text of each printed page, as ghostscript reads it from the job's
-// PostScript: a page's rows, their blanks at either end left out.
-std::vector<std::vector<std::string>> PrintedPages(const std::string& job, const fs::path& scratch) {
-  fs::create_directories(scratch);
-  {
-    std::ofstream(scratch / "job.ps", std::ios::binary) << job;
+// A printed job, PostScript from wine's printer driver, as ghostscript reads
+// it back.
+class PrintedJob {
+ public:
+  PrintedJob(const std::string& postScript, fs::path scratch) : scratch_(std::move(scratch)) {
+    fs::create_directories(scratch_);
+    std::ofstream(scratch_ / "job.ps", std::ios::binary) << postScript;
   }
-  const ProcessResult read = RunProcess({.argv = {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=txtwrite",
-                                                  "-sOutputFile=" + (scratch / "page-%d.txt").string(),
-                                                  (scratch / "job.ps").string()}});
-  EXPECT_EQ(read.end.exitCode, 0) << read.out << read.err;
-  std::vector<std::vector<std::string>> pages;
-  for (int number = 1; fs::exists(scratch / ("page-" + std::to_string(number) + ".txt")); ++number) {
-    std::ifstream page(scratch / ("page-" + std::to_string(number) + ".txt"), std::ios::binary);
-    std::vector<std::string>& rows = pages.emplace_back();
-    for (std::string row; std::getline(page, row);) {
-      const std::size_t first = row.find_first_not_of(" \r");
-      if (first == std::string::npos) continue;
-      rows.push_back(row.substr(first, row.find_last_not_of(" \r") - first + 1));
+  PrintedJob(const PrintedJob&) = delete;
+  PrintedJob& operator=(const PrintedJob&) = delete;
+  ~PrintedJob() { fs::remove_all(scratch_); }
+
+  // The text of each page: its rows, their blanks at either end left out.
+  std::vector<std::vector<std::string>> Pages() const {
+    const fs::path pattern = scratch_ / "page-%d.txt";
+    Ghostscript({"-sDEVICE=txtwrite", "-sOutputFile=" + pattern.string()});
+    std::vector<std::vector<std::string>> pages;
+    for (int number = 1;; ++number) {
+      std::ifstream page(scratch_ / ("page-" + std::to_string(number) + ".txt"), std::ios::binary);
+      if (!page) return pages;
+      std::vector<std::string>& rows = pages.emplace_back();
+      for (std::string row; std::getline(page, row);) {
+        const std::size_t first = row.find_first_not_of(" \r");
+        if (first != std::string::npos) rows.push_back(row.substr(first, row.find_last_not_of(" \r") - first + 1));
+      }
     }
   }
-  fs::remove_all(scratch);
-  return pages;
-}
+
+  // The rows of all pages, in order.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (const std::vector<std::string>& page : Pages()) rows.insert(rows.end(), page.begin(), page.end());
+    return rows;
+  }
+
+  // The ink of each page in points, as the bbox device measures it: left,
+  // bottom, right, top.
+  std::vector<std::array<double, 4>> Inks() const {
+    std::istringstream lines(Ghostscript({"-sDEVICE=bbox"}));
+    std::vector<std::array<double, 4>> pages;
+    for (std::string line; std::getline(lines, line);) {
+      std::array<double, 4> box{};
+      if (std::sscanf(line.c_str(), "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) ==
+          4)
+        pages.push_back(box);
+    }
+    return pages;
+  }
+
+ private:
+  // What ghostscript writes on its standard error: the bbox device's findings.
+  std::string Ghostscript(std::vector<std::string> device) const {
+    std::vector<std::string> argv = {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER"};
+    argv.insert(argv.end(), device.begin(), device.end());
+    argv.push_back((scratch_ / "job.ps").string());
+    const ProcessResult read = RunProcess({.argv = argv});
+    EXPECT_EQ(read.end.exitCode, 0) << read.out << read.err;
+    return read.err;
+  }
+
+  fs::path scratch_;
+};
 
 TEST_F(WinePrintingTest, DocumentArrivesAsPagesOfItsTextWithItsGlyphs) {
   PrivateCups cups;
@@ -150,7 +189,7 @@ TEST_F(WinePrintingTest, DocumentArrivesAsPagesOfItsTextWithItsGlyphs) {
   // the new page.
   const std::vector<std::vector<std::string>> expected = {
       {"Gr\u00FC\u00DFe \u2591\u2592\u2593 \u2554\u2550\u2557    end", Numbered(1), Numbered(2)}, {Numbered(3)}};
-  EXPECT_EQ(PrintedPages(job, disk.Path() / "pages"), expected);
+  EXPECT_EQ(PrintedJob(job, disk.Path() / "job").Pages(), expected);
   Exit();
 }
 
@@ -164,27 +203,6 @@ TEST_F(WinePrintingTest, AnEmptyDocumentStartsNoJob) {
   EXPECT_EQ(cups.WaitForPrintedBytes(), "");
   EXPECT_EQ(cups.CompletedJobs(), 0);
   Exit();
-}
-
-// The ink of each printed page in points, as ghostscript's bbox device
-// measures it: left, bottom, right, top.
-std::vector<std::array<double, 4>> InkOfPages(const std::string& job, const fs::path& scratch) {
-  fs::create_directories(scratch);
-  {
-    std::ofstream(scratch / "job.ps", std::ios::binary) << job;
-  }
-  const ProcessResult measured = RunProcess(
-      {.argv = {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=bbox", (scratch / "job.ps").string()}});
-  EXPECT_EQ(measured.end.exitCode, 0) << measured.out << measured.err;
-  fs::remove_all(scratch);
-  std::vector<std::array<double, 4>> pages;
-  std::istringstream lines(measured.err);
-  for (std::string line; std::getline(lines, line);) {
-    std::array<double, 4> box{};
-    if (std::sscanf(line.c_str(), "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) == 4)
-      pages.push_back(box);
-  }
-  return pages;
 }
 
 // Rows of 80 columns at 10 points, on a Letter page (the queue's) half an
@@ -203,17 +221,14 @@ TEST_F(WinePrintingTest, EightyColumnsFitTheLineAndTenPointRowsFillThePage) {
   Start({.environment = cups.Environment()});
   AskForPrinter('D');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
-  const std::string job = cups.WaitForPrintedBytes();
-
-  const std::vector<std::vector<std::string>> pages = PrintedPages(job, disk.Path() / "pages");
-  std::vector<std::string> printed;
-  for (const std::vector<std::string>& page : pages) printed.insert(printed.end(), page.begin(), page.end());
-  EXPECT_EQ(printed, lines) << "each line on a row of its own";
+  const PrintedJob job(cups.WaitForPrintedBytes(), disk.Path() / "job");
+  EXPECT_EQ(job.Rows(), lines) << "each line on a row of its own";
+  const std::vector<std::vector<std::string>> pages = job.Pages();
   ASSERT_GE(pages.size(), 2U);
   // Ten inches of paper in rows of 1 to 1.3 times 10 points.
   EXPECT_GE(pages[0].size(), 55U);
   EXPECT_LE(pages[0].size(), 72U);
-  const std::vector<std::array<double, 4>> inks = InkOfPages(job, disk.Path() / "ink");
+  const std::vector<std::array<double, 4>> inks = job.Inks();
   EXPECT_EQ(inks.size(), pages.size());
   for (const std::array<double, 4>& ink : inks) {
     EXPECT_GE(ink[0], 36 - 1);
@@ -280,10 +295,7 @@ TEST_F(WinePrintingTest, CtrlCWhilePrintingPrintsTheWholeDocumentFirst) {
   EXPECT_EQ(session->ExitCode(), 255);
   EXPECT_EQ(session->Text({32, 12}, 17), "Printing . . . ^C") << session->ScreenText();
   ExpectWineTerminalRestored(*session);
-  std::vector<std::string> printed;
-  for (const std::vector<std::string>& page : PrintedPages(cups.WaitForPrintedBytes(), disk.Path() / "pages"))
-    printed.insert(printed.end(), page.begin(), page.end());
-  EXPECT_EQ(printed, lines);
+  EXPECT_EQ(PrintedJob(cups.WaitForPrintedBytes(), disk.Path() / "job").Rows(), lines);
   EXPECT_EQ(cups.CompletedJobs(), 1);
 }
 
