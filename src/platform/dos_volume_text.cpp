@@ -40,13 +40,14 @@ std::string_view ShareOf(std::string_view path) {
 DosDirectory DosDirectoryOnVolume(std::string_view directory, std::string_view volume) {
   const std::string_view path = WithoutTrailingSeparator(directory);
   volume = WithoutTrailingSeparator(volume);
+  const std::string_view share = ShareOf(path);
   std::size_t root = 0;
   if (OnDriveLetter(path))
     root = 2;
   else if (OnVolume(path, volume))
     root = volume.size();
-  else if (!ShareOf(path).empty())
-    root = ShareOf(path).size();
+  else if (!share.empty())
+    root = share.size();
   else
     return {DirectoryText(path), path.size()};
   DosDirectory result{DirectoryText(path), root + 1};

@@ -34,7 +34,8 @@ bool PrintedPages::PrintLine(std::string_view line) {
       afterFormFeed = false;
     }
   }
-  return afterFormFeed && length_ == 0 ? true : FinishRow();
+  if (afterFormFeed && length_ == 0) return true;
+  return FinishRow();
 }
 
 bool PrintedPages::End() {

@@ -12,8 +12,9 @@ class PrinterOutput {
   // a run that writes nothing sends nothing. The job is named after the
   // document where the spooler shows names.
   void Open(std::string_view documentName);
-  // The text and its line end. A spooler that cannot be started or has gone sets
-  // PendingIoError to 160, a write fault, found when the buffer is handed over.
+  // The text and its line end. A spooler that cannot be started or has gone
+  // sets PendingIoError to 160, a write fault, found when the buffer is handed
+  // over.
   void WriteLine(std::string_view text);
   // Hands over the rest and waits for the spooler; a refused or failed job is
   // a write fault too.
