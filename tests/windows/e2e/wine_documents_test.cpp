@@ -185,6 +185,8 @@ TEST_F(WinePrintingTest, DocumentArrivesAsPagesOfItsTextWithItsGlyphs) {
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
   const std::string job = cups.WaitForPrintedBytes();
   ASSERT_TRUE(job.starts_with("%!PS")) << job.substr(0, 200);
+  // One document, named after the file.
+  EXPECT_NE(job.find("\n%%Title: DISK.DOC\n"), std::string::npos) << job.substr(0, 200);
   // The tab to column 16, the control codes left out; the form feed line is
   // the new page.
   const std::vector<std::vector<std::string>> expected = {
@@ -299,8 +301,8 @@ TEST_F(WinePrintingTest, CtrlCWhilePrintingPrintsTheWholeDocumentFirst) {
   EXPECT_EQ(cups.CompletedJobs(), 1);
 }
 
-// The printer is there, but the spooler refuses the job: the same report,
-// and the job that was begun is gone.
+// The printer is there, but the spooler refuses the job when the document
+// ends: the same report, and the job that was begun is gone.
 TEST_F(WinePrintingTest, ARefusedJobIsRuntimeError160AndNothingPrints) {
   PrivateCups cups;
   const ProcessResult rejected =
