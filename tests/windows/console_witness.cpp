@@ -6,7 +6,7 @@
 //     WITNESS.TXT in the current directory, and ends; with
 //     WITNESS_ENDS_WITH_CTRL_C set, it sends Ctrl-C to its console as it
 //     ends: the console's other processes see it only after the end.
-//   console_witness share [OPTION...] PROGRAM
+//   console_witness share [OPTION...] PROGRAM [ARGUMENT...]
 //     starts PROGRAM on the console it is on, as a shell does, and ends with its
 //     exit code. Ctrl-C and Ctrl-Break are for the program.
 //       --modes FILE    the console found before and after PROGRAM, to FILE
@@ -115,7 +115,7 @@ int Share(int argc, wchar_t** argv) {
   const wchar_t* outputFile = nullptr;
   bool console = true, closedInput = false;
   int at = 2;
-  for (; at < argc - 1; ++at) {
+  for (; at < argc; ++at) {
     const std::wstring option = argv[at];
     if (option == L"--modes") {
       modesFile = argv[++at];
@@ -136,7 +136,7 @@ int Share(int argc, wchar_t** argv) {
       break;
     }
   }
-  if (at != argc - 1) return 93;
+  if (at == argc) return 93;
   SetConsoleCtrlHandler(LeaveItToTheProgram, TRUE);
   const std::string found = Modes();
 
@@ -157,10 +157,16 @@ int Share(int argc, wchar_t** argv) {
       CloseHandle(startup.hStdInput);
     }
   }
+  // The program's name quoted, each argument as one; a name without
+  // a folder is searched for, as a shell does.
   std::wstring commandLine = L"\"" + std::wstring(argv[at]) + L"\"";
+  for (int argument = at + 1; argument < argc; ++argument) {
+    const std::wstring text = argv[argument];
+    commandLine += text.find(L' ') == std::wstring::npos ? L" " + text : L" \"" + text + L"\"";
+  }
   PROCESS_INFORMATION child{};
-  if (!CreateProcessW(argv[at], commandLine.data(), nullptr, nullptr, TRUE, console ? 0 : DETACHED_PROCESS,
-                      nullptr, nullptr, &startup, &child))
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, console ? 0 : DETACHED_PROCESS, nullptr,
+                      nullptr, &startup, &child))
     return 94;
   WaitForSingleObject(child.hProcess, INFINITE);
   DWORD status = 0;

@@ -18,8 +18,9 @@ std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run, const std
   } else {
     wine.arguments = {"--run", WindowsBuild().string(), ConsoleWitness().string(), "share"};
     wine.arguments.insert(wine.arguments.end(), console.shareOptions.begin(), console.shareOptions.end());
-    wine.arguments.push_back(WinePath(program));
+    wine.arguments.push_back(program.is_absolute() ? WinePath(program) : program.string());
   }
+  wine.arguments.insert(wine.arguments.end(), run.arguments.begin(), run.arguments.end());
   return StartProgramAsKirovex(KIROVEX_WINE_ENV, wine);
 }
 

@@ -30,8 +30,9 @@ struct WineConsole {
   std::vector<std::string> shareOptions{};
 };
 
-// Starts kirovex.exe as StartKirovex starts the Unix program; every run is a
-// fresh 80 x 25 terminal with the cursor at the top left, as wine needs.
+// Starts kirovex.exe, or another program with the run's arguments, as
+// StartKirovex starts the Unix program; every run is a fresh 80 x 25 terminal
+// with the cursor at the top left, as wine needs.
 std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run,
                                                 const std::filesystem::path& program = WindowsProgram(),
                                                 const WineConsole& console = {});
