@@ -83,7 +83,12 @@ void PtyRelay::StartProgram(const std::string& script,
   program_ = StartUserShell(script, environment);
 }
 
-void PtyRelay::Type(std::string_view bytes) { WriteAll(program_.master.Get(), bytes, "pty master"); }
+// After whatever the emulator has to say about what it has shown (a focus
+// report that a program's mode asked for, say): a person types later than that.
+void PtyRelay::Type(std::string_view bytes) {
+  Ask("");
+  WriteAll(program_.master.Get(), bytes, "pty master");
+}
 
 void PtyRelay::Ask(std::string_view queries) {
   Carry();
