@@ -183,7 +183,7 @@ PagingFigures PageThrough(const std::string& disk, long pages) {
   const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (here < 0 || chdir(disk.c_str()) != 0) throw std::runtime_error("cannot go to " + disk);
   const auto start = Clock::now();
-  const pid_t pid = StartChild(launch);
+  const pid_t pid = LaunchChild(launch);
   const bool back = fchdir(here) == 0;
   close(here);
   close(keys[0]);
@@ -229,12 +229,12 @@ DocumentFigures MeasureDocuments(long bytes, int runs) {
   DocumentFigures figures;
   figures.bytes = bytes;
 
-  ScratchDirectory small("/tmp/kvbench-"), large("/tmp/kvbench-");
-  ScratchDirectory smallLine("/tmp/kvbench-"), largeLine("/tmp/kvbench-");
-  WriteDocument(small.Path() + "/DISK.DOC", kSmall - kSmall % kLineBytes, false);
-  WriteDocument(large.Path() + "/DISK.DOC", bytes, false);
-  WriteDocument(smallLine.Path() + "/DISK.DOC", kSmall, true);
-  WriteDocument(largeLine.Path() + "/DISK.DOC", bytes, true);
+  ScratchDirectory small("/tmp"), large("/tmp");
+  ScratchDirectory smallLine("/tmp"), largeLine("/tmp");
+  WriteDocument(small.Path().string() + "/DISK.DOC", kSmall - kSmall % kLineBytes, false);
+  WriteDocument(large.Path().string() + "/DISK.DOC", bytes, false);
+  WriteDocument(smallLine.Path().string() + "/DISK.DOC", kSmall, true);
+  WriteDocument(largeLine.Path().string() + "/DISK.DOC", bytes, true);
 
   figures.linesFirstPage = MeasureFirstPage(small.Path(), large.Path(), runs * 2 + 1);
   figures.oneLineFirstPage = MeasureFirstPage(smallLine.Path(), largeLine.Path(), runs * 2 + 1);

@@ -1,7 +1,11 @@
 # The parts of the build that differ for the Windows console program.
 add_subdirectory(disk/windows disk-build)
-if(BUILD_TESTING)
+# The tests build GoogleTest from Debian's sources with the cross compiler.
+if(BUILD_TESTING AND EXISTS /usr/src/googletest/CMakeLists.txt)
   add_subdirectory(tests/windows)
+elseif(BUILD_TESTING)
+  message(STATUS "Tests: off, no GoogleTest sources in /usr/src/googletest "
+                 "(scripts/install-dependencies windows installs them)")
 endif()
 
 # The zip: `cpack` in the build folder writes kirovex-<version>-win64.zip,

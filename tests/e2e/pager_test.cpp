@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "expected_screen.h"
 #include "kirovex_session.h"
 
 namespace {
+
+using ::PrintTo;
 
 const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
 const std::string kPrinterLine = " Output will go to your defualt printer ";
@@ -119,8 +122,6 @@ struct PagingCase {
   std::vector<Page> pages;
 };
 
-void PrintTo(const PagingCase& c, std::ostream* out) { *out << c.name; }
-
 class Paging : public PagerTest, public ::testing::WithParamInterface<PagingCase> {};
 
 TEST_P(Paging, ShowsEachPageThenReturnsToTheMenu) {
@@ -190,8 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No line end at all: the first 80 characters are the only line, and
         // each line feed in it moves down a row in the same column.
         PagingCase{"LineFeedsAloneAreNoLineEnd", kCat, LineFeedDocument(), {{LineFeedRows(), true}}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
+    CaseName());
 
 // Every code but the line and file ends shows its glyph; 7, 8 and 10 act on
 // the cursor as the console does with them.
@@ -267,8 +267,6 @@ struct AnswerCase {
   bool toPrinter;  // else to the screen
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
-
 class OutputAnswer : public PagerTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(OutputAnswer, LeadsToThePagerOrThePrinterQuestion) {
@@ -294,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"LowerP", [](auto& s) { s.TypeChar('p'); }, true},
                       AnswerCase{"UpperP", [](auto& s) { s.TypeChar('P'); }, true},
                       AnswerCase{"DownIsP", [](auto& s) { s.TypeKey(VTERM_KEY_DOWN); }, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Alt+F7 gives 0 and 110, n, which answers no.
 TEST_F(PagerTest, ScanCodeOfAltF7AnswersNo) {
@@ -325,8 +323,6 @@ struct MissingCase {
   int code;
 };
 
-void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
-
 class UnreadableDocument : public PagerTest, public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(UnreadableDocument, StopsWithTheRuntimeErrorOnTheClearedScreen) {
@@ -352,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, UnreadableDocument,
                          ::testing::Values(MissingCase{"CatalogMissing", 'O', nullptr, 2},
                                            MissingCase{"DiskMissing", 'D', nullptr, 2},
                                            MissingCase{"DiskIsADirectory", 'D', "disk.doc", 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(PagerTest, DocumentsFoundWithoutRegardToCase) {
   disk.Write("CAT.DOC", Lines(1, 1));

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "scenario.h"
 #include "screen_text.h"
 #include "shell/main_menu_loop.h"
 
 namespace {
+
+using ::PrintTo;
 
 struct ExitCase {
   const char* name;
@@ -19,8 +22,6 @@ struct ExitCase {
   Place cursor;
   std::vector<std::string> directoryChanges;
 };
-
-void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
 class ExitDirections : public FakePlatformTest, public ::testing::WithParamInterface<ExitCase> {};
 
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"FourCharacters", "C:\\A", Directions("\\A"), {1, 8}, {"C:\\"}},
         ExitCase{"LongerThanNine", "C:\\GAMES\\DISK3", Directions("\\GAMES\\DISK3"), {1, 8}, {"C:\\"}},
         ExitCase{"TenLetters", "C:\\ABCDEFGHIJ", Directions("\\ABCDEFGHIJ"), {1, 8}, {"C:\\"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class ExitToDosTest : public FakePlatformTest {};
 

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "scratch_directory.h"
+
 namespace {
 
 SessionOptions Shell(const std::string& script, const std::vector<std::string>& parameters = {}) {
@@ -374,15 +376,14 @@ TEST(TerminalSessionProcess, EnvironmentIsInheritedThenChanged) {
 }
 
 TEST(TerminalSessionProcess, WorkingDirectoryIsSet) {
-  char directory[] = "/tmp/kirovex-harness-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
+  const ScratchDirectory scratch("/tmp");
+  const std::string directory = scratch.Path().string();
   SessionOptions options;
   options.program = "/bin/pwd";
   options.workingDirectory = directory;
   TerminalSession session(options);
   EXPECT_TRUE(session.WaitForExit());
   EXPECT_TRUE(session.WaitForText({1, 1}, directory)) << session.ScreenText();
-  rmdir(directory);
 }
 
 TEST(TerminalSessionProcess, OnlyTheStandardStreamsReachTheProgram) {

@@ -6,9 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "case_name.h"
 #include "wine_session.h"
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -29,8 +32,6 @@ struct StartCase {
   const char* name;
   std::function<void(TerminalSession&)> press;
 };
-
-void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowsChild : public WineLaunchTest, public ::testing::WithParamInterface<StartCase> {};
 
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StartCase{"One", [](auto& s) { s.TypeChar('1'); }},
                       // Alt+N gives scan code 49, the code of 1.
                       StartCase{"AltN", [](auto& s) { s.TypeChar('n', VTERM_MOD_ALT); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(WineLaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   Start();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "case_name.h"
 #include "menu_keys.h"
 #include "wine_session.h"
 
@@ -34,7 +35,7 @@ TEST_P(WineMenuKeys, KeyLeadsToItsScreen) {
 // The keys without a character come as key events whose PC code is worked out
 // from the virtual key and the modifiers.
 INSTANTIATE_TEST_SUITE_P(Keys, WineMenuKeys, ::testing::ValuesIn(MenuEdgeKeys()),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(WineMenuTest, RejectedKeysChangeNothing) {
   Start();
@@ -96,7 +97,7 @@ TEST_F(WineMenuTest, ExitAtTheRootOfTheDriveSaysHowToComeBack) {
 
 TEST_F(WineMenuTest, ExitFromADirectoryNamesTheWholePathBelowTheDrive) {
   // Under /tmp whatever TMPDIR is, so that the direction stays on its one row.
-  const TestDisk games{"/tmp"};
+  const ScratchDirectory games{"/tmp"};
   Start({.directory = games.Path().string()});
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();

@@ -44,6 +44,6 @@ class WineTest : public ::testing::Test {
   void Start(KirovexRun run = {}, const std::filesystem::path& program = WindowsProgram());
   void Exit();
 
-  TestDisk disk;
+  ScratchDirectory disk;
   std::unique_ptr<TerminalSession> session;
 };

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ struct ChildLaunch {
 
 // Returns the child's pid once it has been exec'd. Every other descriptor of the test is closed
 // in the child. Throws std::system_error when the fork, the set-up or the exec fails.
-pid_t StartChild(const ChildLaunch& launch);
+pid_t LaunchChild(const ChildLaunch& launch);
 
 // How a reaped child ended.
 struct ChildEnd {
@@ -32,3 +33,11 @@ struct ChildEnd {
   int signal = 0;     // 0 when it exited
 };
 ChildEnd DecodeWaitStatus(int waitStatus);
+
+// Ends a child of the test (or an orphan reparented to it) by its pid and reaps it: SIGTERM,
+// then SIGKILL if it has not ended within the grace time. Nothing for a pid of 0 or below.
+ChildEnd EndChild(pid_t pid, std::chrono::milliseconds grace = std::chrono::seconds(10));
+
+// Ends the child and every process below it, which may have left its process group and its
+// session (as a terminal's shell does): each gets SIGTERM, then SIGKILL after the grace time.
+void EndProcessTree(pid_t pid, std::chrono::milliseconds grace = std::chrono::seconds(10));
