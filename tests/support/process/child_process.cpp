@@ -128,27 +128,6 @@ ChildEnd DecodeWaitStatus(int waitStatus) {
   return {-1, WTERMSIG(waitStatus)};
 }
 
-ChildEnd EndChild(pid_t pid, std::chrono::milliseconds grace) {
-  if (pid <= 0) return {};
-  kill(pid, SIGTERM);
-  const auto until = std::chrono::steady_clock::now() + grace;
-  int status;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return DecodeWaitStatus(status);
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) throw std::system_error(errno, std::generic_category(), "waitpid");
-    if (std::chrono::steady_clock::now() >= until) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  std::cerr << "pid " << pid << " ignored SIGTERM; killing it\n";
-  kill(pid, SIGKILL);
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
-  }
-  return DecodeWaitStatus(status);
-}
-
 namespace {
 
 std::vector<pid_t> ChildrenOf(pid_t pid) {
@@ -172,20 +151,35 @@ bool Running(pid_t pid) {
 
 }  // namespace
 
+ChildEnd EndChild(pid_t pid, std::chrono::milliseconds grace) {
+  if (pid <= 0) return {};
+  kill(pid, SIGTERM);
+  const auto until = std::chrono::steady_clock::now() + grace;
+  bool killed = false;
+  for (;;) {
+    int status;
+    const pid_t done = waitpid(pid, &status, killed ? 0 : WNOHANG);
+    if (done == pid) return DecodeWaitStatus(status);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && errno != ECHILD) throw std::system_error(errno, std::generic_category(), "waitpid");
+    // Not the test's child (a server that left it, reaped by its own parent): ended once it no
+    // longer runs.
+    if (done < 0 && !Running(pid)) return {};
+    if (!killed && std::chrono::steady_clock::now() >= until) {
+      std::cerr << "pid " << pid << " ignored SIGTERM; killing it\n";
+      kill(pid, SIGKILL);
+      killed = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 void EndProcessTree(pid_t pid, std::chrono::milliseconds grace) {
   if (pid <= 0) return;
   // Read while they are still below it: once it ends they belong to another parent.
-  std::vector<pid_t> below = ChildrenOf(pid);
-  for (std::size_t next = 0; next < below.size(); ++next) {
-    for (pid_t child : ChildrenOf(below[next])) below.push_back(child);
+  std::vector<pid_t> tree{pid};
+  for (std::size_t next = 0; next < tree.size(); ++next) {
+    for (pid_t child : ChildrenOf(tree[next])) tree.push_back(child);
   }
-  EndChild(pid, grace);
-  for (pid_t process : below) kill(process, SIGTERM);
-  const auto until = std::chrono::steady_clock::now() + grace;
-  for (pid_t process : below) {
-    while (Running(process) && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (Running(process)) kill(process, SIGKILL);
-  }
+  for (pid_t process : tree) EndChild(process, grace);
 }

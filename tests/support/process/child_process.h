@@ -34,10 +34,12 @@ struct ChildEnd {
 };
 ChildEnd DecodeWaitStatus(int waitStatus);
 
-// Ends a child of the test (or an orphan reparented to it) by its pid and reaps it: SIGTERM,
-// then SIGKILL if it has not ended within the grace time. Nothing for a pid of 0 or below.
+// Ends a process by its pid: SIGTERM, then SIGKILL if it has not ended within the grace time.
+// A child of the test is reaped and its end told; another process (a server that left the
+// test, reaped by its own parent) is waited for until it no longer runs, and its end is not
+// known. Nothing for a pid of 0 or below.
 ChildEnd EndChild(pid_t pid, std::chrono::milliseconds grace = std::chrono::seconds(10));
 
 // Ends the child and every process below it, which may have left its process group and its
-// session (as a terminal's shell does): each gets SIGTERM, then SIGKILL after the grace time.
+// session (as a terminal's shell does), each as EndChild ends it.
 void EndProcessTree(pid_t pid, std::chrono::milliseconds grace = std::chrono::seconds(10));
