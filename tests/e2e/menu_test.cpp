@@ -87,8 +87,8 @@ TEST_F(MenuTest, RejectedKeysChangeNothing) {
   for (char key : std::string("0789XQz ")) session->TypeChar(static_cast<unsigned char>(key));
   // Keys whose scan codes are no menu key: F1 59 ';', Up 72 'H', Home 71 'G',
   // PgDn 81 'Q', Delete 83 'S', F2 60 '<'.
-  for (VTermKey key : {VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, FunctionKey(1), VTERM_KEY_UP,
-                       VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN, VTERM_KEY_DEL, FunctionKey(2)})
+  for (VTermKey key : {VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, VTermFunctionKey(1), VTERM_KEY_UP,
+                       VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN, VTERM_KEY_DEL, VTermFunctionKey(2)})
     session->TypeKey(key);
   Exit();
   EXPECT_EQ(session->Output(), withoutKeys);
@@ -141,7 +141,7 @@ TEST_F(MenuTest, LowerCaseEAndCtrlF8Leave) {
   for (bool ctrlF8 : {false, true}) {
     Start();
     if (ctrlF8)
-      session->TypeKey(FunctionKey(8), VTERM_MOD_CTRL);  // scan code 101, the code of e
+      session->TypeKey(VTermFunctionKey(8), VTERM_MOD_CTRL);  // scan code 101, the code of e
     else
       session->TypeChar('e');
     ASSERT_TRUE(WaitForStop(*session));

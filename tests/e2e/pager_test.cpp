@@ -230,7 +230,7 @@ class OutputQuestions : public PagerTest {
     if (wrongKeys) {
       for (char key : std::string("xYNq1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
       // Scan codes that are no answer: F1 59 ';', Up 72 'H', End 79 'O', F12 134.
-      for (VTermKey key : {VTERM_KEY_ESCAPE, FunctionKey(1), VTERM_KEY_UP, VTERM_KEY_END, FunctionKey(12)})
+      for (VTermKey key : {VTERM_KEY_ESCAPE, VTermFunctionKey(1), VTERM_KEY_UP, VTERM_KEY_END, VTermFunctionKey(12)})
         session->TypeKey(key);
     }
 
@@ -242,7 +242,7 @@ class OutputQuestions : public PagerTest {
     if (wrongKeys) {
       for (char key : std::string("sSpPx1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
       // Down gives 80, P, which is no answer here; Delete 83 is S.
-      for (VTermKey key : {VTERM_KEY_ESCAPE, VTERM_KEY_DOWN, VTERM_KEY_DEL, FunctionKey(1)}) session->TypeKey(key);
+      for (VTermKey key : {VTERM_KEY_ESCAPE, VTERM_KEY_DOWN, VTERM_KEY_DEL, VTermFunctionKey(1)}) session->TypeKey(key);
     }
 
     session->TypeChar('n');
@@ -299,7 +299,7 @@ TEST_F(PagerTest, ScanCodeOfAltF7AnswersNo) {
   Start();
   ASSERT_TRUE(WaitForCursorAt(Type('D'), {63, 10}, kOutputQuestion, 18));
   ASSERT_TRUE(WaitForCursorAt(Type('P'), {57, 10}, kPrinterQuestion, 21));
-  session->TypeKey(FunctionKey(7), VTERM_MOD_ALT);
+  session->TypeKey(VTermFunctionKey(7), VTERM_MOD_ALT);
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
 }
 
@@ -310,7 +310,7 @@ TEST_F(PagerTest, FunctionKeyAtAPromptPassesTheNextOne) {
   ASSERT_TRUE(WaitForPrompt(pagesFrom, false));
   ExpectScreen(*session, PageScreen({Rows(1, 22)}));
   // 0 ends this prompt, 59 the next one at once.
-  ASSERT_TRUE(WaitForPrompt(Type(FunctionKey(1)), true)) << session->ScreenText();
+  ASSERT_TRUE(WaitForPrompt(Type(VTermFunctionKey(1)), true)) << session->ScreenText();
   ExpectScreen(*session, PageScreen({Rows(45, 66), true}));
   // At the return prompt, End's 79 (O) is the menu's next key.
   ASSERT_TRUE(WaitForCursorAt(Type(VTERM_KEY_END), {63, 10}, kOutputQuestion, 18)) << session->ScreenText();

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Fails, naming each, when a process is still running whose program or command
-# line lies in the build tree or the tests' folder: ctest runs it after every
-# other test, so that what any test left behind shows.
-#   no_process_left.sh BUILD-TREE TESTS-FOLDER
+# Fails, naming each, when a process is still running that came from the tests
+# of a build tree: its program lies in the tree, its command line names a file
+# there, or its working directory is one of the tree's test folders (which the
+# tests run in, and their children with them). ctest runs it after every other
+# test, so that whatever a test left behind shows.
+#   no_process_left.sh BUILD-TREE
 set -euo pipefail
-[[ $# -eq 2 ]] || { echo "usage: $0 BUILD-TREE TESTS-FOLDER" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "usage: $0 BUILD-TREE" >&2; exit 2; }
 build=$(cd "$1" && pwd -P)
-tests=$(cd "$2" && pwd -P)
 
 # This check and whatever runs it (ctest, the shell of ./test) are not left over.
 ours=()
@@ -20,12 +21,14 @@ left=0
 for entry in /proc/[0-9]*; do
   pid=${entry#/proc/}
   [[ " ${ours[*]} " == *" $pid "* ]] && continue
-  state=$(sed 's/.*) //' "$entry/stat" 2>/dev/null | cut -d' ' -f1) || continue
-  [[ $state == Z ]] && continue  # already ended, waiting to be reaped
+  stat=$(<"$entry/stat") 2>/dev/null || continue
+  read -r state parent _ <<<"${stat##*) }"
+  [[ $state == Z || $parent == "$$" ]] && continue  # already ended, or this check's own helper
   program=$(readlink "$entry/exe" 2>/dev/null) || continue  # another user's, or gone
+  directory=$(readlink "$entry/cwd" 2>/dev/null) || continue
   command=$(tr '\0' ' ' <"$entry/cmdline" 2>/dev/null) || continue
-  if [[ $program == "$build"/* || $command == *"$build/"* || $command == *"$tests/"* ]]; then
-    echo "still running: pid $pid ($program): $command"
+  if [[ $program == "$build"/* || $command == *"$build/"* || $directory == "$build"/* ]]; then
+    echo "still running: pid $pid ($program, in $directory): $command"
     left=1
   fi
 done

@@ -43,8 +43,8 @@ TEST_F(WineMenuTest, RejectedKeysChangeNothing) {
   // Keys whose scan codes are no menu key: F1 59 ';', Up 72 'H', Home 71 'G',
   // PgDn 81 'Q', Delete 83 'S', F2 60 '<'. No Escape: wine reads an Escape
   // that shares a read with the next key as one key with it.
-  for (VTermKey key : {VTERM_KEY_ENTER, FunctionKey(1), VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN,
-                       VTERM_KEY_DEL, FunctionKey(2)})
+  for (VTermKey key : {VTERM_KEY_ENTER, VTermFunctionKey(1), VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN,
+                       VTERM_KEY_DEL, VTermFunctionKey(2)})
     session->TypeKey(key);
   // The menu still waits at its prompt: the next key is its own.
   session->TypeChar('T');
@@ -62,7 +62,7 @@ TEST_F(WineMenuTest, LowerCaseEAndCtrlF8Leave) {
     SCOPED_TRACE(ctrlF8 ? "Ctrl+F8" : "e");
     Start({.directory = "/"});
     if (ctrlF8)
-      session->TypeKey(FunctionKey(8), VTERM_MOD_CTRL);  // scan code 101, the code of e
+      session->TypeKey(VTermFunctionKey(8), VTERM_MOD_CTRL);  // scan code 101, the code of e
     else
       session->TypeChar('e');
     ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
