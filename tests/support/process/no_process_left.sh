@@ -14,14 +14,15 @@ ours=()
 pid=$$
 while [[ $pid -gt 1 ]]; do
   ours+=("$pid")
-  pid=$(awk '{print $4}' "/proc/$pid/stat" 2>/dev/null) || break
+  { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || break
+  read -r _ pid _ <<<"${stat##*) }"  # the state, then the parent
 done
 
 left=0
 for entry in /proc/[0-9]*; do
   pid=${entry#/proc/}
   [[ " ${ours[*]} " == *" $pid "* ]] && continue
-  stat=$(<"$entry/stat") 2>/dev/null || continue
+  { read -r stat <"$entry/stat"; } 2>/dev/null || continue  # gone meanwhile
   read -r state parent _ <<<"${stat##*) }"
   [[ $state == Z || $parent == "$$" ]] && continue  # already ended, or this check's own helper
   program=$(readlink "$entry/exe" 2>/dev/null) || continue  # another user's, or gone
