@@ -227,7 +227,9 @@ TEST_F(WineMenuTest, TakesTheWholeWindowOfALargerConsole) {
   for (int row = 1; row <= 30; ++row) {
     const std::string text = session->RowText(row);
     EXPECT_EQ(text.find('#'), std::string::npos) << row << ": " << text;
-    if (row > 25) EXPECT_EQ(text, std::string(100, ' ')) << row;
+    if (row > 25) {
+      EXPECT_EQ(text, std::string(100, ' ')) << row;
+    }
   }
   Exit();
 }
