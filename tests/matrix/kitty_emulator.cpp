@@ -8,8 +8,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "child_process.h"
 #include "emulator.h"
-#include "ending.h"
+#include "installed.h"
 #include "run_process.h"
 #include "xvfb_display.h"
 
@@ -79,5 +80,6 @@ class Kitty : public WindowedEmulator {
 }  // namespace
 
 std::unique_ptr<WindowedEmulator> StartKitty(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"kitty"});
   return std::make_unique<Kitty>(script, scratch);
 }

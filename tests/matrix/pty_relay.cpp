@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "ending.h"
+#include "child_process.h"
 #include "user_shell.h"
 #include "write_all.h"
 

@@ -1,8 +1,9 @@
 // rxvt-unicode under a private Xvfb, read and typed into through a Perl
 // extension of its own (urxvt-perl/matrix-screen) over two FIFOs.
 #include "cell_dump_channel.h"
+#include "child_process.h"
 #include "emulator.h"
-#include "ending.h"
+#include "installed.h"
 #include "xvfb_display.h"
 
 namespace {
@@ -41,5 +42,6 @@ class RxvtUnicode : public Emulator {
 }  // namespace
 
 std::unique_ptr<Emulator> StartRxvtUnicode(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"urxvt"});
   return std::make_unique<RxvtUnicode>(script, scratch);
 }

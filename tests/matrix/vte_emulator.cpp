@@ -4,6 +4,7 @@
 // gives the cells, VTE's own answers the cursor and the modes.
 #include "cell_dump_channel.h"
 #include "emulator.h"
+#include "installed.h"
 #include "pty_relay.h"
 #include "xvfb_display.h"
 
@@ -45,5 +46,6 @@ class Vte : public WindowedEmulator {
 }  // namespace
 
 std::unique_ptr<WindowedEmulator> StartVte(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"python3"});
   return std::make_unique<Vte>(script, scratch);
 }

@@ -11,11 +11,15 @@
 #include <sstream>
 #include <thread>
 
+#include "case_name.h"
 #include "emulator.h"
 #include "expected_screen.h"
 #include "kirovex_session.h"
+#include "scratch_directory.h"
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -25,8 +29,6 @@ struct WindowedTerminal {
 };
 
 const WindowedTerminal kTerminals[] = {{"Vte", StartVte}, {"Kitty", StartKitty}};
-
-void PrintTo(const WindowedTerminal& terminal, std::ostream* out) { *out << terminal.name; }
 
 std::string ReadAll(const fs::path& path) {
   std::ostringstream text;
@@ -75,8 +77,8 @@ class WindowKeys : public ::testing::TestWithParam<WindowedTerminal> {
            Note(name).string() + "'\n";
   }
 
-  TestDisk disk;
-  TestDisk scratch;
+  ScratchDirectory disk;
+  ScratchDirectory scratch;
   fs::path games;
   std::unique_ptr<WindowedEmulator> emulator;
   ShownScreen shown;
@@ -125,7 +127,6 @@ TEST_P(WindowKeys, CtrlCAndAltNWorkAfterAChildThatLeftKittysKeyboardProtocolOn) 
   })) << "Ctrl-C\n" << shown.ScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Emulators, WindowKeys, ::testing::ValuesIn(kTerminals),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Emulators, WindowKeys, ::testing::ValuesIn(kTerminals), CaseName());
 
 }  // namespace

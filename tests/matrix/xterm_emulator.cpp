@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "emulator.h"
+#include "installed.h"
 #include "pty_relay.h"
 #include "xterm_screen_dump.h"
 #include "xvfb_display.h"
@@ -86,5 +87,6 @@ class Xterm : public WindowedEmulator {
 }  // namespace
 
 std::unique_ptr<WindowedEmulator> StartXterm(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"xterm"});
   return std::make_unique<Xterm>(script, scratch);
 }

@@ -36,7 +36,7 @@ std::string Escaped(std::string_view bytes) {
 }
 
 // Every cell and the cursor of the emulator match the model.
-void ExpectMirrors(const Emulator& emulator, const ConsoleModel& model, const RenderStyle& style) {
+void ExpectMirrors(const MirrorTerminal& emulator, const ConsoleModel& model, const RenderStyle& style) {
   const std::string mismatch = MirrorMismatch(emulator, model, style);
   ASSERT_TRUE(mismatch.empty()) << mismatch;
 }
@@ -67,7 +67,7 @@ class RendererOnEmulator : public ::testing::TestWithParam<RenderStyle> {};
 
 TEST_P(RendererOnEmulator, TheTerminalShowsExactlyTheModelAfterEveryChange) {
   const RenderStyle style = GetParam();
-  Emulator emulator;
+  MirrorTerminal emulator;
   ConsoleModel model;
   TerminalPicture picture;
   static OutputBuffer out;
@@ -104,7 +104,7 @@ TEST(ScreenRenderer, WindowScrollsAndWrapsOnTheTerminalAloneInsideIt) {
   TerminalPicture picture;
   static OutputBuffer out;
   RenderChanges(model, picture, RenderStyle{}, out);
-  Emulator emulator;
+  MirrorTerminal emulator;
   emulator.Play(out.View());
 
   model.SetWindow(11, 5, 20, 8);
@@ -171,7 +171,7 @@ std::string RenderTwice(ConsoleModel& model, const std::function<void(ConsoleMod
                         const RenderStyle& style) {
   TerminalPicture picture;
   static OutputBuffer out;
-  Emulator emulator;
+  MirrorTerminal emulator;
   out.Clear();
   RenderChanges(model, picture, style, out);
   emulator.Play(out.View());
@@ -249,7 +249,7 @@ TEST(ScreenRenderer, FirstPaintClearsInTheCommonestBlankOnlyWhereErasingKeepsThe
     static OutputBuffer out;
     out.Clear();
     RenderChanges(model, picture, style, out);
-    Emulator emulator;
+    MirrorTerminal emulator;
     emulator.Play(out.View());
     EXPECT_EQ(MirrorMismatch(emulator, model, style), "");
     const std::string sent(out.View());
