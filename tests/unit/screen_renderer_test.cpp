@@ -199,7 +199,7 @@ TEST(ScreenRenderer, ErasesRunsOfBlanksWhereTheTerminalKeepsTheColours) {
     std::string_view sent;  // by the second render
   };
   const auto nothing = [](ConsoleModel&) {};
-  const auto writeAt = [](int column, int row, std::string_view text) {
+  const auto writeAt = [](int column, int row, std::string text) {
     return [=](ConsoleModel& model) {
       model.MoveCursor(column, row);
       model.WriteText(text);
