@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "output_grammar.h"
 
@@ -54,8 +55,17 @@ int OnControl(unsigned char control, void* user) {
   return 1;
 }
 
+// xterm's save and restore of a mode, which the program sends under xterm
+// for meta-sends-escape: libvterm has neither, and the mode none.
+bool IsMetaSendsEscapeSaveOrRestore(const char* leader, const long args[], int count, const char* intermediate,
+                                    char command) {
+  return leader != nullptr && std::string_view(leader) == "?" && count == 1 && CSI_ARG(args[0]) == 1036 &&
+         intermediate == nullptr && (command == 's' || command == 'r');
+}
+
 int OnCsi(const char* leader, const long args[], int count, const char* intermediate, char command,
           void* user) {
+  if (IsMetaSendsEscapeSaveOrRestore(leader, args, count, intermediate, command)) return 1;
   std::string text = "unknown CSI ";
   if (leader != nullptr) text += leader;
   for (int i = 0; i < count; ++i) {
