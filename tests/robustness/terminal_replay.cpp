@@ -55,25 +55,21 @@ int OnControl(unsigned char control, void* user) {
   return 1;
 }
 
-// xterm's save and restore of a mode, which the program sends under xterm
-// for meta-sends-escape: libvterm has neither, and the mode none.
-bool IsMetaSendsEscapeSaveOrRestore(const char* leader, const long args[], int count, const char* intermediate,
-                                    char command) {
-  return leader != nullptr && std::string_view(leader) == "?" && count == 1 && CSI_ARG(args[0]) == 1036 &&
-         intermediate == nullptr && (command == 's' || command == 'r');
-}
-
 int OnCsi(const char* leader, const long args[], int count, const char* intermediate, char command,
           void* user) {
-  if (IsMetaSendsEscapeSaveOrRestore(leader, args, count, intermediate, command)) return 1;
-  std::string text = "unknown CSI ";
+  std::string text;
   if (leader != nullptr) text += leader;
   for (int i = 0; i < count; ++i) {
     if (i > 0) text += ';';
     if (!CSI_ARG_IS_MISSING(args[i])) text += std::to_string(CSI_ARG(args[i]));
   }
   if (intermediate != nullptr) text += intermediate;
-  Of(user).effects.changes.push_back(text + command);
+  text += command;
+  // The program's own, for other emulators' key modes, which libvterm lacks:
+  // xterm's save and restore of meta-sends-escape, modifyOtherKeys reset.
+  for (const std::string_view own : {"?1036s", "?1036r", ">4m"})
+    if (text == own) return 1;
+  Of(user).effects.changes.push_back("unknown CSI " + text);
   return 1;
 }
 

@@ -27,13 +27,6 @@ namespace {
 constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 constexpr int kEscapeTimeoutMs = 25;
-// Modes a child may have left behind that would upset the mirror: the
-// alternate screen, a scroll region, origin mode, no autowrap, insert mode, a
-// line-drawing character set, application cursor keys and keypad, mouse
-// reports, bracketed paste, a screen in reverse video.
-constexpr char kUndoChildModes[] =
-    "\x1b[?1049l\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x1b[?1l\x1b>"
-    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?2004l\x1b[?5l";
 constexpr char kEnlargeRequest[] =
     "\x1b[0m\x1b[H\x1b[2JThe Kiro*Vex menu needs a terminal of 80 x 25. Please enlarge it.";
 
@@ -246,7 +239,7 @@ void HandOverTerminal() {
 void TakeBackTerminal() {
   rawWanted = 1;
   EnterRawMode();
-  if (!WriteToTerminal(kUndoChildModes, sizeof kUndoChildModes - 1)) PendingIoError = kWriteFault;
+  if (!WriteToTerminal(kChildModesReset.data(), kChildModesReset.size())) PendingIoError = kWriteFault;
   keyModesOwed = 1;
   picture.valid = false;
   MeasureTerminal();
