@@ -35,8 +35,10 @@ class RealKeys : public ::testing::Test {
   RealKeys() : games(disk.Path() / "GAMES") {
     fs::create_directories(games);
     disk.Write("GAMES/ZOB-RIN.EXE", kChild, fs::perms::owner_all);
-    std::ofstream(Script()) << "cd '" << games.string() << "' || exit 1\n'" << KirovexProgram() << "'\necho $? > '"
-                            << Status() << "'\nexec sleep 600\n";
+    // A shell without job control shares the menu's Ctrl-C: it goes on to
+    // note the status.
+    std::ofstream(Script()) << "cd '" << games.string() << "' || exit 1\ntrap : INT\n'" << KirovexProgram()
+                            << "'\necho $? > '" << Status() << "'\nexec sleep 600\n";
   }
   std::string Script() const { return (scratch.Path() / "menu.sh").string(); }
   std::string Status() const { return (scratch.Path() / "status").string(); }
@@ -184,15 +186,22 @@ TEST_P(XtermMetaSendsEscape, IsGivenBackAsFound) {
   ASSERT_TRUE(Await([&] { return ShowsMenu(shown = xterm->Show()); })) << shown.ScreenText();
   EXPECT_EQ(mode(shown), true) << "in the menu";
 
+  // xterm's keys reach the program only while the test reads the screen.
   xterm->Press("alt+n");
-  ASSERT_TRUE(Await([&] { return fs::exists(games / "ran-program-1"); }));
+  ASSERT_TRUE(Await([&] {
+    shown = xterm->Show();
+    return fs::exists(games / "ran-program-1");
+  })) << shown.ScreenText();
   EXPECT_EQ(mode(xterm->Show()), GetParam().found) << "in program 1";
   xterm->Type("\r");
   ASSERT_TRUE(Await([&] { return ShowsMenu(shown = xterm->Show()); })) << shown.ScreenText();
   EXPECT_EQ(mode(shown), true) << "in the menu again";
 
   xterm->Type("E");
-  ASSERT_TRUE(Await([&] { return fs::exists(Status()); }));
+  ASSERT_TRUE(Await([&] {
+    shown = xterm->Show();
+    return fs::exists(Status());
+  })) << shown.ScreenText();
   EXPECT_EQ(ReadAll(Status()), "0\n");
   EXPECT_EQ(mode(xterm->Show()), GetParam().found) << "after the menu";
 }
