@@ -11,12 +11,15 @@
 #include <tuple>
 #include <thread>
 
+#include "case_name.h"
 #include "emulator.h"
 #include "expected_screen.h"
 #include "kirovex_session.h"
 #include "st_window.h"
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -43,8 +46,8 @@ class RealKeys : public ::testing::Test {
   std::string Script() const { return (scratch.Path() / "menu.sh").string(); }
   std::string Status() const { return (scratch.Path() / "status").string(); }
 
-  TestDisk disk;
-  TestDisk scratch;
+  ScratchDirectory disk;
+  ScratchDirectory scratch;
   fs::path games;
 };
 
@@ -110,9 +113,6 @@ const XtermSetting kXtermSettings[] = {
     {"MetaSendsEscape", {"XTerm*metaSendsEscape: true"}, true},
 };
 
-void PrintTo(const XtermKey& key, std::ostream* out) { *out << key.name; }
-void PrintTo(const XtermSetting& setting, std::ostream* out) { *out << setting.name; }
-
 const XtermKey kXtermKeys[] = {
     {"AltNRunsProgram1", "alt+n", [](const AfterKey& a) { return a.programOneRan && ShowsMenu(a.shown); }},
     {"CtrlCEndsWith255", "ctrl+c", [](const AfterKey& a) { return EndedByCtrlBreak(a.shown, a.status); }},
@@ -165,8 +165,6 @@ struct MetaSetting {
   bool found;  // what the settings give
 };
 
-void PrintTo(const MetaSetting& setting, std::ostream* out) { *out << setting.name; }
-
 class XtermMetaSendsEscape : public RealKeys, public ::testing::WithParamInterface<MetaSetting> {};
 
 TEST_P(XtermMetaSendsEscape, IsGivenBackAsFound) {
@@ -209,7 +207,7 @@ TEST_P(XtermMetaSendsEscape, IsGivenBackAsFound) {
 INSTANTIATE_TEST_SUITE_P(Settings, XtermMetaSendsEscape,
                          ::testing::Values(MetaSetting{"DefaultSettings", {}, false},
                                            MetaSetting{"MetaSendsEscapeOn", {"XTerm*metaSendsEscape: true"}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(RealKeys, InsertInStOpensTheRegistrationNotice) {
   StWindow st(Script(), scratch.Path().string());

@@ -21,7 +21,8 @@
 #include <system_error>
 
 #include "emulator.h"
-#include "ending.h"
+#include "child_process.h"
+#include "installed.h"
 #include "write_all.h"
 #include "pty_child.h"
 #include "user_shell.h"
@@ -240,5 +241,6 @@ class Xterm : public WindowedEmulator {
 
 std::unique_ptr<WindowedEmulator> StartXterm(const std::string& script, const std::string& scratch,
                                              const std::vector<std::string>& resources) {
+  RequirePrograms({"xterm"});
   return std::make_unique<Xterm>(script, scratch, resources);
 }
