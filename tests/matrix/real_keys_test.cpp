@@ -210,7 +210,10 @@ INSTANTIATE_TEST_SUITE_P(Settings, XtermMetaSendsEscape,
                          CaseName());
 
 TEST_F(RealKeys, InsertInStOpensTheRegistrationNotice) {
-  StWindow st(Script(), scratch.Path().string());
+  // The menu alone, in place of the shell: st's window ends with it.
+  const std::string menuAlone = (scratch.Path() / "menu-alone.sh").string();
+  std::ofstream(menuAlone) << "cd '" << games.string() << "' || exit 1\nexec '" << KirovexProgram() << "'\n";
+  StWindow st(menuAlone, scratch.Path().string());
   std::unique_ptr<TerminalSession> shown;
   ASSERT_TRUE(Await([&] { return ShowsMenu(*(shown = st.Replay())); })) << shown->ScreenText();
   st.Press("Insert");
