@@ -68,16 +68,11 @@ struct TerminalFamily {
 };
 
 constexpr TerminalFamily kFamilies[] = {
-    {"screen", "STY", TrueColour::kDropped},
-    {"dvtm", "DVTM", TrueColour::kDropped},
-    {"tmux", "TMUX", TrueColour::kWhereDescribed},
-    {"xterm", nullptr, TrueColour::kShown},
-    {"vte", nullptr, TrueColour::kShown},
-    {"gnome", nullptr, TrueColour::kShown},
-    {"konsole", nullptr, TrueColour::kShown},
-    {"alacritty", nullptr, TrueColour::kShown},
-    {"foot", nullptr, TrueColour::kShown},
-    {"st", nullptr, TrueColour::kShown},
+    {"screen", "STY", TrueColour::kDropped},       {"dvtm", "DVTM", TrueColour::kDropped},
+    {"tmux", "TMUX", TrueColour::kWhereDescribed}, {"xterm", nullptr, TrueColour::kShown},
+    {"vte", nullptr, TrueColour::kShown},          {"gnome", nullptr, TrueColour::kShown},
+    {"konsole", nullptr, TrueColour::kShown},      {"alacritty", nullptr, TrueColour::kShown},
+    {"foot", nullptr, TrueColour::kShown},         {"st", nullptr, TrueColour::kShown},
     {"mlterm", nullptr, TrueColour::kShown},
 };
 
@@ -119,7 +114,8 @@ void ReadTerminalDescription(int fd) {
   keypadOnSize = keypadOffSize = 0;
   const char* term = std::getenv("TERM");
   int status = 0;
-  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 || setupterm(term, fd, &status) != OK)
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 ||
+      setupterm(term, fd, &status) != OK)
     return;
   terminfoColours = tigetnum(const_cast<char*>("colors"));
   if (terminfoColours < 0) terminfoColours = 0;
