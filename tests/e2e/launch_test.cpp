@@ -509,6 +509,7 @@ TEST_F(LaunchTest, RefusalAfterTheWarningIsReportedAtTheEndOfThePrompt) {
   EXPECT_EQ(session->ExitCode(), 5);
   Screen screen = ColourWarningScreen();
   Put(screen, {48, 20}, U" Dos Error # 5");
+  CleanBelow(screen, {1, 21});
   ExpectScreen(*session, screen);
   ExpectCursor(*session, {1, 21});
   ExpectTerminalRestored(*session);
