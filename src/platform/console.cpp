@@ -40,6 +40,11 @@ void WriteText(std::string_view text) {
   ConsoleScreen.WriteText(text);
 }
 
+void WriteName(std::string_view name) {
+  CheckBreak();
+  for (const char code : name) ConsoleScreen.WriteGlyph(static_cast<std::uint8_t>(code));
+}
+
 void WriteChar(std::uint8_t code) {
   CheckBreak();
   ConsoleScreen.WriteChar(code);

@@ -277,6 +277,8 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
       }
       if (screenFits) return {KeyRead::Kind::kKey, *key};
     }
+    // Noted in any wait since the last show, the printer's too.
+    HandleRepaintNote();
     ShowOnTerminal(model);
     if (PendingIoError != 0) return {KeyRead::Kind::kFault};
 
@@ -287,7 +289,6 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
       PendingIoError = kReadFault;
       return {KeyRead::Kind::kFault};
     }
-    HandleRepaintNote();
     if (keyboard.revents == 0) {
       // A signal cuts the escape's wait short: the timeout is over only at its end.
       if (incomplete && MillisecondsUntil(escapeEnds) == 0) decoder.Timeout();

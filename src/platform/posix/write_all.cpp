@@ -34,6 +34,11 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     }
     data += written;
     size -= static_cast<std::size_t>(written);
+    // A write cut short, by a signal too: the rest once the reader takes it.
+    if (size > 0) {
+      pollfd ready{fd, POLLOUT, 0};
+      if (!WaitReady(&ready, 1)) return false;
+    }
   }
   return true;
 }
