@@ -176,6 +176,7 @@ TEST_P(RefusedStart, ReportsTheDosCodeOnTheBlueScreenAndStopsWithIt) {
   Screen screen{};
   const std::string report = " Dos Error # " + std::to_string(GetParam().code);
   Put(screen, {1, 1}, std::u32string(report.begin(), report.end()));
+  CleanBelow(screen, {1, 2});
   ExpectScreen(*session, screen);
   ExpectCursor(*session, {1, 2});
   ExpectTerminalRestored(*session);
