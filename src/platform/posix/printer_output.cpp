@@ -172,7 +172,8 @@ void ReportMessageLine(std::string_view line) {
 
 }  // namespace
 
-void PrinterOutput::Open() {
+// lp names the job itself.
+void PrinterOutput::Open(std::string_view) {
   spoolerInput = -1;
   spooler = -1;
   messageSize = 0;
