@@ -47,22 +47,23 @@ char message[1024];
 std::size_t messageSize = 0;
 bool messageToReport = false;
 
+void CloseDescriptor(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
 void ReadSpoolerMessage() {
   if (spoolerErrors < 0) return;
   char chunk[512];
   for (;;) {
     const ssize_t got = read(spoolerErrors, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
+    if (got == 0) CloseDescriptor(spoolerErrors);  // lp has said all it will
     if (got <= 0) return;
     const std::size_t kept = std::min(static_cast<std::size_t>(got), sizeof message - messageSize);
     std::memcpy(message + messageSize, chunk, kept);
     messageSize += kept;
   }
-}
-
-void CloseDescriptor(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
 }
 
 // A spooler that failed: what it said is kept for the report, and the run is
@@ -73,12 +74,12 @@ void SpoolerFailed() {
   PendingIoError = kWriteFault;
 }
 
-// Waits for lp to take bytes or to end, reading what it says meanwhile. A
-// second Ctrl-C ends at once; what lp has not taken is dropped.
-void WaitForSpooler(short inputEvents) {
-  pollfd waits[3] = {{spoolerInput, inputEvents, 0}, {spoolerErrors, POLLIN, 0}, {spoolerEnd, POLLIN, 0}};
-  if (inputEvents == 0) waits[0].fd = -1;
-  WaitReady(waits, 3);
+// Waits for lp to take bytes, or with forTheEnd to end, reading what it says
+// meanwhile. A second Ctrl-C ends at once; what lp has not taken is dropped.
+void WaitForSpooler(bool forTheEnd) {
+  pollfd waits[2] = {{forTheEnd ? spoolerEnd : spoolerInput, forTheEnd ? POLLIN : POLLOUT, 0},
+                     {spoolerErrors, POLLIN, 0}};
+  WaitReady(waits, 2);
   ReadSpoolerMessage();
   if (BreaksNoted() >= 2) BreakStop();
 }
@@ -95,14 +96,14 @@ bool HandOverHeld() {
     if (written > 0) {
       handedSize.store(from + static_cast<std::size_t>(written));
     } else if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
-      WaitForSpooler(POLLOUT);
+      WaitForSpooler(false);
     } else {
       handed = false;
       break;
     }
   }
-  handedSize.store(0);
   heldSize.store(0);
+  handedSize.store(0);
   return handed;
 }
 
@@ -151,7 +152,7 @@ bool WaitForSpoolerEnd(int& status) {
     const pid_t ended = waitpid(spooler, &status, WNOHANG);
     if (ended == spooler) return true;
     if (ended < 0 && errno != EINTR) return false;
-    WaitForSpooler(0);
+    WaitForSpooler(true);
   }
 }
 
@@ -216,7 +217,8 @@ void HandOverPrinterOutput() {
   const int pipe = heldFor.load();
   if (pipe >= 0 && BreaksNoted() < 2) {
     const std::size_t from = handedSize.load();
-    handedSize.store(from + WriteBefore(pipe, held + from, heldSize.load() - from, StopDeadline()));
+    const std::size_t size = heldSize.load();
+    if (from < size) handedSize.store(from + WriteBefore(pipe, held + from, size - from, StopDeadline()));
   }
   if (!messageToReport) return;
   messageToReport = false;

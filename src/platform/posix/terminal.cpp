@@ -38,6 +38,10 @@ constexpr int kEscapeTimeoutMs = 25;
 constexpr char kUndoChildModes[] =
     "\x1b[?1049l\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x1b[?1l\x1b>"
     "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?2004l\x1b[?5l";
+// After a stop's last text, the rest of the screen in the terminal's own
+// colours: the shell goes on on a clean area; what the system wrote above
+// stays.
+constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
 constexpr char kEnlargeRequest[] =
     "\x1b[0m\x1b[H\x1b[2JThe Kiro*Vex menu needs a terminal of 80 x 25. Please enlarge it.";
 
@@ -324,10 +328,6 @@ void TakeBackTerminal() {
   picture.valid = false;
   MeasureTerminal();
 }
-
-// The rest of the screen below the cursor in the terminal's own colours: the
-// shell goes on on a clean area; what the system wrote above stays.
-constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
 
 void RestoreTerminal() {
   WriteAtStop(std::string_view(givenBackModes.bytes, givenBackModes.size));
