@@ -77,8 +77,8 @@ void SpoolerFailed() {
 // Waits for lp to take bytes, or with forTheEnd to end, reading what it says
 // meanwhile. A second Ctrl-C ends at once; what lp has not taken is dropped.
 void WaitForSpooler(bool forTheEnd) {
-  pollfd waits[2] = {{forTheEnd ? spoolerEnd : spoolerInput, forTheEnd ? POLLIN : POLLOUT, 0},
-                     {spoolerErrors, POLLIN, 0}};
+  const short events = forTheEnd ? POLLIN : POLLOUT;
+  pollfd waits[2] = {{forTheEnd ? spoolerEnd : spoolerInput, events, 0}, {spoolerErrors, POLLIN, 0}};
   WaitReady(waits, 2);
   ReadSpoolerMessage();
   if (BreaksNoted() >= 2) BreakStop();
