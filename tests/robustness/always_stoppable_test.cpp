@@ -14,13 +14,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
+#include "case_name.h"
 #include "expected_screen.h"
 #include "robust_session.h"
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 using Perms = fs::perms;
@@ -137,7 +139,7 @@ class AlwaysStoppable : public ::testing::Test {
     ASSERT_TRUE(on.WaitForText({32, 12}, kPrinting)) << on.ScreenText();
   }
 
-  TestDisk disk;
+  ScratchDirectory disk;
   std::unique_ptr<TerminalSession> session;
 };
 
@@ -148,8 +150,6 @@ struct HungSpoolerCase {
   int lines;                // of DISK.DOC: a few fit the pipe, many do not
   int signal;               // sent from outside; 0 for Ctrl-C typed twice
 };
-
-void PrintTo(const HungSpoolerCase& c, std::ostream* out) { *out << c.name; }
 
 class HungSpooler : public AlwaysStoppable, public ::testing::WithParamInterface<HungSpoolerCase> {};
 
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HungSpoolerCase{"SigtermWhileWaitingForItsEnd", 3, SIGTERM},
                       HungSpoolerCase{"CtrlCTwiceWhileHandingOver", 3000, 0},
                       HungSpoolerCase{"CtrlCTwiceWhileWaitingForItsEnd", 3, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Ctrl-Z while printing, from a job-control shell: the system and lp stop
 // together, fg goes on with both, and the job comes out whole, each line once.
@@ -216,8 +216,6 @@ struct EndlessDocumentCase {
   const char* name;
   std::function<void(const fs::path& document)> make;
 };
-
-void PrintTo(const EndlessDocumentCase& c, std::ostream* out) { *out << c.name; }
 
 class EndlessDocument : public AlwaysStoppable, public ::testing::WithParamInterface<EndlessDocumentCase> {
  public:
@@ -259,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                               EndlessDocument::silentWriter = open(d.c_str(), O_RDWR | O_CLOEXEC);
                             }},
         EndlessDocumentCase{"TheTerminalItself", [](const fs::path& d) { fs::create_symlink("/dev/tty", d); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A terminal that takes nothing (a paused emulator, a stopped ssh): its
 // output is stopped, as XOFF stops it, so that every write waits, the
@@ -292,8 +290,6 @@ struct ClosedDescriptorsCase {
   int exitCode;  // -1: the menu is painted and E ends it
 };
 
-void PrintTo(const ClosedDescriptorsCase& c, std::ostream* out) { *out << c.name; }
-
 class ClosedDescriptors : public AlwaysStoppable, public ::testing::WithParamInterface<ClosedDescriptorsCase> {};
 
 TEST_P(ClosedDescriptors, AreOpenedOnDevNull) {
@@ -312,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClosedDescriptorsCase{"StandardInput", "exec PROGRAM <&-", 161},
                       ClosedDescriptorsCase{"StandardInputAndOutput", "exec PROGRAM <&- >&-", 161},
                       ClosedDescriptorsCase{"StandardError", "exec PROGRAM 2>&-", -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A terminal that reports 0 x 0 does not know its size: LINES and COLUMNS
 // say it when set, else it is taken for 80 x 25.
@@ -321,8 +317,6 @@ struct UnknownSizeCase {
   const char* variables;
   bool menu;  // else the request to enlarge the terminal
 };
-
-void PrintTo(const UnknownSizeCase& c, std::ostream* out) { *out << c.name; }
 
 class UnknownSize : public AlwaysStoppable, public ::testing::WithParamInterface<UnknownSizeCase> {};
 
@@ -344,12 +338,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, UnknownSize,
                          ::testing::Values(UnknownSizeCase{"NothingSet", "", true},
                                            UnknownSizeCase{"LinesAndColumnsFit", "LINES=25 COLUMNS=80", true},
                                            UnknownSizeCase{"LinesAndColumnsTooSmall", "LINES=24 COLUMNS=80", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Control codes in the name of the program's directory are glyphs on the CD
 // line at E, as every other code is: none moves the cursor or rings.
 TEST_F(AlwaysStoppable, ControlCodesInTheDirectoryNameAreGlyphsAtE) {
-  TestDisk parent{"/tmp"};
+  ScratchDirectory parent{"/tmp"};
   const std::string name = "a\rb\nc\bd\ae\x7f";
   const fs::path directory = parent.Path() / name;
   fs::create_directory(directory);
@@ -406,12 +400,10 @@ struct CleanStopCase {
   int background;  // of the last text
 };
 
-void PrintTo(const CleanStopCase& c, std::ostream* out) { *out << c.name; }
-
 class CleanBelowTheLastText : public AlwaysStoppable, public ::testing::WithParamInterface<CleanStopCase> {};
 
 TEST_P(CleanBelowTheLastText, AfterTheStop) {
-  TestDisk parent{"/tmp"};
+  ScratchDirectory parent{"/tmp"};
   session = StartKirovex({.directory = parent.Path().string()});
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   GetParam().stop(*session);
@@ -430,6 +422,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     "^C", 1},
                       CleanStopCase{"Sigterm", [](TerminalSession& s) { s.Signal(SIGTERM); }, {27, 4},
                                     kMenuTitle.c_str(), 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "expected_screen.h"
 #include "robust_session.h"
 
 namespace {
+
+using ::PrintTo;
 
 using Perms = std::filesystem::perms;
 
@@ -25,7 +28,7 @@ struct Ending {
 
 struct StopCase {
   const char* name;
-  std::function<void(TestDisk&, KirovexRun&)> prepare;
+  std::function<void(ScratchDirectory&, KirovexRun&)> prepare;
   std::function<void(TerminalSession&)> reachAndStop;
   Ending ending;
   // Where the last text starts; row 0 when the terminal itself has gone.
@@ -33,8 +36,6 @@ struct StopCase {
   const char* lastText;
   bool crashHook = false;  // runs the copy of the program that crashes on a key
 };
-
-void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
 
 void Type(TerminalSession& session, char key) { session.TypeChar(static_cast<unsigned char>(key)); }
 
@@ -44,7 +45,7 @@ void TypeAndWait(TerminalSession& session, char key, Place shows, std::string_vi
   ASSERT_TRUE(session.WaitForText(shows, text)) << session.ScreenText();
 }
 
-void WriteDocuments(TestDisk& disk, KirovexRun&) {
+void WriteDocuments(ScratchDirectory& disk, KirovexRun&) {
   std::string document;
   for (int line = 1; line <= 60; ++line) document += "Line " + std::to_string(line) + " of the disk document\r\n";
   disk.Write("DISK.DOC", document);
@@ -54,13 +55,13 @@ const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter
 const std::string kMenuTitle = " THE KIRO*VEX PROGRAM MENU ";
 
 const StopCase kStopCases[] = {
-    {"ExitAtTheRoot", [](TestDisk&, KirovexRun& run) { run.directory = "/"; },
+    {"ExitAtTheRoot", [](ScratchDirectory&, KirovexRun& run) { run.directory = "/"; },
      [](TerminalSession& s) { Type(s, 'E'); }, {.exitCode = 0}, Place{1, 1},
      "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"},
     {"ExitFromAProgramDirectory", nullptr, [](TerminalSession& s) { Type(s, 'e'); }, {.exitCode = 0}, Place{1, 7},
      "Then type KIROVEX <ENTER> to run programs"},
     {"StartErrorReport",
-     [](TestDisk& disk, KirovexRun&) { disk.Write("TUMEX.EXE", "#!/bin/sh\n", Perms::owner_read); },
+     [](ScratchDirectory& disk, KirovexRun&) { disk.Write("TUMEX.EXE", "#!/bin/sh\n", Perms::owner_read); },
      [](TerminalSession& s) { Type(s, '2'); }, {.exitCode = 5}, Place{1, 1}, " Dos Error # 5"},
     {"RuntimeErrorOfAMissingDocument", nullptr,
      [](TerminalSession& s) {
@@ -97,7 +98,7 @@ const StopCase kStopCases[] = {
      {.signal = SIGSEGV}, Place{27, 5}, "Kiro*Vex Technical Support", true},
     // Closing the terminal window: the kernel hangs up the session.
     {"TerminalHungUp", nullptr, [](TerminalSession& s) { s.HangUp(); }, {.signal = SIGHUP}, Place{0, 0}, ""},
-    {"KeyboardAtEndOfFile", [](TestDisk&, KirovexRun& run) { run.stdinIsPty = false; },
+    {"KeyboardAtEndOfFile", [](ScratchDirectory&, KirovexRun& run) { run.stdinIsPty = false; },
      [](TerminalSession& s) { s.CloseStdin(); }, {.exitCode = 161}, Place{48, 22}, "Runtime error 161 at "},
 };
 
@@ -110,7 +111,7 @@ class StopPaths : public ::testing::TestWithParam<StopCase> {
   }
   // Under /tmp whatever TMPDIR is: the CD line of E stays on one row, so that
   // the text after it stands on the row the case names.
-  TestDisk disk{"/tmp"};
+  ScratchDirectory disk{"/tmp"};
 };
 
 TEST_P(StopPaths, TerminalIsGivenBackWithTheLastTextAndTheStatus) {
@@ -136,7 +137,7 @@ TEST_P(StopPaths, TerminalIsGivenBackWithTheLastTextAndTheStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, StopPaths, ::testing::ValuesIn(kStopCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Every signal whose default action ends the process, the real-time ones
 // included: the terminal is given back first, then the process ends by it.
@@ -160,7 +161,7 @@ class EndingSignal : public ::testing::TestWithParam<int> {
     const rlimit none{0, 0};
     ASSERT_EQ(setrlimit(RLIMIT_CORE, &none), 0);
   }
-  TestDisk disk;
+  ScratchDirectory disk;
 };
 
 TEST_P(EndingSignal, GivesTheTerminalBackThenEndsTheProcess) {
