@@ -1,6 +1,7 @@
 #include "platform/interrupt_vectors.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "platform/console_screen.h"
@@ -96,12 +97,24 @@ void (*HandlerOf(int signal))(int) {
   }
 }
 
+// Once the system exits, its stop has given everything back and nothing is
+// left to act on: an ending signal noted meanwhile ends the process now, and
+// one that comes later at once, so that the status tells of it and no exit
+// work (a sanitizer's, say) outlives a terminal that has gone.
+void EndAtOnceWhenExiting() {
+  ForEachHooked([](int signal) {
+    if (HandlerOf(signal) == OnEnding) Install(signal, SIG_DFL);
+  });
+  if (const int noted = EndingSignalNoted(); noted != 0) raise(noted);
+}
+
 }  // namespace
 
 void SaveInterruptVectors() {
   for (int signal : kNamedSignals) hooked[signal] = true;
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) hooked[signal] = true;
   ForEachHooked([](int signal) { sigaction(signal, nullptr, &savedVectors[signal]); });
+  std::atexit(EndAtOnceWhenExiting);
 }
 
 // Without SA_RESTART: a signal interrupts the wait it comes in, which then

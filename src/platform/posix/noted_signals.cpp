@@ -61,6 +61,8 @@ void NoteEndingSignal(int signal) {
   Wake();
 }
 
+int EndingSignalNoted() { return endingNoted; }
+
 int BreaksNoted() { return breaksNoted; }
 
 void HoldBreaksWhilePrinting(bool printing) { breaksHeld = printing; }

@@ -16,6 +16,9 @@ void NoteResumeSignal();
 void NoteSuspendSignal();
 void NoteEndingSignal(int signal);
 
+// The ending signal noted, 0 when none.
+int EndingSignalNoted();
+
 // Ctrl-C, typed or signalled, not yet acted on.
 int BreaksNoted();
 // A printing run hands its job over whole before a Ctrl-C is acted on; a
