@@ -76,9 +76,10 @@ bool TakeRepaintNote() {
 }
 
 bool WaitReady(pollfd* waits, nfds_t count, int timeoutMs) {
-  constexpr nfds_t kMostWaits = 4;
+  constexpr nfds_t kMostWaits = 4;  // the system's waits watch two at the most
+  if (count > kMostWaits) count = kMostWaits;
   pollfd all[kMostWaits + 1];
-  for (nfds_t i = 0; i < count && i < kMostWaits; ++i) all[i] = waits[i];
+  for (nfds_t i = 0; i < count; ++i) all[i] = waits[i];
   all[count] = {wakeRead, POLLIN, 0};
   // Drained before the notes are read: a signal after the drain wakes the next wait.
   const int ready = poll(all, count + 1, endingNoted || suspendNoted ? 0 : timeoutMs);
