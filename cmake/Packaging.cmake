@@ -12,6 +12,7 @@ on DOS. Printing goes through lp. A demo disk is
 installed in /usr/lib/kirovex/disk.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A menu that runs a disk's programs: no game of its own.

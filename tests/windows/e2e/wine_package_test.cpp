@@ -1,9 +1,12 @@
 // The zip of the Windows build, unpacked as a user would: one folder with the
-// menu and its demo disk, and the menu started in it runs the disk's program.
+// menu, its demo disk, its README.txt and LICENSE, and the menu started in it
+// runs the disk's program.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -41,11 +44,21 @@ TEST_F(WinePackageTest, ZipHoldsTheMenuBesideItsDemoDiskAndItRunsThere) {
     files.insert(fs::relative(entry.path(), disk.Path()).string());
   std::set<std::string> expected = {kFolder};
   for (const char* name : {"kirovex.exe", "cat.doc", "DISK.DOC", "ZOB-RIN.EXE", "TUMEX.EXE", "HALBROK.EXE",
-                           "FERRIX.EXE", "DRAVENOX.EXE", "QXLOB.EXE"})
+                           "FERRIX.EXE", "DRAVENOX.EXE", "QXLOB.EXE", "README.txt", "LICENSE"})
     expected.insert(kFolder + "/" + name);
   EXPECT_EQ(files, expected);
 
   const fs::path folder = disk.Path() / kFolder;
+  // Texts for Notepad: Windows line ends only, the version filled in.
+  for (const auto& [name, firstLine] : {std::pair{"README.txt", "The Kiro*Vex program menu " KIROVEX_VERSION " for Windows\r\n"},
+                                        std::pair{"LICENSE", "MIT License\r\n"}}) {
+    std::ifstream file(folder / name, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), firstLine) << name;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', end + 1))
+      ASSERT_TRUE(end > 0 && text[end - 1] == '\r') << name << " has a bare LF at byte " << end;
+  }
+
   Start({.directory = folder.string()}, folder / "kirovex.exe");
   session->TypeChar('3');
   ASSERT_TRUE(session->WaitForText({38, 12}, "Halbrok", kStepSeconds)) << session->ScreenText();
