@@ -152,11 +152,13 @@ void Documents(const Settings& settings) {
               << " kB (peak resident " << small.peakRssKb << " kB); " << size << " (" << large.pages
               << " keys) in " << Fixed(large.seconds, 2) << " s, PSS " << large.peakPssKb
               << " kB (peak resident " << large.peakRssKb << " kB)\n";
-    // A page or two of slack: resident pages come and go in the kernel's own steps.
+    // Eight pages of slack: the share of the C library's pages moves with the
+    // number of processes sharing them, from run to run; a document held in
+    // memory would add its own size.
     Check(std::string("PSS paging ") + size + " against 1 MiB, " + kind,
           std::to_string(large.peakPssKb) + " kB / " + std::to_string(small.peakPssKb) + " kB (peak resident " +
               std::to_string(large.peakRssKb) + " kB / " + std::to_string(small.peakRssKb) + " kB)",
-          "the same", large.peakPssKb <= small.peakPssKb + 8);
+          "the same, within 32 kB", large.peakPssKb <= small.peakPssKb + 32);
     // Within 2 ms or 50 % of the small document's.
     Check(std::string("first page of ") + size + " against 1 MiB, " + kind,
           Fixed(first.largeMs, 2) + " ms / " + Fixed(first.smallMs, 2) + " ms", "independent of the size",
