@@ -59,6 +59,15 @@ TEST_F(WinePackageTest, ZipHoldsTheMenuBesideItsDemoDiskAndItRunsThere) {
       ASSERT_TRUE(end > 0 && text[end - 1] == '\r') << name << " has a bare LF at byte " << end;
   }
 
+  // The help names the zip's folder and README.txt, not Unix paths; its end
+  // stays on the screen (wine's console writes cell by cell).
+  auto help = StartUnderWine({.directory = folder.string(), .arguments = {"--help"}}, folder / "kirovex.exe");
+  ASSERT_TRUE(WaitForStop(*help, kStartSeconds)) << help->ScreenText();
+  EXPECT_EQ(help->ExitCode(), 0);
+  EXPECT_NE(help->ScreenText().find("Full documentation: README.txt, beside kirovex.exe"), std::string::npos)
+      << help->ScreenText();
+  EXPECT_EQ(help->ScreenText().find("/usr/"), std::string::npos) << help->ScreenText();
+
   Start({.directory = folder.string()}, folder / "kirovex.exe");
   session->TypeChar('3');
   ASSERT_TRUE(session->WaitForText({38, 12}, "Halbrok", kStepSeconds)) << session->ScreenText();
