@@ -53,7 +53,10 @@ constexpr std::string_view kVersion =
     "Copyright (C) 2026 the Kiro*Vex developers.\n"
     "License MIT: this is free software; you are free to change and redistribute it.\n";
 
-bool Write(std::string_view text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); }
+// An empty text has no data pointer to give fwrite.
+bool Write(std::string_view text) {
+  return text.empty() || std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
 
 [[noreturn]] void Answer(std::string_view text, std::string_view more = {}) {
   const bool written = Write(text) && Write(more);
