@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/install-dependencies on a PATH of the test's own: stand-ins for
-# dpkg-query (which says installed only what INSTALLED lists), id, apt-get
-# and sudo (which log their calls), beside the real tools that a case has.
+# dpkg-query (which says installed only what INSTALLED lists, or every package
+# for "all"), id, apt-get and sudo (which log their calls), beside the real
+# tools that a case has.
 # Argument: the script.
 set -euo pipefail
 script=$1
@@ -30,7 +31,7 @@ check() {
   stand_in apt-get 'echo "apt-get $*" >>"$CALLS"'
   [[ $sudo == yes ]] && stand_in sudo 'echo "sudo $1" >>"$CALLS"; exec "$@"'
   [[ $dpkg == yes ]] && stand_in dpkg-query \
-    'for p in $INSTALLED; do [[ $p == "${!#}" ]] && { printf "install ok installed"; exit 0; }; done; exit 1'
+    'for p in $INSTALLED; do [[ $p == all || $p == "${!#}" ]] && { printf "install ok installed"; exit 0; }; done; exit 1'
   local code=0
   PATH=$bin INSTALLED=$installed CALLS=$bin.calls "$(command -v bash)" "$script" "$mode" \
     >"$bin.out" 2>"$bin.err" || code=$?
@@ -75,6 +76,10 @@ check installed_through_sudo run 1000 "g++ cmake" "$all_tools" yes yes 0 "" \
 apt-get update -qq
 sudo env
 apt-get install -y -qq --no-install-recommends ninja-build pkg-config libncurses-dev cups-client"
+check clang_not_on_path test 1000 all "$all_tools" no yes 1 \
+  "install-dependencies: these commands are not on PATH:
+  clang (Debian package clang)
+Install them, or put their folder on PATH (now: $scratch/clang_not_on_path), then run this again." ""
 check not_debian run 1000 "" "$all_tools" no no 0 \
   "install-dependencies: no dpkg-query, so no Debian packages are checked or installed." ""
 check not_debian_without_a_compiler run 1000 "" "cmake ninja pkg-config" no no 1 \
