@@ -4,20 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <string>
 
+#include "case_name.h"
 #include "kirovex_session.h"
 
 namespace {
+
+using ::PrintTo;
 
 struct DemoCase {
   const char* name;
   const char* file;
   const char* title;  // shown once the first frame is on the screen
 };
-
-void PrintTo(const DemoCase& demo, std::ostream* out) { *out << demo.name; }
 
 class DemoProgram : public ::testing::TestWithParam<DemoCase> {};
 
@@ -54,6 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DemoCase{"Ferrix", "FERRIX.EXE", "F E R R I X"},
                       DemoCase{"Dravenox", "DRAVENOX.EXE", "D R A V E N O X"},
                       DemoCase{"QxLob", "QXLOB.EXE", "Q X - L O B"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

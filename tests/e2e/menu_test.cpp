@@ -9,11 +9,14 @@
 #include <regex>
 #include <string>
 
+#include "case_name.h"
 #include "expected_screen.h"
 #include "kirovex_session.h"
 #include "menu_keys.h"
 
 namespace {
+
+using ::PrintTo;
 
 class MenuTest : public KirovexTest {};
 
@@ -23,8 +26,6 @@ struct ColourCase {
   std::vector<std::string> unset;
   Colours colours;
 };
-
-void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuColours : public MenuTest, public ::testing::WithParamInterface<ColourCase> {};
 
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"Tmux", {{"TERM", "tmux-256color"}, kInsideTmux}, {}, Colours::kSixteen},
                       ColourCase{"XtermTermInsideTmux", {kInsideTmux}, {}, Colours::kSixteen},
                       ColourCase{"TmuxDirect", {{"TERM", "tmux-direct"}, kInsideTmux}, {}, Colours::kTrue}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MenuTest, WithoutUtf8TheFrameUsesAsciiStandIns) {
   Start({.environment = {{"LANG", "C"}, {"LC_ALL", "C"}}});
@@ -86,8 +87,8 @@ TEST_F(MenuTest, RejectedKeysChangeNothing) {
   for (char key : std::string("0789XQz ")) session->TypeChar(static_cast<unsigned char>(key));
   // Keys whose scan codes are no menu key: F1 59 ';', Up 72 'H', Home 71 'G',
   // PgDn 81 'Q', Delete 83 'S', F2 60 '<'.
-  for (VTermKey key : {VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, FunctionKey(1), VTERM_KEY_UP,
-                       VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN, VTERM_KEY_DEL, FunctionKey(2)})
+  for (VTermKey key : {VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, VTermFunctionKey(1), VTERM_KEY_UP,
+                       VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN, VTERM_KEY_DEL, VTermFunctionKey(2)})
     session->TypeKey(key);
   Exit();
   EXPECT_EQ(session->Output(), withoutKeys);
@@ -104,7 +105,7 @@ TEST_P(MenuKeys, KeyLeadsToItsScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys, ::testing::ValuesIn(MenuEdgeKeys()),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName());
 
 const std::string kRegistrationTitle = "REGISTRATION AND COPYRIGHT INFORMATION";
 const std::string kSupportTitle = "Kiro*Vex Technical Support";
@@ -118,7 +119,6 @@ TEST_F(MenuTest, InsertOfStIsRInKeypadTransmitMode) {
   session->SendBytes("\x1b[2~");
   EXPECT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle)) << session->ScreenText();
 }
-
 
 // Escape alone is told from the start of a key's sequence by a short wait,
 // not by the second that curses programs take. The fastest of three Escapes
@@ -141,7 +141,7 @@ TEST_F(MenuTest, LowerCaseEAndCtrlF8Leave) {
   for (bool ctrlF8 : {false, true}) {
     Start();
     if (ctrlF8)
-      session->TypeKey(FunctionKey(8), VTERM_MOD_CTRL);  // scan code 101, the code of e
+      session->TypeKey(VTermFunctionKey(8), VTERM_MOD_CTRL);  // scan code 101, the code of e
     else
       session->TypeChar('e');
     ASSERT_TRUE(WaitForStop(*session));
@@ -243,8 +243,6 @@ struct WayBackCase {
   bool utf8 = true;
 };
 
-void PrintTo(const WayBackCase& c, std::ostream* out) { *out << c.name; }
-
 class WayBack : public MenuTest, public ::testing::WithParamInterface<WayBackCase> {};
 
 TEST_P(WayBack, CdDirectionShowsTheDirectoryWhole) {
@@ -281,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         WayBackCase{"WithoutUtf8EachByteIsACode", "caf\xc3\xa9/\xc3\x9c" "ber", "caf+-\\+Lber", false},
         WayBackCase{"FourHundredCharacters", std::string(200, 'a') + "/" + std::string(200, 'b'),
                     std::string(200, 'a') + "\\" + std::string(200, 'b')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MenuTest, CtrlCEndsWithCaretCAndStatus255) {
   Start();
@@ -297,12 +295,10 @@ TEST_F(MenuTest, CtrlCEndsWithCaretCAndStatus255) {
 // Ctrl-\ is code 28, judged as any other key, wherever the system waits.
 struct QuitKeyCase {
   const char* name;
-  std::function<void(TestDisk&, KirovexRun&)> prepare;
+  std::function<void(ScratchDirectory&, KirovexRun&)> prepare;
   std::function<bool(TerminalSession&)> reach;  // the screen where Ctrl-\ is typed
-  std::function<bool(TerminalSession&, const TestDisk&)> after;  // what the key leads to
+  std::function<bool(TerminalSession&, const ScratchDirectory&)> after;  // what the key leads to
 };
-
-void PrintTo(const QuitKeyCase& c, std::ostream* out) { *out << c.name; }
 
 class CtrlBackslash : public MenuTest, public ::testing::WithParamInterface<QuitKeyCase> {};
 
@@ -339,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuitKeyCase{"EndsANotice", nullptr, [](auto& s) { return TypeAndWait(s, 'T', {27, 5}, kSupportTitle); },
                     [](auto& s, auto&) { return WaitForMenu(s); }},
         QuitKeyCase{"EndsAPagerPrompt",
-                    [](TestDisk& d, KirovexRun&) {
+                    [](ScratchDirectory& d, KirovexRun&) {
                       std::string document;
                       for (int line = 1; line <= 30; ++line) document += "Line " + std::to_string(line) + "\r\n";
                       d.Write("DISK.DOC", document);
@@ -349,16 +345,16 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     [](auto& s, auto&) { return s.WaitForText({10, 24}, kReturn) && s.Text({1, 1}, 7) == "Line 23"; }},
         QuitKeyCase{"AnswersNoAtTheColourWarning",
-                    [](TestDisk& d, KirovexRun& run) {
+                    [](ScratchDirectory& d, KirovexRun& run) {
                       d.Write("ZOB-RIN.EXE", "#!/bin/sh\necho > ran-program-1\n", std::filesystem::perms::owner_all);
                       run.environment = {{"TERM", "vt100"}};
                       run.unsetEnvironment = {"COLORTERM"};
                     },
                     [](auto& s) { return TypeAndWait(s, '1', {32, 20}, kContinue); },
-                    [](auto& s, const TestDisk& d) {
+                    [](auto& s, const ScratchDirectory& d) {
                       return WaitForMenu(s) && !std::filesystem::exists(d.Path() / "ran-program-1");
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MenuTest, SigtermRestoresTheTerminalAndEndsByTheSignal) {
   Start();

@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "child_process.h"
 #include "kirovex_session.h"
 #include "run_process.h"
 
 namespace {
+
+using ::PrintTo;
 
 const std::string kVersionLine = "kirovex " KIROVEX_VERSION "\r\n";
 const std::string kUsageLine = "Usage: kirovex [OPTION]\r\n";
@@ -43,14 +46,12 @@ struct AnswerCase {
   std::string firstLine;
 };
 
-void PrintTo(const AnswerCase& answer, std::ostream* out) { *out << answer.name; }
-
 class Answers : public ::testing::TestWithParam<AnswerCase> {};
 
 // The answer comes before the terminal is touched: no escape sequence, and
 // the terminal's modes as they were (the line ends still get their CR).
 TEST_P(Answers, WrittenAsPlainLinesWithStatusZero) {
-  TestDisk disk;
+  ScratchDirectory disk;
   auto session = Start(GetParam().arguments, disk.Path().string());
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->ExitCode(), 0);
@@ -73,11 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"FirstOfBothHelp", {"--help", "-V"}, kUsageLine},
                       AnswerCase{"FirstOfBothVersion", {"--version", "-h"}, kVersionLine},
                       AnswerCase{"BeforeTheEndOfOptions", {"-V", "--"}, kVersionLine}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // An answer that cannot be written is an error, not a success.
 TEST(CommandLine, AnswerOnAFullDiskFailsWithAMessage) {
-  TestDisk scratch;
+  ScratchDirectory scratch;
   const std::string errors = (scratch.Path() / "stderr").string();
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
@@ -100,14 +101,12 @@ struct RefusedCase {
   std::string shownArgument;  // as the error names it
 };
 
-void PrintTo(const RefusedCase& refused, std::ostream* out) { *out << refused.name; }
-
 class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
 // A usage error: two lines on the standard error, nothing on the standard
 // output, status 2, and on a terminal nothing but those lines.
 TEST_P(Refused, UsageErrorOnStandardErrorWithStatusTwo) {
-  TestDisk disk;
+  ScratchDirectory disk;
   std::vector<std::string> argv = {KIROVEX_PROGRAM};
   argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
   ProcessRun refused;
@@ -139,19 +138,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"SecondEndOfOptions", {"--", "--"}, "--"},
                       RefusedCase{"ControlCodesShownAsQuestionMarks", {"\x1b[2J\r\x7f\xc2\x9b" "31m"}, "?[2J???31m"},
                       RefusedCase{"TextKeptAsItIs", {"caf\xc3\xa9"}, "caf\xc3\xa9"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct MenuCase {
   const char* name;
   std::vector<std::string> arguments;
 };
 
-void PrintTo(const MenuCase& menu, std::ostream* out) { *out << menu.name; }
-
 class Menu : public ::testing::TestWithParam<MenuCase> {};
 
 TEST_P(Menu, StartsAndLeavesByE) {
-  TestDisk disk;
+  ScratchDirectory disk;
   auto session = Start(GetParam().arguments, disk.Path().string());
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   session->TypeChar('E');
@@ -163,6 +160,6 @@ TEST_P(Menu, StartsAndLeavesByE) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Menu,
                          ::testing::Values(MenuCase{"NoArgument", {}}, MenuCase{"OnlyTheEndOfOptions", {"--"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
