@@ -84,7 +84,7 @@ TEST(CommandLine, AnswerOnAFullDiskFailsWithAMessage) {
   ASSERT_GE(full, 0);
   const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(errorFile, 0);
-  const pid_t pid = StartChild({.argv = {KIROVEX_PROGRAM, "--help"}, .stdoutFd = full, .stderrFd = errorFile});
+  const pid_t pid = LaunchChild({.argv = {KIROVEX_PROGRAM, "--help"}, .stdoutFd = full, .stderrFd = errorFile});
   close(full);
   close(errorFile);
   int status = 0;
