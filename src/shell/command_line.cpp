@@ -49,7 +49,8 @@ constexpr std::string_view kHelp =
     "\n";
 
 constexpr std::string_view kVersion =
-    "kirovex " KIROVEX_VERSION "\n"
+    "kirovex " KIROVEX_VERSION
+    "\n"
     "Copyright (C) 2026 the Kiro*Vex developers.\n"
     "License MIT: this is free software; you are free to change and redistribute it.\n";
 

@@ -27,9 +27,9 @@ TEST_P(DemoProgram, PaintsItsOwnPaperEverywhereAndEndsOnAKey) {
   options.workingDirectory = KIROVEX_DISK_DIR;
   options.setEnvironment = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
   TerminalSession session(options);
-  ASSERT_TRUE(session.WaitFor(
-      [&] { return session.ScreenText().find(GetParam().title) != std::string::npos; }))
-      << session.ScreenText();
+  ASSERT_TRUE(session.WaitFor([&] {
+    return session.ScreenText().find(GetParam().title) != std::string::npos;
+  })) << session.ScreenText();
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const Place cell{column, row};
@@ -46,14 +46,13 @@ TEST_P(DemoProgram, PaintsItsOwnPaperEverywhereAndEndsOnAKey) {
   EXPECT_EQ(session.ExitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DemoDisk, DemoProgram,
-    ::testing::Values(DemoCase{"ZobRin", "ZOB-RIN.EXE", "S T A R   C O U R I E R"},
-                      DemoCase{"Tumex", "TUMEX.EXE", "T U M E X"},
-                      DemoCase{"Halbrok", "HALBROK.EXE", "H A L B R O K"},
-                      DemoCase{"Ferrix", "FERRIX.EXE", "F E R R I X"},
-                      DemoCase{"Dravenox", "DRAVENOX.EXE", "D R A V E N O X"},
-                      DemoCase{"QxLob", "QXLOB.EXE", "Q X - L O B"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(DemoDisk, DemoProgram,
+                         ::testing::Values(DemoCase{"ZobRin", "ZOB-RIN.EXE", "S T A R   C O U R I E R"},
+                                           DemoCase{"Tumex", "TUMEX.EXE", "T U M E X"},
+                                           DemoCase{"Halbrok", "HALBROK.EXE", "H A L B R O K"},
+                                           DemoCase{"Ferrix", "FERRIX.EXE", "F E R R I X"},
+                                           DemoCase{"Dravenox", "DRAVENOX.EXE", "D R A V E N O X"},
+                                           DemoCase{"QxLob", "QXLOB.EXE", "Q X - L O B"}),
+                         CaseName());
 
 }  // namespace

@@ -69,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, Answers,
     ::testing::Values(AnswerCase{"Version", {"--version"}, kVersionLine},
                       AnswerCase{"ShortVersion", {"-V"}, kVersionLine},
-                      AnswerCase{"Help", {"--help"}, kUsageLine},
-                      AnswerCase{"ShortHelp", {"-h"}, kUsageLine},
+                      AnswerCase{"Help", {"--help"}, kUsageLine}, AnswerCase{"ShortHelp", {"-h"}, kUsageLine},
                       AnswerCase{"FirstOfBothHelp", {"--help", "-V"}, kUsageLine},
                       AnswerCase{"FirstOfBothVersion", {"--version", "-h"}, kVersionLine},
                       AnswerCase{"BeforeTheEndOfOptions", {"-V", "--"}, kVersionLine}),
@@ -84,7 +83,8 @@ TEST(CommandLine, AnswerOnAFullDiskFailsWithAMessage) {
   ASSERT_GE(full, 0);
   const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(errorFile, 0);
-  const pid_t pid = LaunchChild({.argv = {KIROVEX_PROGRAM, "--help"}, .stdoutFd = full, .stderrFd = errorFile});
+  const pid_t pid =
+      LaunchChild({.argv = {KIROVEX_PROGRAM, "--help"}, .stdoutFd = full, .stderrFd = errorFile});
   close(full);
   close(errorFile);
   int status = 0;
@@ -125,20 +125,22 @@ TEST_P(Refused, UsageErrorOnStandardErrorWithStatusTwo) {
   EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLine, Refused,
-    ::testing::Values(RefusedCase{"UnknownShortOption", {"-x"}, "-x"},
-                      RefusedCase{"Operand", {"foo"}, "foo"},
-                      RefusedCase{"MisspeltOption", {"--hlep"}, "--hlep"},
-                      RefusedCase{"OptionsTogether", {"-hV"}, "-hV"},
-                      RefusedCase{"WrongCase", {"--Version"}, "--Version"},
-                      RefusedCase{"EmptyArgument", {""}, ""},
-                      RefusedCase{"AfterAnAnswer", {"--help", "cat.doc"}, "cat.doc"},
-                      RefusedCase{"OptionAfterTheEnd", {"--", "--help"}, "--help"},
-                      RefusedCase{"SecondEndOfOptions", {"--", "--"}, "--"},
-                      RefusedCase{"ControlCodesShownAsQuestionMarks", {"\x1b[2J\r\x7f\xc2\x9b" "31m"}, "?[2J???31m"},
-                      RefusedCase{"TextKeptAsItIs", {"caf\xc3\xa9"}, "caf\xc3\xa9"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(CommandLine, Refused,
+                         ::testing::Values(RefusedCase{"UnknownShortOption", {"-x"}, "-x"},
+                                           RefusedCase{"Operand", {"foo"}, "foo"},
+                                           RefusedCase{"MisspeltOption", {"--hlep"}, "--hlep"},
+                                           RefusedCase{"OptionsTogether", {"-hV"}, "-hV"},
+                                           RefusedCase{"WrongCase", {"--Version"}, "--Version"},
+                                           RefusedCase{"EmptyArgument", {""}, ""},
+                                           RefusedCase{"AfterAnAnswer", {"--help", "cat.doc"}, "cat.doc"},
+                                           RefusedCase{"OptionAfterTheEnd", {"--", "--help"}, "--help"},
+                                           RefusedCase{"SecondEndOfOptions", {"--", "--"}, "--"},
+                                           RefusedCase{"ControlCodesShownAsQuestionMarks",
+                                                       {"\x1b[2J\r\x7f\xc2\x9b"
+                                                        "31m"},
+                                                       "?[2J???31m"},
+                                           RefusedCase{"TextKeptAsItIs", {"caf\xc3\xa9"}, "caf\xc3\xa9"}),
+                         CaseName());
 
 struct MenuCase {
   const char* name;
@@ -159,7 +161,8 @@ TEST_P(Menu, StartsAndLeavesByE) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Menu,
-                         ::testing::Values(MenuCase{"NoArgument", {}}, MenuCase{"OnlyTheEndOfOptions", {"--"}}),
+                         ::testing::Values(MenuCase{"NoArgument", {}},
+                                           MenuCase{"OnlyTheEndOfOptions", {"--"}}),
                          CaseName());
 
 }  // namespace
