@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -27,6 +28,10 @@ namespace {
 constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 constexpr int kEscapeTimeoutMs = 25;
+// After a stop's last text, the rest of the screen in the terminal's own
+// colours: the shell goes on on a clean area; what the system wrote above
+// stays.
+constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
 constexpr char kEnlargeRequest[] =
     "\x1b[0m\x1b[H\x1b[2JThe Kiro*Vex menu needs a terminal of 80 x 25. Please enlarge it.";
 
@@ -62,12 +67,10 @@ volatile sig_atomic_t keyModesHeld = 0;  // sent and not yet given back
 
 termios userModes;            // as found at the start
 bool haveUserModes = false;   // standard input is a terminal
-volatile sig_atomic_t rawWanted = 0;
-volatile sig_atomic_t breakNoted = 0;
-volatile sig_atomic_t resizeNoted = 0;
-volatile sig_atomic_t resumeNoted = 0;
-int wakeRead = -1;
-volatile int wakeWrite = -1;
+bool rawWanted = false;
+// The file status flags of 0-2 as found at the start: a child that leaves
+// O_NONBLOCK on the terminal would leave it to the user's shell.
+int foundStatusFlags[3] = {-1, -1, -1};
 
 RenderStyle style;
 TerminalPicture picture;
@@ -75,11 +78,6 @@ OutputBuffer output;
 KeyDecoder decoder;
 bool screenFits = true;
 bool requestShown = false;
-
-void Wake() {
-  const char byte = 0;
-  if (wakeWrite >= 0) [[maybe_unused]] auto ignored = write(wakeWrite, &byte, 1);
-}
 
 void EnterRawMode() {
   if (!haveUserModes) return;
@@ -96,13 +94,38 @@ void EnterRawMode() {
 
 bool WriteToTerminal(const char* data, std::size_t size) { return WriteAll(kOutputFd, data, size); }
 
+// For the stops: within the stop's deadline.
+void WriteAtStop(std::string_view bytes) {
+  WriteBefore(kOutputFd, bytes.data(), bytes.size(), StopDeadline());
+}
+
+void GiveBackStatusFlags() {
+  for (int fd = 0; fd < 3; ++fd)
+    if (foundStatusFlags[fd] >= 0 && fcntl(fd, F_GETFL) != foundStatusFlags[fd]) fcntl(fd, F_SETFL, foundStatusFlags[fd]);
+}
+
+// A size the terminal does not know (0 x 0, as serial lines and some
+// containers report): LINES and COLUMNS when set, else the screen's own.
+int SizeFromEnvironment(const char* name, int otherwise) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return otherwise;
+  char* end = nullptr;
+  const long number = std::strtol(value, &end, 10);
+  return end != value && *end == '\0' && number > 0 && number < 10000 ? static_cast<int>(number) : otherwise;
+}
+
 void MeasureTerminal() {
   winsize size{};
   if (ioctl(kOutputFd, TIOCGWINSZ, &size) != 0 && ioctl(kInputFd, TIOCGWINSZ, &size) != 0) {
     screenFits = true;  // not a terminal: nothing to fit
     return;
   }
-  screenFits = size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows;
+  int wide = size.ws_col, high = size.ws_row;
+  if (wide == 0 && high == 0) {
+    wide = SizeFromEnvironment("COLUMNS", kScreenColumns);
+    high = SizeFromEnvironment("LINES", kScreenRows);
+  }
+  screenFits = wide >= kScreenColumns && high >= kScreenRows;
   picture.valid = false;  // a resize may have moved or wiped cells
   requestShown = false;
 }
@@ -133,26 +156,36 @@ std::string_view GivenBackModes() {
   return held ? std::string_view(givenBackModes.bytes, givenBackModes.size) : kTerminalReset;
 }
 
-void HandleNotedSignals() {
-  char drain[64];
-  while (read(wakeRead, drain, sizeof drain) > 0) {
-  }
-  if (resizeNoted || resumeNoted) {
-    resizeNoted = 0;
-    resumeNoted = 0;
-    MeasureTerminal();  // and repaint every cell
+// After a resize or a resume; the modes again too, which the shell of a
+// stopped job may have changed.
+void HandleRepaintNote() {
+  if (!TakeRepaintNote()) return;
+  if (rawWanted) EnterRawMode();
+  MeasureTerminal();  // and repaint every cell
+}
+
+// A closed 0, 1 or 2 would be taken by the next descriptor opened, the
+// system's own pipes included: the menu would wait on itself or paint into
+// one. /dev/null in their place; a keyboard that is not there is then at its
+// end at once.
+void OpenClosedStandardDescriptors() {
+  for (int fd = 0; fd < 3; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
   }
 }
 
 }  // namespace
 
 void StartTerminal() {
+  OpenClosedStandardDescriptors();
   haveUserModes = tcgetattr(kInputFd, &userModes) == 0;
-  int wake[2];
-  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
-    wakeRead = wake[0];
-    wakeWrite = wake[1];
-  }
+  for (int fd = 0; fd < 3; ++fd) foundStatusFlags[fd] = fcntl(fd, F_GETFL);
+  OpenWakePipe();
   std::setlocale(LC_CTYPE, "");
   style.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   decoder = KeyDecoder(style.utf8);
@@ -160,7 +193,7 @@ void StartTerminal() {
   style.depth = ChooseColourDepth();
   PrepareKeyModes();
   keyModesOwed = 1;
-  rawWanted = 1;
+  rawWanted = true;
   EnterRawMode();
   MeasureTerminal();
 }
@@ -188,31 +221,32 @@ void ShowOnTerminal(ConsoleModel& model) {
 
 KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
   for (;;) {
-    if (breakNoted) return {KeyRead::Kind::kBreak};
+    if (BreaksNoted() > 0) return {KeyRead::Kind::kBreak};
     // Too small a screen acts on no key but Ctrl-Break.
     while (const std::optional<PcKey> key = decoder.Take()) {
       if (IsCtrlBreak(*key)) {
-        breakNoted = 1;
+        NoteBreakSignal();
         return {KeyRead::Kind::kBreak};
       }
       if (screenFits) return {KeyRead::Kind::kKey, *key};
     }
+    // Noted in any wait since the last show, the printer's too.
+    HandleRepaintNote();
     ShowOnTerminal(model);
     if (PendingIoError != 0) return {KeyRead::Kind::kFault};
 
-    pollfd waits[2] = {{kInputFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-    const int ready = poll(waits, 2, decoder.Incomplete() ? kEscapeTimeoutMs : -1);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
+    pollfd keyboard{kInputFd, POLLIN, 0};
+    const bool incomplete = decoder.Incomplete();
+    const timespec escapeEnds = DeadlineIn(kEscapeTimeoutMs);
+    if (!WaitReady(&keyboard, 1, incomplete ? kEscapeTimeoutMs : -1)) {
       PendingIoError = kReadFault;
       return {KeyRead::Kind::kFault};
     }
-    if (ready == 0) {
-      decoder.Timeout();
+    if (keyboard.revents == 0) {
+      // A signal cuts the escape's wait short: the timeout is over only at its end.
+      if (incomplete && MillisecondsUntil(escapeEnds) == 0) decoder.Timeout();
       continue;
     }
-    if (waits[1].revents != 0) HandleNotedSignals();
-    if (waits[0].revents == 0) continue;
     // One byte at a time, and only while no key is ready: whatever this key
     // does not need stays unread for whoever reads next, a program that the
     // key starts included.
@@ -227,17 +261,18 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
   }
 }
 
-bool BreakRequested() { return breakNoted != 0; }
+bool BreakRequested() { return BreaksNoted() > 0; }
 
 void HandOverTerminal() {
-  rawWanted = 0;
+  rawWanted = false;
   const std::string_view modes = GivenBackModes();
   if (!WriteToTerminal(modes.data(), modes.size())) PendingIoError = kWriteFault;
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
 }
 
 void TakeBackTerminal() {
-  rawWanted = 1;
+  rawWanted = true;
+  GiveBackStatusFlags();
   EnterRawMode();
   if (!WriteToTerminal(kChildModesReset.data(), kChildModesReset.size())) PendingIoError = kWriteFault;
   keyModesOwed = 1;
@@ -246,9 +281,10 @@ void TakeBackTerminal() {
 }
 
 void RestoreTerminal() {
-  const std::string_view modes = GivenBackModes();
-  [[maybe_unused]] auto ignored = write(kOutputFd, modes.data(), modes.size());
+  WriteAtStop(GivenBackModes());
+  WriteAtStop(kCleanBelow);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+  GiveBackStatusFlags();
 }
 
 std::string_view RestoredLineEnd() {
@@ -259,32 +295,24 @@ std::string_view RestoredLineEnd() {
 }
 
 void WriteOnRestoredTerminal(std::string_view text) {
-  [[maybe_unused]] auto ignored = write(kOutputFd, text.data(), text.size());
-}
-
-// Called from signal handlers: only async-signal-safe work here.
-void NoteBreakSignal() {
-  breakNoted = 1;
-  Wake();
-}
-
-void NoteResizeSignal() {
-  resizeNoted = 1;
-  Wake();
+  WriteAtStop(text);
+  WriteAtStop(kCleanBelow);
+  GiveBackStatusFlags();
 }
 
 void SuspendTerminal() {
-  static const char kLeave[] = "\x1b[25H\r\n";
+  static constexpr std::string_view kLeave = "\x1b[25H\r\n";
+  const timespec deadline = DeadlineIn(1000);
   const std::string_view modes = GivenBackModes();
-  [[maybe_unused]] auto given = write(kOutputFd, modes.data(), modes.size());
-  [[maybe_unused]] auto leave = write(kOutputFd, kLeave, sizeof kLeave - 1);
+  WriteBefore(kOutputFd, modes.data(), modes.size(), deadline);
+  WriteBefore(kOutputFd, kLeave.data(), kLeave.size(), deadline);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+  GiveBackStatusFlags();
 }
 
 void ResumeTerminal() {
   if (!rawWanted) return;
   EnterRawMode();
   keyModesOwed = 1;
-  resumeNoted = 1;
-  Wake();
+  NoteResumeSignal();  // a repaint at the next wait
 }

@@ -45,7 +45,8 @@ std::unique_ptr<TerminalSession> StartProgramAsKirovex(const std::string& progra
 
 std::string KirovexProgram() { return KIROVEX_PROGRAM; }
 
-bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<TerminalSession>& session) {
+bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<TerminalSession>& session,
+                           const std::string& assignments) {
   SessionOptions options;
   options.program = "/bin/bash";
   options.arguments = {"--norc", "--noprofile", "-i"};
@@ -55,7 +56,7 @@ bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<Termina
   for (const char* name : kMultiplexerVariables) options.unsetEnvironment.push_back(name);
   session = std::make_unique<TerminalSession>(options);
   if (!session->WaitForText({1, 1}, "$ ")) return false;
-  session->TypeText(KirovexProgram() + "\r");
+  session->TypeText((assignments.empty() ? "" : assignments + " ") + KirovexProgram() + "\r");
   return WaitForMenu(*session);
 }
 
