@@ -8,6 +8,6 @@
 
 #include "pty_child.h"
 
-// environment: what the emulator adds to the user's, as it would for a shell of its own.
+// environment: what the terminal adds to the user's environment.
 PtyChild StartUserShell(const std::string& script,
                         const std::vector<std::pair<std::string, std::string>>& environment = {});

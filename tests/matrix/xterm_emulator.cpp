@@ -26,7 +26,7 @@ std::string AsSgrRows(std::string print) {
 
 class Xterm : public WindowedEmulator {
  public:
-  Xterm(const std::string& script, const std::string& scratch)
+  Xterm(const std::string& script, const std::string& scratch, const std::vector<std::string>& resources)
       : display_(scratch), log_(scratch + "/xterm.log"), print_(scratch + "/xterm-print"),
         dumps_(scratch + "/xterm-dumps") {
     std::filesystem::create_directories(dumps_);
@@ -37,6 +37,7 @@ class Xterm : public WindowedEmulator {
                                      "XTerm*printerCommand: cat > " + part + " && mv " + part + " " + print_, "-xrm",
                                      "XTerm*printAttributes: 2", "-xrm", "XTerm*printerAutoClose: true"};
     for (const std::string& resource : XtermColourResources()) argv.push_back(resource);
+    for (const std::string& resource : resources) argv.insert(argv.end(), {"-xrm", resource});
     relay_.EmulatorStarted(StartOnDisplay(display_, argv, log_, {}, relay_.EmulatorMaster()), log_);
     // In slave mode xterm first writes its window's id, in hex, on a line.
     std::string id;
@@ -50,7 +51,8 @@ class Xterm : public WindowedEmulator {
     }, "no window id");
     window_ = std::stoul(id, nullptr, 16);
     relay_.KeysFollow();
-    relay_.StartProgram(script);
+    // As xterm tells the programs that it runs.
+    relay_.StartProgram(script, {{"XTERM_VERSION", "XTerm(379)"}});
   }
 
   void Type(std::string_view bytes) override { relay_.Type(bytes); }
@@ -58,8 +60,9 @@ class Xterm : public WindowedEmulator {
   ShownScreen Show() override {
     std::filesystem::remove(print_);
     for (const auto& dump : std::filesystem::directory_iterator(dumps_)) std::filesystem::remove(dump.path());
-    // Print and dump the screen.
-    relay_.Ask("\x1b[i\x1b[10i");
+    // Print and dump the screen; meta-sends-escape, which the shell must get
+    // back as it had it.
+    relay_.Ask("\x1b[i\x1b[10i\x1b[?1036$p");
     relay_.Await([&] { return std::filesystem::exists(print_); }, "no print of the screen");
 
     ShownScreen screen;
@@ -72,6 +75,8 @@ class Xterm : public WindowedEmulator {
       dump << std::ifstream(file.path(), std::ios::binary).rdbuf();
     FillUndrawnCells(dump.str(), screen);
     relay_.ReadCursorAndModes(screen);
+    const std::string meta = relay_.ModeState("?1036");
+    screen.modes->metaSendsEscape = meta == "1" || meta == "3";
     return screen;
   }
 
@@ -86,7 +91,8 @@ class Xterm : public WindowedEmulator {
 
 }  // namespace
 
-std::unique_ptr<WindowedEmulator> StartXterm(const std::string& script, const std::string& scratch) {
+std::unique_ptr<WindowedEmulator> StartXterm(const std::string& script, const std::string& scratch,
+                                             const std::vector<std::string>& resources) {
   RequirePrograms({"xterm"});
-  return std::make_unique<Xterm>(script, scratch);
+  return std::make_unique<Xterm>(script, scratch, resources);
 }

@@ -14,9 +14,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <curses.h>
-#include <term.h>
-
 #include "platform/dos_codes.h"
 #include "platform/engine/key_decoder.h"
 #include "platform/posix/terminal_description.h"
@@ -31,47 +28,49 @@ namespace {
 constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 constexpr int kEscapeTimeoutMs = 25;
-// Modes a child may have left behind that would upset the mirror: the
-// alternate screen, a scroll region, origin mode, no autowrap, insert mode, a
-// line-drawing character set, application cursor keys and keypad, mouse
-// reports, bracketed paste, a screen in reverse video.
-constexpr char kUndoChildModes[] =
-    "\x1b[?1049l\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x1b[?1l\x1b>"
-    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?2004l\x1b[?5l";
+// After a stop's last text, the rest of the screen in the terminal's own
+// colours: the shell goes on on a clean area; what the system wrote above
+// stays.
+constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
 constexpr char kEnlargeRequest[] =
     "\x1b[0m\x1b[H\x1b[2JThe Kiro*Vex menu needs a terminal of 80 x 25. Please enlarge it.";
 
 // While the system owns the terminal, keys come in the forms that the
 // decoder reads: Alt as an ESC prefix, which xterm sends only in its
-// meta-sends-escape mode (else Alt+N comes as the UTF-8 of î), and the keypad
-// in transmit mode, which terminfo's smkx sets as curses programs do: st
+// meta-sends-escape mode (else Alt+N comes as the UTF-8 of î; every other
+// emulator sends it so already and is not touched), and the keypad in
+// transmit mode, which terminfo's smkx sets as curses programs do: st
 // describes its keys in that mode only, and outside it sends Insert as
 // CSI 4 h and Delete as CSI P, which read as nothing and as F1. A decoder
-// rule for CSI 4 h would mend Insert alone. Every hand-over and every stop
-// turns both off; written from signal handlers too, so filled at the start.
+// rule for CSI 4 h would mend Insert alone. xterm saves its mode and puts
+// back what it was; every hand-over and every stop gives both back. Written
+// from signal handlers too, so filled at the start.
 struct ModeBytes {
   char bytes[96];
   std::size_t size;
 };
 
-constexpr ModeBytes ModeBytesOf(std::string_view first, std::string_view second = {}) {
-  ModeBytes modes{};
-  for (char c : first) modes.bytes[modes.size++] = c;
-  for (char c : second) modes.bytes[modes.size++] = c;
-  return modes;
+// False, leaving the bytes as they were, when they do not fit.
+bool Append(ModeBytes& modes, std::string_view more) {
+  if (more.size() > sizeof modes.bytes - modes.size) return false;
+  for (char c : more) modes.bytes[modes.size++] = c;
+  return true;
 }
 
-ModeBytes keyModesOn = ModeBytesOf("\x1b[?1036h");
-ModeBytes givenBackModes = ModeBytesOf(kTerminalReset, "\x1b[?1036l");
+constexpr std::string_view kSaveAndSetMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kRestoreMetaSendsEscape = "\x1b[?1036r";
+
+ModeBytes keyModesOn{};
+ModeBytes givenBackModes{};  // the reset, and the key modes given back
+volatile sig_atomic_t keyModesOwed = 0;  // to be sent with the next paint
+volatile sig_atomic_t keyModesHeld = 0;  // sent and not yet given back
 
 termios userModes;            // as found at the start
 bool haveUserModes = false;   // standard input is a terminal
-volatile sig_atomic_t rawWanted = 0;
-volatile sig_atomic_t breakNoted = 0;
-volatile sig_atomic_t resizeNoted = 0;
-volatile sig_atomic_t resumeNoted = 0;
-int wakeRead = -1;
-volatile int wakeWrite = -1;
+bool rawWanted = false;
+// The file status flags of 0-2 as found at the start: a child that leaves
+// O_NONBLOCK on the terminal would leave it to the user's shell.
+int foundStatusFlags[3] = {-1, -1, -1};
 
 RenderStyle style;
 TerminalPicture picture;
@@ -79,14 +78,6 @@ OutputBuffer output;
 KeyDecoder decoder;
 bool screenFits = true;
 bool requestShown = false;
-int terminfoColours = -1;
-bool terminfoRgb = false;  // the description says 24-bit colour works: RGB, or tmux's Tc
-bool terminfoBce = false;  // the description says erasing leaves the colours in force
-
-void Wake() {
-  const char byte = 0;
-  if (wakeWrite >= 0) [[maybe_unused]] auto ignored = write(wakeWrite, &byte, 1);
-}
 
 void EnterRawMode() {
   if (!haveUserModes) return;
@@ -103,138 +94,107 @@ void EnterRawMode() {
 
 bool WriteToTerminal(const char* data, std::size_t size) { return WriteAll(kOutputFd, data, size); }
 
+// For the stops: within the stop's deadline.
+void WriteAtStop(std::string_view bytes) {
+  WriteBefore(kOutputFd, bytes.data(), bytes.size(), StopDeadline());
+}
+
+void GiveBackStatusFlags() {
+  for (int fd = 0; fd < 3; ++fd)
+    if (foundStatusFlags[fd] >= 0 && fcntl(fd, F_GETFL) != foundStatusFlags[fd]) fcntl(fd, F_SETFL, foundStatusFlags[fd]);
+}
+
+// A size the terminal does not know (0 x 0, as serial lines and some
+// containers report): LINES and COLUMNS when set, else the screen's own.
+int SizeFromEnvironment(const char* name, int otherwise) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return otherwise;
+  char* end = nullptr;
+  const long number = std::strtol(value, &end, 10);
+  return end != value && *end == '\0' && number > 0 && number < 10000 ? static_cast<int>(number) : otherwise;
+}
+
 void MeasureTerminal() {
   winsize size{};
   if (ioctl(kOutputFd, TIOCGWINSZ, &size) != 0 && ioctl(kInputFd, TIOCGWINSZ, &size) != 0) {
     screenFits = true;  // not a terminal: nothing to fit
     return;
   }
-  screenFits = size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows;
+  int wide = size.ws_col, high = size.ws_row;
+  if (wide == 0 && high == 0) {
+    wide = SizeFromEnvironment("COLUMNS", kScreenColumns);
+    high = SizeFromEnvironment("LINES", kScreenRows);
+  }
+  screenFits = wide >= kScreenColumns && high >= kScreenRows;
   picture.valid = false;  // a resize may have moved or wiped cells
   requestShown = false;
 }
 
-// A string capability of the terminal's description, or null.
-const char* Capability(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
-  return value != reinterpret_cast<char*>(-1) ? value : nullptr;
+// Builds the key modes' bytes for the terminal that the description and the
+// environment tell of.
+void PrepareKeyModes() {
+  keyModesOn = {};
+  givenBackModes = {};
+  Append(givenBackModes, kTerminalReset);
+  if (TerminalIsXterm()) {
+    Append(keyModesOn, kSaveAndSetMetaSendsEscape);
+    Append(givenBackModes, kRestoreMetaSendsEscape);
+  }
+  ModeBytes on = keyModesOn, off = givenBackModes;
+  if (Append(on, KeypadTransmitOn()) && Append(off, KeypadTransmitOff())) {
+    keyModesOn = on;
+    givenBackModes = off;
+  }
 }
 
-// Appends a terminfo string without its padding ($<...>), delays that only
-// slow terminals need; false, leaving the bytes as they were, when it does not fit.
-bool AppendCapability(ModeBytes& modes, const char* capability) {
-  std::size_t size = modes.size;
-  for (const char* c = capability; *c != '\0'; ++c) {
-    if (c[0] == '$' && c[1] == '<') {
-      if (const char* end = std::strchr(c, '>'); end != nullptr) {
-        c = end;
-        continue;
-      }
+// What gives the terminal back: the reset, and the key modes where they were
+// sent (a restore of xterm's without its save would put back a mode unknown).
+// Async-signal-safe.
+std::string_view GivenBackModes() {
+  const bool held = keyModesHeld != 0;
+  keyModesHeld = 0;
+  return held ? std::string_view(givenBackModes.bytes, givenBackModes.size) : kTerminalReset;
+}
+
+// After a resize or a resume; the modes again too, which the shell of a
+// stopped job may have changed.
+void HandleRepaintNote() {
+  if (!TakeRepaintNote()) return;
+  if (rawWanted) EnterRawMode();
+  MeasureTerminal();  // and repaint every cell
+}
+
+// A closed 0, 1 or 2 would be taken by the next descriptor opened, the
+// system's own pipes included: the menu would wait on itself or paint into
+// one. /dev/null in their place; a keyboard that is not there is then at its
+// end at once.
+void OpenClosedStandardDescriptors() {
+  for (int fd = 0; fd < 3; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
     }
-    if (size == sizeof modes.bytes) return false;
-    modes.bytes[size++] = *c;
-  }
-  modes.size = size;
-  return true;
-}
-
-void ReadTerminfo() {
-  const char* term = std::getenv("TERM");
-  int status = 0;
-  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 ||
-      setupterm(term, kOutputFd, &status) != OK) {
-    terminfoColours = -1;
-    return;
-  }
-  terminfoColours = tigetnum(const_cast<char*>("colors"));
-  if (terminfoColours < 0) terminfoColours = 0;
-  // RGB may be a flag, a number or a string.
-  char rgb[] = "RGB";
-  terminfoRgb = tigetflag(rgb) > 0 || tigetnum(rgb) > 0 || Capability(rgb) != nullptr ||
-                tigetflag(const_cast<char*>("Tc")) > 0;
-  terminfoBce = tigetflag(const_cast<char*>("bce")) > 0;
-  // Both or neither: a keypad turned on must be turned off at every stop.
-  const char* keypadOn = Capability("smkx");
-  const char* keypadOff = Capability("rmkx");
-  if (keypadOn != nullptr && keypadOff != nullptr) {
-    ModeBytes on = keyModesOn, off = givenBackModes;
-    if (AppendCapability(on, keypadOn) && AppendCapability(off, keypadOff)) {
-      keyModesOn = on;
-      givenBackModes = off;
-    }
-  }
-  del_curterm(cur_term);
-}
-
-// An unset variable reads as empty.
-std::string_view Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// The exact palette only where 24-bit colour is known to work: COLORTERM
-// announces it and no multiplexer stands in between. COLORTERM is the outer
-// terminal's word and reaches programs inside a multiplexer unchanged: GNU
-// screen (STY set, or a screen* TERM) drops 24-bit colour whatever it says;
-// tmux (TMUX set, or a tmux* TERM) keeps it only when configured to, which
-// only a description with RGB or Tc tells. In doubt, 16 colours.
-bool TrueColourKnownToWork() {
-  const std::string_view announced = Environment("COLORTERM");
-  if (announced != "truecolor" && announced != "24bit") return false;
-  const std::string_view term = Environment("TERM");
-  if (!Environment("STY").empty() || term.starts_with("screen")) return false;
-  if (!Environment("TMUX").empty() || term.starts_with("tmux")) return terminfoRgb;
-  return true;
-}
-
-// Blanks are erased rather than written only where the description says that
-// erasing keeps the background and TERM is the emulator's own. A multiplexer
-// (GNU screen, tmux, dvtm) paints its own screen, whatever TERM the user
-// gives inside it: screen erases in default colours unless configured
-// otherwise, and the others are not sure to keep what the outer terminal does.
-bool EraseInBackgroundKnownToWork() {
-  if (!terminfoBce) return false;
-  const std::string_view term = Environment("TERM");
-  for (const char* inside : {"STY", "TMUX", "DVTM"})
-    if (!Environment(inside).empty()) return false;
-  for (std::string_view multiplexer : {"screen", "tmux", "dvtm"})
-    if (term.starts_with(multiplexer)) return false;
-  return true;
-}
-
-ColourDepth ChooseColourDepth() {
-  if (TrueColourKnownToWork()) return ColourDepth::kTrue;
-  if (terminfoColours >= 8 && terminfoColours < 16) return ColourDepth::kEight;
-  return ColourDepth::kSixteen;
-}
-
-void HandleNotedSignals() {
-  char drain[64];
-  while (read(wakeRead, drain, sizeof drain) > 0) {
-  }
-  if (resizeNoted || resumeNoted) {
-    resizeNoted = 0;
-    resumeNoted = 0;
-    MeasureTerminal();  // and repaint every cell
   }
 }
 
 }  // namespace
 
 void StartTerminal() {
+  OpenClosedStandardDescriptors();
   haveUserModes = tcgetattr(kInputFd, &userModes) == 0;
-  int wake[2];
-  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
-    wakeRead = wake[0];
-    wakeWrite = wake[1];
-  }
+  for (int fd = 0; fd < 3; ++fd) foundStatusFlags[fd] = fcntl(fd, F_GETFL);
+  OpenWakePipe();
   std::setlocale(LC_CTYPE, "");
   style.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   decoder = KeyDecoder(style.utf8);
-  ReadTerminfo();
+  ReadTerminalDescription(kOutputFd);
   style.depth = ChooseColourDepth();
   style.eraseInBackground = EraseInBackgroundKnownToWork();
-  rawWanted = 1;
+  PrepareKeyModes();
+  keyModesOwed = 1;
+  rawWanted = true;
   EnterRawMode();
   MeasureTerminal();
 }
@@ -247,9 +207,13 @@ void ShowOnTerminal(ConsoleModel& model) {
     return;
   }
   output.Clear();
-  // A full repaint follows every taking of the terminal: the start, a child's
-  // end, a resume (and a resize, where the modes are sent again unharmed).
-  if (!picture.valid) output.Append(std::string_view(keyModesOn.bytes, keyModesOn.size));
+  // With the paint that follows every taking of the terminal: the start, a
+  // child's end, a resume. Never twice: a second save would lose the first.
+  if (keyModesOwed && !keyModesHeld) {
+    output.Append(std::string_view(keyModesOn.bytes, keyModesOn.size));
+    keyModesHeld = 1;
+  }
+  keyModesOwed = 0;
   RenderChanges(model, picture, style, output);
   for (unsigned beeps = model.TakeBeeps(); beeps > 0; --beeps) output.Append('\a');
   if (output.Size() > 0 && !WriteToTerminal(output.View().data(), output.Size()))
@@ -258,31 +222,32 @@ void ShowOnTerminal(ConsoleModel& model) {
 
 KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
   for (;;) {
-    if (breakNoted) return {KeyRead::Kind::kBreak};
+    if (BreaksNoted() > 0) return {KeyRead::Kind::kBreak};
     // Too small a screen acts on no key but Ctrl-Break.
     while (const std::optional<PcKey> key = decoder.Take()) {
       if (IsCtrlBreak(*key)) {
-        breakNoted = 1;
+        NoteBreakSignal();
         return {KeyRead::Kind::kBreak};
       }
       if (screenFits) return {KeyRead::Kind::kKey, *key};
     }
+    // Noted in any wait since the last show, the printer's too.
+    HandleRepaintNote();
     ShowOnTerminal(model);
     if (PendingIoError != 0) return {KeyRead::Kind::kFault};
 
-    pollfd waits[2] = {{kInputFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-    const int ready = poll(waits, 2, decoder.Incomplete() ? kEscapeTimeoutMs : -1);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
+    pollfd keyboard{kInputFd, POLLIN, 0};
+    const bool incomplete = decoder.Incomplete();
+    const timespec escapeEnds = DeadlineIn(kEscapeTimeoutMs);
+    if (!WaitReady(&keyboard, 1, incomplete ? kEscapeTimeoutMs : -1)) {
       PendingIoError = kReadFault;
       return {KeyRead::Kind::kFault};
     }
-    if (ready == 0) {
-      decoder.Timeout();
+    if (keyboard.revents == 0) {
+      // A signal cuts the escape's wait short: the timeout is over only at its end.
+      if (incomplete && MillisecondsUntil(escapeEnds) == 0) decoder.Timeout();
       continue;
     }
-    if (waits[1].revents != 0) HandleNotedSignals();
-    if (waits[0].revents == 0) continue;
     // One byte at a time, and only while no key is ready: whatever this key
     // does not need stays unread for whoever reads next, a program that the
     // key starts included.
@@ -297,25 +262,30 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
   }
 }
 
-bool BreakRequested() { return breakNoted != 0; }
+bool BreakRequested() { return BreaksNoted() > 0; }
 
 void HandOverTerminal() {
-  rawWanted = 0;
-  if (!WriteToTerminal(givenBackModes.bytes, givenBackModes.size)) PendingIoError = kWriteFault;
+  rawWanted = false;
+  const std::string_view modes = GivenBackModes();
+  if (!WriteToTerminal(modes.data(), modes.size())) PendingIoError = kWriteFault;
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
 }
 
 void TakeBackTerminal() {
-  rawWanted = 1;
+  rawWanted = true;
+  GiveBackStatusFlags();
   EnterRawMode();
-  if (!WriteToTerminal(kUndoChildModes, sizeof kUndoChildModes - 1)) PendingIoError = kWriteFault;
+  if (!WriteToTerminal(kChildModesReset.data(), kChildModesReset.size())) PendingIoError = kWriteFault;
+  keyModesOwed = 1;
   picture.valid = false;
   MeasureTerminal();
 }
 
 void RestoreTerminal() {
-  [[maybe_unused]] auto ignored = write(kOutputFd, givenBackModes.bytes, givenBackModes.size);
+  WriteAtStop(GivenBackModes());
+  WriteAtStop(kCleanBelow);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+  GiveBackStatusFlags();
 }
 
 std::string_view RestoredLineEnd() {
@@ -326,32 +296,24 @@ std::string_view RestoredLineEnd() {
 }
 
 void WriteOnRestoredTerminal(std::string_view text) {
-  [[maybe_unused]] auto ignored = write(kOutputFd, text.data(), text.size());
-}
-
-int TerminfoColours() { return terminfoColours; }
-
-// Called from signal handlers: only async-signal-safe work here.
-void NoteBreakSignal() {
-  breakNoted = 1;
-  Wake();
-}
-
-void NoteResizeSignal() {
-  resizeNoted = 1;
-  Wake();
+  WriteAtStop(text);
+  WriteAtStop(kCleanBelow);
+  GiveBackStatusFlags();
 }
 
 void SuspendTerminal() {
-  static const char kLeave[] = "\x1b[25H\r\n";
-  [[maybe_unused]] auto modes = write(kOutputFd, givenBackModes.bytes, givenBackModes.size);
-  [[maybe_unused]] auto leave = write(kOutputFd, kLeave, sizeof kLeave - 1);
+  static constexpr std::string_view kLeave = "\x1b[25H\r\n";
+  const timespec deadline = DeadlineIn(1000);
+  const std::string_view modes = GivenBackModes();
+  WriteBefore(kOutputFd, modes.data(), modes.size(), deadline);
+  WriteBefore(kOutputFd, kLeave.data(), kLeave.size(), deadline);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+  GiveBackStatusFlags();
 }
 
 void ResumeTerminal() {
   if (!rawWanted) return;
   EnterRawMode();
-  resumeNoted = 1;
-  Wake();
+  keyModesOwed = 1;
+  NoteResumeSignal();  // a repaint at the next wait
 }

@@ -19,6 +19,10 @@ struct Expected {
 };
 using Screen = std::array<std::array<Expected, 80>, 25>;
 
+// From the cursor to the end of the screen, blanks in the terminal's default
+// colours: what every stop leaves below its last text.
+void CleanBelow(Screen& screen, Place cursor);
+
 // Writes the text from the cell on to the right.
 void Put(Screen& screen, Place from, std::u32string_view text, int foreground = 15, int background = 1);
 
@@ -99,7 +103,7 @@ Screen PageScreen(const Page& page);
 
 // The keyboard modes that the system sets while it owns the terminal, as
 // the program's output left them: xterm's meta-sends-escape (Alt as an ESC
-// prefix) and the keypad's transmit mode in the form of the smkx and rmkx of
+// prefix, saved and set, then put back as it was) and the keypad's transmit mode in the form of the smkx and rmkx of
 // xterm-256color and st-256color, which libvterm does not report.
 struct KeyModes {
   bool metaSendsEscape = false;
@@ -109,9 +113,14 @@ struct KeyModes {
 KeyModes KeyModesAfter(std::string_view output);
 inline constexpr KeyModes kOwnKeyModes{true, true};
 
+// What every stop ends with, after its last text: the rest of the screen
+// erased in the terminal's own colours.
+inline constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
+
 // What the program wrote after it last gave the terminal back (colours reset,
-// cursor shown, key modes off, in the form of the tests' TERM); nullopt when
-// it never did.
+// cursor shown, key modes off, in the form of the tests' TERM, the rest of
+// the screen erased), without the erase that ends it; nullopt when it never
+// gave the terminal back so.
 std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session);
 
 // The terminal is as the user had it and nothing came after giving it back:

@@ -15,7 +15,8 @@
 
 struct KirovexRun {
   std::string directory{};  // the disk: the current directory of the menu
-  // Added to a UTF-8, 24-bit colour xterm environment without a printer choice.
+  // Added to a UTF-8, 24-bit colour xterm environment (XTERM_VERSION set)
+  // without a printer choice or a multiplexer.
   std::vector<std::pair<std::string, std::string>> environment{};
   std::vector<std::string> unsetEnvironment{};
   int columns = 80;
@@ -33,9 +34,10 @@ std::unique_ptr<TerminalSession> StartProgramAsKirovex(const std::string& progra
 std::string KirovexProgram();
 
 // The session runs an interactive bash with job control, as a user's shell,
-// and the program is started from it; false unless the shell's prompt and
-// then the menu come.
-bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<TerminalSession>& session);
+// and the program is started from it, after the variable assignments given
+// (as "NAME=value ..."); false unless the shell's prompt and then the menu come.
+bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<TerminalSession>& session,
+                           const std::string& assignments = "");
 
 // The menu is painted and waits at its prompt (cursor at column 48, row 22).
 bool WaitForMenu(TerminalSession& session, double seconds = 10);
