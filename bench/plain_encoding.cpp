@@ -131,7 +131,10 @@ constexpr long kEraseToRowEnd = 3;  // ESC [ K
 // cell that differs is written as its glyph or, with erasing, lies in a run
 // of equal blanks that an ECH or EL at the run's cell s erases, with the
 // cursor left at s.
-long ShortestFrom(const Start& start, const Screen& after, ColourCodes colours, bool erasing) {
+// readyAtRows: where given, the cost of standing at the first cell of each
+// row, ready to erase from there (kNever where that cell is no blank).
+long ShortestFrom(const Start& start, const Screen& after, ColourCodes colours, bool erasing,
+                  std::vector<long>* readyAtRows = nullptr) {
   const auto& cells = after.cells;
   const auto cell = [&](int c) -> const ScreenCell& { return cells[static_cast<std::size_t>(c)]; };
   const auto changed = [&](int c) {
@@ -197,7 +200,30 @@ long ShortestFrom(const Start& start, const Screen& after, ColourCodes colours, 
     }
     if (changed(c)) lastChanged = c;
   }
+  if (readyAtRows != nullptr)
+    for (int row = 0; row < Screen::kRows; ++row)
+      readyAtRows->push_back(readyToErase[static_cast<std::size_t>(row * Screen::kColumns)]);
   return reach(kCells, lastChanged, after.cursorRow, after.cursorColumn, false, nullptr);
+}
+
+// The least of painting from the start, and of erasing the rest of the
+// screen (ED) from the start of a row on, where that row's first cell is a
+// blank, and painting on from there.
+long ShortestWithEraseBelow(const Start& start, const Screen& after, ColourCodes colours) {
+  std::vector<long> readyAtRows;
+  long best = ShortestFrom(start, after, colours, true, &readyAtRows);
+  for (int row = 0; row < Screen::kRows; ++row) {
+    const long ready = readyAtRows[static_cast<std::size_t>(row)];
+    if (ready >= kNever) continue;
+    // The rows above as they are to be, the rest blanks in that cell's colours.
+    const int first = row * Screen::kColumns;
+    std::array<ScreenCell, kCells> erased = after.cells;
+    std::fill(erased.begin() + first, erased.end(), after.cells[static_cast<std::size_t>(first)]);
+    const ScreenCell& blank = after.cells[static_cast<std::size_t>(first)];
+    const Start below{&erased, row + 1, 1, Pen{blank.foreground, blank.background}, ready + 3};  // ESC [ J
+    best = std::min(best, ShortestFrom(below, after, colours, true));
+  }
+  return best;
 }
 
 }  // namespace
@@ -215,7 +241,7 @@ long ShortestErasingEncoding(const Screen* before, const Screen& after, ColourCo
                 before == nullptr ? kDefaultColour : before->penBackground};
   const Start start{before == nullptr ? nullptr : &before->cells, before == nullptr ? 0 : before->cursorRow,
                     before == nullptr ? 0 : before->cursorColumn, pen, 0};
-  long best = ShortestFrom(start, after, colours, true);
+  long best = ShortestWithEraseBelow(start, after, colours);
   // Or the whole screen erased first, in the colours of one of its blanks.
   std::vector<ScreenCell> tried;
   for (const ScreenCell& cell : after.cells) {
@@ -226,7 +252,7 @@ long ShortestErasingEncoding(const Screen* before, const Screen& after, ColourCo
     const long clearing = PenChange(&pen, cell, colours) + 4;  // ESC [ 2 J
     const Start afterClearing{&cleared, start.cursorRow, start.cursorColumn,
                               Pen{cell.foreground, cell.background}, clearing};
-    best = std::min(best, ShortestFrom(afterClearing, after, colours, true));
+    best = std::min(best, ShortestWithEraseBelow(afterClearing, after, colours));
   }
   return best;
 }

@@ -35,5 +35,6 @@ enum class ColourCodes { kSixteen, kTrue };
 long ShortestPlainEncoding(const Screen* before, const Screen& after, ColourCodes colours);
 
 // The same with erasing as well, on a terminal that erases in the colours in
-// force: ECH and EL at any cell, and ED of the whole screen before the rest.
+// force: ECH and EL at any cell, ED of the whole screen before the rest, and
+// ED of the rest of the screen from the start of a row.
 long ShortestErasingEncoding(const Screen* before, const Screen& after, ColourCodes colours);
