@@ -37,7 +37,9 @@ const std::vector<std::vector<Step>> kWalks = {
      {nullptr, "x", ShowsMenu},
      {nullptr, "O", [](const TerminalSession& s) { return CursorAt(s, 63, 10); }},
      {"pager, first page", "S",
-      [](const TerminalSession& s) { return s.Text({10, 24}, 31) == " STRIKE ANY KEY FOR MORE . . . "; }}},
+      [](const TerminalSession& s) {
+        return s.Text({10, 24}, 31) == " STRIKE ANY KEY FOR MORE . . . ";
+      }}},
     {{nullptr, "", ShowsMenu}, {"E, exit text", "E", nullptr}},
 };
 
@@ -59,7 +61,8 @@ std::vector<Shown> Walk(const std::vector<Step>& steps, bool erasingTrusted) {
     const long start = static_cast<long>(session.Output().size());
     session.TypeText(step.keys);
     Clock::time_point lastByte;
-    const bool stands = step.stands ? WaitForPaint(session, [&] { return step.stands(session); }, lastByte)
+    const bool stands = step.stands ? WaitForPaint(
+                                          session, [&] { return step.stands(session); }, lastByte)
                                     : session.WaitForExit();
     if (!stands)
       throw std::runtime_error(std::string("screen bytes: no ") + (step.name ? step.name : "menu") + "\n" +

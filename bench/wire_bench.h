@@ -7,10 +7,10 @@
 
 struct ScreenBytes {
   std::string screen;
-  long bytes = 0;            // what the program sent for it
-  long withoutErasing = 0;   // the same where erasing is not trusted (inside GNU screen's STY)
-  long minimum = 0;          // ShortestErasingEncoding of the same change
-  double goal = 0;           // the most bytes / minimum allowed
+  long bytes = 0;           // what the program sent for it
+  long withoutErasing = 0;  // the same where erasing is not trusted (inside GNU screen's STY)
+  long minimum = 0;         // ShortestErasingEncoding of the same change
+  double goal = 0;          // the most bytes / minimum allowed
 };
 
 std::vector<ScreenBytes> MeasureScreenBytes();

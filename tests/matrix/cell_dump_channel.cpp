@@ -50,7 +50,8 @@ ShownScreen CellDumpChannel::Show(pid_t& emulator, const std::string& log) {
       emulator = -1;
       throw std::runtime_error("the emulator ended; see " + log);
     }
-    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the emulator gave no screen; see " + log);
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("the emulator gave no screen; see " + log);
     pollfd wait{screens_.Get(), POLLIN, 0};
     if (poll(&wait, 1, 1000) <= 0) continue;
     char buffer[65536];

@@ -21,8 +21,8 @@ class Kitty : public WindowedEmulator {
   Kitty(const std::string& script, const std::string& scratch)
       : display_(scratch), log_(scratch + "/kitty.log"), socket_("unix:" + scratch + "/kitty.socket") {
     kitty_ = StartOnDisplay(display_,
-                            {"kitty", "--config", "NONE", "-o", "allow_remote_control=yes", "--listen-on", socket_,
-                             "-o", "remember_window_size=no", "-o", "initial_window_width=80c", "-o",
+                            {"kitty", "--config", "NONE", "-o", "allow_remote_control=yes", "--listen-on",
+                             socket_, "-o", "remember_window_size=no", "-o", "initial_window_width=80c", "-o",
                              "initial_window_height=25c", "--", "/bin/sh", script},
                             log_, {{"LIBGL_ALWAYS_SOFTWARE", "1"}});
     window_ = WindowOfClass(display_, "kitty");

@@ -37,28 +37,37 @@ void SequenceTracker::Take(std::string_view bytes) {
 void SequenceTracker::Take(unsigned char byte) {
   switch (state_) {
     case State::kGround:
-      if (utf8Left_ > 0 && (byte & 0xC0) == 0x80) --utf8Left_;
-      else if (byte == 0x1B) state_ = State::kEscape, utf8Left_ = 0;
-      else utf8Left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+      if (utf8Left_ > 0 && (byte & 0xC0) == 0x80)
+        --utf8Left_;
+      else if (byte == 0x1B)
+        state_ = State::kEscape, utf8Left_ = 0;
+      else
+        utf8Left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
       break;
     case State::kEscape:
-      if (byte == '[') state_ = State::kControl;
-      else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') state_ = State::kString;
-      else if (byte < 0x20 || byte > 0x2F) state_ = State::kGround;  // intermediates keep it open
+      if (byte == '[')
+        state_ = State::kControl;
+      else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X')
+        state_ = State::kString;
+      else if (byte < 0x20 || byte > 0x2F)
+        state_ = State::kGround;  // intermediates keep it open
       break;
     case State::kControl:
       if (byte >= 0x40 && byte <= 0x7E) state_ = State::kGround;
       break;
     case State::kString:
-      if (byte == 0x07) state_ = State::kGround;
-      else if (byte == 0x1B) state_ = State::kStringEscape;
+      if (byte == 0x07)
+        state_ = State::kGround;
+      else if (byte == 0x1B)
+        state_ = State::kStringEscape;
       break;
     case State::kStringEscape: state_ = byte == '\\' ? State::kGround : State::kString; break;
   }
 }
 
 PtyRelay::PtyRelay() : master_(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-  if (!master_ || grantpt(master_.Get()) != 0 || unlockpt(master_.Get()) != 0) ThrowErrno("pty for the emulator");
+  if (!master_ || grantpt(master_.Get()) != 0 || unlockpt(master_.Get()) != 0)
+    ThrowErrno("pty for the emulator");
   name_ = ptsname(master_.Get());
   emulatorSide_.Reset(open(name_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   termios raw;
@@ -130,7 +139,8 @@ bool PtyRelay::Set(const std::string& mode) const {
 void PtyRelay::Carry() {
   char buffer[65536];
   // While asking, the screen must stand still: the program's output waits.
-  for (ssize_t got; !asking_ && program_.master && (got = read(program_.master.Get(), buffer, sizeof buffer)) > 0;) {
+  for (ssize_t got;
+       !asking_ && program_.master && (got = read(program_.master.Get(), buffer, sizeof buffer)) > 0;) {
     const std::string_view bytes(buffer, static_cast<std::size_t>(got));
     tracker_.Take(bytes);
     WriteAll(emulatorSide_.Get(), bytes, "the emulator's pty");
@@ -159,13 +169,15 @@ void PtyRelay::Carry() {
 
 // CSI row;column R, CSI [?]mode;state $ y for a mode asked, CSI 0 n; any
 // other sequence is a key, or the answer to a question of the program's.
-void PtyRelay::Answer(const std::string& parameters, char final, std::string& keys, const std::string& whole) {
+void PtyRelay::Answer(const std::string& parameters, char final, std::string& keys,
+                      const std::string& whole) {
   if (final == 'R' || final == 'n') {
     answers_[final == 'R' ? "R" : parameters + "n"] = parameters;
   } else if (final == 'y' && parameters.ends_with("$") &&
              asked_.find("\x1b[" + parameters.substr(0, parameters.find(';')) + "$p") != std::string::npos) {
     const std::size_t semicolon = parameters.find(';');
-    answers_[parameters.substr(0, semicolon)] = parameters.substr(semicolon + 1, parameters.size() - semicolon - 2);
+    answers_[parameters.substr(0, semicolon)] =
+        parameters.substr(semicolon + 1, parameters.size() - semicolon - 2);
   } else {
     keys += whole;
   }
@@ -181,7 +193,8 @@ void PtyRelay::Await(const std::function<bool()>& done, const char* failure) {
       emulator_ = -1;
       throw std::runtime_error(std::string("the emulator ended: ") + failure + "; see " + log_);
     }
-    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error(std::string("the emulator: ") + failure);
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error(std::string("the emulator: ") + failure);
     pollfd wait[2] = {{emulatorSide_.Get(), POLLIN, 0}, {program_.master.Get(), POLLIN, 0}};
     poll(wait, asking_ || !program_.master ? 1 : 2, 20);
   }

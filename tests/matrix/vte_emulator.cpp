@@ -14,8 +14,9 @@ class Vte : public WindowedEmulator {
  public:
   Vte(const std::string& script, const std::string& scratch)
       : display_(scratch), log_(scratch + "/vte.log"), channel_(scratch + "/vte") {
-    relay_.EmulatorStarted(StartOnDisplay(display_, {"/usr/bin/python3", VTE_SCREEN_SCRIPT,
-                                                     channel_.CommandsPath(), channel_.ScreensPath()},
+    relay_.EmulatorStarted(StartOnDisplay(display_,
+                                          {"/usr/bin/python3", VTE_SCREEN_SCRIPT, channel_.CommandsPath(),
+                                           channel_.ScreensPath()},
                                           log_, {}, relay_.EmulatorMaster()),
                            log_);
     relay_.KeysFollow();

@@ -41,7 +41,8 @@ bool ShowsText(const ShownScreen& shown, Place from, const std::string& text) {
 }
 
 bool ShowsMenu(const ShownScreen& shown) {
-  return shown.CursorColumn() == 48 && shown.CursorRow() == 22 && ShowsText(shown, {31, 22}, "  Your selection?  ");
+  return shown.CursorColumn() == 48 && shown.CursorRow() == 22 &&
+         ShowsText(shown, {31, 22}, "  Your selection?  ");
 }
 
 class WindowKeys : public ::testing::TestWithParam<WindowedTerminal> {
@@ -73,8 +74,8 @@ class WindowKeys : public ::testing::TestWithParam<WindowedTerminal> {
   // the keyboard or the terminal: count of them, or what five seconds bring.
   std::string NoteInput(const std::string& name, int count) const {
     const std::string part = Note(name).string() + ".part";
-    return "timeout --foreground 5 head -c " + std::to_string(count) + " > '" + part + "'; mv '" + part + "' '" +
-           Note(name).string() + "'\n";
+    return "timeout --foreground 5 head -c " + std::to_string(count) + " > '" + part + "'; mv '" + part +
+           "' '" + Note(name).string() + "'\n";
   }
 
   ScratchDirectory disk;
@@ -88,14 +89,18 @@ class WindowKeys : public ::testing::TestWithParam<WindowedTerminal> {
 // terminal reports it (DECRQM), before and after.
 TEST_P(WindowKeys, AltWorksInTheShellAfterTheMenuAsBefore) {
   const std::string askMode = "printf '\\033[?1036$p'; ";
-  Start("stty raw -echo\n" + askMode + NoteInput("mode-before", 11) + "printf before\n" + NoteInput("alt-before", 2) +
-        "stty sane\n'" + KirovexProgram() + "'\necho $? > '" + Note("status").string() + "'\nstty raw -echo\n" +
-        askMode + NoteInput("mode-after", 11) + NoteInput("alt-after", 2) + "exec sleep 600\n");
-  ASSERT_TRUE(Await([&] { return Noted("mode-before") && ShowsText(shown, {1, 1}, "before"); }))
-      << shown.ScreenText();
+  Start("stty raw -echo\n" + askMode + NoteInput("mode-before", 11) + "printf before\n" +
+        NoteInput("alt-before", 2) + "stty sane\n'" + KirovexProgram() + "'\necho $? > '" +
+        Note("status").string() + "'\nstty raw -echo\n" + askMode + NoteInput("mode-after", 11) +
+        NoteInput("alt-after", 2) + "exec sleep 600\n");
+  ASSERT_TRUE(Await([&] {
+    return Noted("mode-before") && ShowsText(shown, {1, 1}, "before");
+  })) << shown.ScreenText();
   emulator->Press("alt+b");
   ASSERT_TRUE(Await([&] { return Noted("alt-before") && ShowsMenu(shown); })) << shown.ScreenText();
-  EXPECT_EQ(ReadAll(Note("alt-before")), "\x1b" "b");
+  EXPECT_EQ(ReadAll(Note("alt-before")),
+            "\x1b"
+            "b");
 
   emulator->Type("E");
   ASSERT_TRUE(Await([&] { return Noted("mode-after"); })) << shown.ScreenText();
@@ -103,7 +108,9 @@ TEST_P(WindowKeys, AltWorksInTheShellAfterTheMenuAsBefore) {
   EXPECT_EQ(ReadAll(Note("mode-after")), ReadAll(Note("mode-before"))) << "meta-sends-escape (DECRQM 1036)";
   emulator->Press("alt+b");
   ASSERT_TRUE(Await([&] { return Noted("alt-after"); })) << shown.ScreenText();
-  EXPECT_EQ(ReadAll(Note("alt-after")), "\x1b" "b");
+  EXPECT_EQ(ReadAll(Note("alt-after")),
+            "\x1b"
+            "b");
 }
 
 // Program 1 leaves kitty's keyboard protocol on, under which kitty sends
@@ -111,10 +118,14 @@ TEST_P(WindowKeys, AltWorksInTheShellAfterTheMenuAsBefore) {
 // back from it. Alt+N first, which runs program 1 again and leaves the menu
 // running, then Ctrl-C, which ends it as Ctrl-Break.
 TEST_P(WindowKeys, CtrlCAndAltNWorkAfterAChildThatLeftKittysKeyboardProtocolOn) {
-  disk.Write("GAMES/ZOB-RIN.EXE", "#!/bin/sh\nprintf '\\033[>1u'\necho >> ran-program-1\n", fs::perms::owner_all);
+  disk.Write("GAMES/ZOB-RIN.EXE", "#!/bin/sh\nprintf '\\033[>1u'\necho >> ran-program-1\n",
+             fs::perms::owner_all);
   // A shell without job control shares the menu's Ctrl-C: it goes on to note the status.
-  Start("trap : INT\n'" + KirovexProgram() + "'\necho $? > '" + Note("status").string() + "'\nexec sleep 600\n");
-  const auto runs = [&] { return fs::exists(games / "ran-program-1") ? ReadAll(games / "ran-program-1").size() : 0; };
+  Start("trap : INT\n'" + KirovexProgram() + "'\necho $? > '" + Note("status").string() +
+        "'\nexec sleep 600\n");
+  const auto runs = [&] {
+    return fs::exists(games / "ran-program-1") ? ReadAll(games / "ran-program-1").size() : 0;
+  };
   ASSERT_TRUE(Await([&] { return ShowsMenu(shown); })) << shown.ScreenText();
   emulator->Type("1");
   ASSERT_TRUE(Await([&] { return runs() == 1 && ShowsScreen(shown, MenuScreen()); }))
@@ -124,7 +135,8 @@ TEST_P(WindowKeys, CtrlCAndAltNWorkAfterAChildThatLeftKittysKeyboardProtocolOn) 
   emulator->Press("ctrl+c");
   EXPECT_TRUE(Await([&] {
     return Noted("status") && ReadAll(Note("status")) == "255\n" && ShowsText(shown, {48, 22}, "^C");
-  })) << "Ctrl-C\n" << shown.ScreenText();
+  })) << "Ctrl-C\n"
+      << shown.ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Emulators, WindowKeys, ::testing::ValuesIn(kTerminals), CaseName());

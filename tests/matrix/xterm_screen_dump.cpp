@@ -1,8 +1,8 @@
 #include "xterm_screen_dump.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <regex>
 #include <stdexcept>
 
@@ -62,13 +62,15 @@ std::vector<std::string> XtermColourResources() {
 void FillUndrawnCells(std::string_view xhtml, ShownScreen& screen) {
   const std::size_t start = xhtml.find("<pre>");
   const std::size_t end = xhtml.find("</pre>");
-  if (start == std::string_view::npos || end == std::string_view::npos) throw std::runtime_error("no screen in xterm's dump");
+  if (start == std::string_view::npos || end == std::string_view::npos)
+    throw std::runtime_error("no screen in xterm's dump");
   const std::string rows(xhtml.substr(start + 5, end - start - 5));
   static const std::regex kSpan(
       "<span class='[^']*' style='color: rgb\\(([0-9.]+)%, ([0-9.]+)%, ([0-9.]+)%\\); "
       "background: rgb\\(([0-9.]+)%, ([0-9.]+)%, ([0-9.]+)%\\)'>([^<]*)</span>|(\n)");
   int row = 0, column = 0;
-  for (auto span = std::sregex_iterator(rows.begin(), rows.end(), kSpan); span != std::sregex_iterator(); ++span) {
+  for (auto span = std::sregex_iterator(rows.begin(), rows.end(), kSpan); span != std::sregex_iterator();
+       ++span) {
     const std::smatch& m = *span;
     if (m[8].matched) {
       ++row;
