@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "expected_screen.h"
 #include "kirovex_session.h"
@@ -358,6 +359,44 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto& s, const TestDisk& d) {
                       return WaitForMenu(s) && !std::filesystem::exists(d.Path() / "ran-program-1");
                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A key's bytes may come in reads apart (ssh, a slow link, a loaded machine):
+// the rest of a sequence a few milliseconds behind its ESC is the same key,
+// and an Escape that nothing follows still acts.
+struct SplitKeyCase {
+  const char* name;
+  std::function<bool(TerminalSession&)> reach;  // the screen where the key is typed
+  std::string first;
+  std::string rest;  // 5 ms later, unless empty
+  std::function<bool(TerminalSession&)> after;  // what the key leads to
+};
+
+void PrintTo(const SplitKeyCase& c, std::ostream* out) { *out << c.name; }
+
+class SplitKey : public MenuTest, public ::testing::WithParamInterface<SplitKeyCase> {};
+
+TEST_P(SplitKey, IsOneKey) {
+  Start();
+  ASSERT_TRUE(GetParam().reach(*session)) << session->ScreenText();
+  session->SendBytes(GetParam().first);
+  if (!GetParam().rest.empty()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    session->SendBytes(GetParam().rest);
+  }
+  EXPECT_TRUE(GetParam().after(*session)) << session->ScreenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SplitKey,
+    ::testing::Values(
+        // Read apart: Escape, then O, the catalog, then P, the printer.
+        SplitKeyCase{"F1IsIgnoredAtTheMenu", [](auto&) { return true; }, "\x1b", "OP",
+                     [](auto& s) { return TypeAndWait(s, 'R', {22, 5}, kRegistrationTitle); }},
+        SplitKeyCase{"F10IsD", [](auto&) { return true; }, "\x1b[", "21~",
+                     [](auto& s) { return s.WaitForText({18, 10}, kOutputQuestion); }},
+        SplitKeyCase{"EscapeAloneEndsANotice", [](auto& s) { return TypeAndWait(s, 'R', {22, 5}, kRegistrationTitle); },
+                     "\x1b", "", [](auto& s) { return WaitForMenu(s); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, SigtermRestoresTheTerminalAndEndsByTheSignal) {
