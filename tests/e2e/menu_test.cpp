@@ -390,7 +390,7 @@ TEST_P(SplitKey, IsOneKey) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, SplitKey,
     ::testing::Values(
-        // Read apart: Escape, then O, the catalog, then P, the printer.
+        // Taken apart it would be Escape, then O (the catalog), then P (the printer).
         SplitKeyCase{"F1IsIgnoredAtTheMenu", [](auto&) { return true; }, "\x1b", "OP",
                      [](auto& s) { return TypeAndWait(s, 'R', {22, 5}, kRegistrationTitle); }},
         SplitKeyCase{"F10IsD", [](auto&) { return true; }, "\x1b[", "21~",
