@@ -1,4 +1,14 @@
 # The parts of the build that differ for the Windows console program.
+
+# The program's manifest, a resource of the executable (windres): long paths,
+# UTF-8 for the C runtime's narrow texts, Windows 10 and later.
+enable_language(RC)
+set(manifest ${PROJECT_SOURCE_DIR}/src/platform/windows/kirovex.exe.manifest)
+# 1 is the manifest of a process, 24 the resource type of manifests.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kirovex.rc CONTENT "1 24 \"${manifest}\"\n")
+target_sources(kirovex PRIVATE ${CMAKE_BINARY_DIR}/kirovex.rc)
+set_source_files_properties(${CMAKE_BINARY_DIR}/kirovex.rc PROPERTIES OBJECT_DEPENDS ${manifest})
+
 add_subdirectory(disk/windows disk-build)
 if(BUILD_TESTING)
   add_subdirectory(tests/windows)

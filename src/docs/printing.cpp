@@ -20,7 +20,7 @@ void PrintDocument(const DocumentSpec& documentSpec) {
   IoFailureStop();
   document.Open(documentSpec.FileName);
   IoFailureStop();
-  printer.Open();
+  printer.Open(documentSpec.FileName);
   IoFailureStop();
   for (;;) {
     const bool atEnd = document.AtEnd();

@@ -10,16 +10,18 @@ DirectoryText ProgramDir;
 
 void ExitToDos() {
   CurrentDir = GetCurrentDirectory(0);
-  if (CurrentDir.Length() > 3) {
-    RootDir.Assign(CurrentDir.View().substr(0, 3));
+  // A drive's root is three characters; a network share's more.
+  const std::size_t rootLength = CurrentRootLength();
+  if (CurrentDir.Length() > rootLength) {
+    RootDir.Assign(CurrentDir.View().substr(0, rootLength));
     ChangeDirectory(RootDir.View());
     IoFailureStop();
     // The whole path below the root: a shortened one would name another
     // directory. remove_prefix, as substr's range check would link the C++
     // exception runtime into the program.
-    std::string_view belowDrive = CurrentDir.View();
-    belowDrive.remove_prefix(2);
-    ProgramDir.Assign(belowDrive);
+    std::string_view belowRoot = CurrentDir.View();
+    belowRoot.remove_prefix(rootLength - 1);
+    ProgramDir.Assign(belowRoot);
     EndLine();
     EndLine();
     EndLine();

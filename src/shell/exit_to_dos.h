@@ -5,7 +5,7 @@
 #include "platform/short_string.h"
 
 extern DirectoryText CurrentDir;  // drive, ":", "\" and the path below the root
-extern ShortString RootDir;       // drive, ":" and "\"
+extern ShortString RootDir;       // drive, ":" and "\", or a network share and "\"
 extern DirectoryText ProgramDir;  // "\" and the path below the root
 
 [[noreturn]] void ExitToDos();

@@ -18,6 +18,7 @@ struct ExitCase {
   std::vector<std::string> rows;
   Place cursor;
   std::vector<std::string> directoryChanges;
+  const char* root = "C:\\";
 };
 
 void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
@@ -26,12 +27,13 @@ class ExitDirections : public FakePlatformTest, public ::testing::WithParamInter
 
 TEST_P(ExitDirections, NameTheProgramDirectory) {
   Fake.currentDirectory = GetParam().currentDirectory;
+  Fake.currentRoot = GetParam().root;
   Type("E");
   EXPECT_EQ(RunScenario(MainMenuLoop), Stopped(0));
   EXPECT_EQ(Rows(Fake.screen), GetParam().rows);
   EXPECT_EQ(CursorOf(Fake.screen), GetParam().cursor);
   EXPECT_EQ(Fake.directoryChanges, GetParam().directoryChanges);
-  EXPECT_EQ(Fake.currentDirectory, "C:\\");
+  EXPECT_EQ(Fake.currentDirectory, GetParam().root);
   EXPECT_EQ(Fake.screen.At(1, GetParam().cursor.row - 1).attribute, MakeAttribute(15, 1));
   EXPECT_TRUE(SameCells(Fake.shownScreen, Fake.screen)) << "the stop shows what was written";
 }
@@ -53,7 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"OneLevel", "C:\\GAMES", Directions("\\GAMES"), {1, 8}, {"C:\\"}},
         ExitCase{"FourCharacters", "C:\\A", Directions("\\A"), {1, 8}, {"C:\\"}},
         ExitCase{"LongerThanNine", "C:\\GAMES\\DISK3", Directions("\\GAMES\\DISK3"), {1, 8}, {"C:\\"}},
-        ExitCase{"TenLetters", "C:\\ABCDEFGHIJ", Directions("\\ABCDEFGHIJ"), {1, 8}, {"C:\\"}}),
+        ExitCase{"TenLetters", "C:\\ABCDEFGHIJ", Directions("\\ABCDEFGHIJ"), {1, 8}, {"C:\\"}},
+        // A network share is the root, not the three characters "\\s".
+        ExitCase{"NetworkShare", "\\\\server\\share\\disk", Directions("\\disk"), {1, 8}, {"\\\\server\\share\\"},
+                 "\\\\server\\share\\"},
+        ExitCase{"NetworkShareRoot", "\\\\server\\share\\",
+                 RowsWith({{1, "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"}}), {1, 2}, {},
+                 "\\\\server\\share\\"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ExitToDosTest : public FakePlatformTest {};

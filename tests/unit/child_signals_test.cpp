@@ -69,7 +69,7 @@ void SetDisposition(int signal, void (*handler)(int)) {
     RunProgram("PROGRAM", "");
     if (LastDosError == 0) ++ran;
     if (run % (kProgramRuns / kPrintingRuns) != 0) continue;
-    printer.Open();
+    printer.Open("DISK.DOC");
     printer.WriteLine("a line");
     printer.Close();
     if (PendingIoError == 0) ++ran;

@@ -1,5 +1,6 @@
 // The rules that stand above the platform seam, the same for every system:
-// numbers as text, the runtime error report, and the DOS text of a path.
+// numbers as text, the runtime error report, and the DOS text of a path, on
+// Unix and on the drives and shares of Windows.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dos_path_text.h"
+#include "platform/dos_volume_text.h"
 #include "platform/engine/number_text.h"
 #include "platform/runtime_error_report.h"
 
@@ -63,6 +65,46 @@ TEST(DosTextOfPath, TheRootIsDriveCAndTheNamesAreCodePageText) {
 TEST(DosTextOfPath, ThePathOfTheLongestDirectoryFitsWhole) {
   const std::string path = "/" + std::string(4094, 'a');
   EXPECT_EQ(DosTextOfPath(path, true).View(), "C:\\" + std::string(4094, 'a'));
+}
+
+struct VolumeCase {
+  std::string_view directory;
+  std::string_view volume;
+  std::string_view dosText;
+  std::string_view root;
+};
+
+TEST(DosDirectoryOnVolume, TheRootIsTheDriveOrTheShare) {
+  const VolumeCase cases[] = {
+      {"C:\\", "C:\\", "C:\\", "C:\\"},
+      {"C:\\GAMES", "C:\\", "C:\\GAMES", "C:\\"},
+      {"C:\\GAMES\\", "C:\\", "C:\\GAMES", "C:\\"},
+      {"d:\\games\\disk", "d:\\", "d:\\games\\disk", "d:\\"},
+      // A folder that a volume is mounted on is a folder of its drive: CD
+      // leads back to it from the drive's root.
+      {"C:\\mnt\\vol\\disk", "C:\\mnt\\vol\\", "C:\\mnt\\vol\\disk", "C:\\"},
+      // A network share: the root is the share, not three characters of it.
+      {"\\\\server\\share\\disk", "\\\\server\\share\\", "\\\\server\\share\\disk", "\\\\server\\share\\"},
+      {"\\\\server\\share\\disk\\sub", "\\\\SERVER\\Share\\", "\\\\server\\share\\disk\\sub", "\\\\server\\share\\"},
+      {"\\\\server\\share\\", "\\\\server\\share\\", "\\\\server\\share\\", "\\\\server\\share\\"},
+      {"\\\\server\\share", "\\\\server\\share\\", "\\\\server\\share\\", "\\\\server\\share\\"},
+      {"\\\\server\\share\\disk", "\\\\server\\share", "\\\\server\\share\\disk", "\\\\server\\share\\"},
+      {"\\\\?\\Volume{1b3c}\\disk", "\\\\?\\Volume{1b3c}\\", "\\\\?\\Volume{1b3c}\\disk", "\\\\?\\Volume{1b3c}\\"},
+      // A share whose name only begins like the volume's is another: the
+      // root is its own share.
+      {"\\\\server\\shares\\disk", "\\\\server\\share\\", "\\\\server\\shares\\disk", "\\\\server\\shares\\"},
+      // No volume told: a network path's root is its share, another
+      // directory is its own root, where E stays.
+      {"\\\\server\\share\\disk", "", "\\\\server\\share\\disk", "\\\\server\\share\\"},
+      {"\\\\server\\share", "", "\\\\server\\share\\", "\\\\server\\share\\"},
+      {"\\\\server", "", "\\\\server", "\\\\server"},
+      {"\\\\?\\Volume{1b3c}\\disk", "", "\\\\?\\Volume{1b3c}\\disk", "\\\\?\\Volume{1b3c}\\disk"},
+  };
+  for (const VolumeCase& c : cases) {
+    const DosDirectory directory = DosDirectoryOnVolume(c.directory, c.volume);
+    EXPECT_EQ(directory.text.View(), c.dosText) << c.directory << " on " << c.volume;
+    EXPECT_EQ(directory.text.View().substr(0, directory.rootLength), c.root) << c.directory << " on " << c.volume;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ DirectoryText GetCurrentDirectory(int drive) {
   return DosTextOfPath(path, std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
 }
 
+// One file system: its root is drive C:.
+std::size_t CurrentRootLength() { return 3; }
+
 void ChangeDirectory(std::string_view path) {
   if (path.size() >= 2 && path[1] == ':') {
     if (path[0] != 'C' && path[0] != 'c') {

@@ -73,7 +73,8 @@ void StartSpooler() {
 
 }  // namespace
 
-void PrinterOutput::Open() {
+// lp names the job itself.
+void PrinterOutput::Open(std::string_view) {
   spoolerInput = -1;
   spooler = -1;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dos_codes.h"
 #include "platform/error_to_dos_code.h"
+#include "platform/dos_volume_text.h"
 #include "platform/program_stop.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"
@@ -18,19 +19,25 @@ bool FullPathOf(int drive, wchar_t (&path)[kLongestPath]) {
   return GetFullPathNameW(letter, kLongestPath, path, nullptr) - 1 < kLongestPath - 1;
 }
 
+// Windows names directories as DOS did: the text needs no translation, only
+// the trailing "\" goes, but at the root, which is the drive's or the network
+// share's that the volume's path names.
+DosDirectory DirectoryOfDrive(int drive) {
+  static wchar_t path[kLongestPath];
+  static wchar_t volume[kLongestPath];
+  if (!FullPathOf(drive, path)) return {DirectoryText("C:\\"), 3};
+  DirectoryText narrowPath;
+  DirectoryText narrowVolume;
+  AppendNarrowed(path, narrowPath);
+  if (GetVolumePathNameW(path, volume, kLongestPath)) AppendNarrowed(volume, narrowVolume);
+  return DosDirectoryOnVolume(narrowPath.View(), narrowVolume.View());
+}
+
 }  // namespace
 
-// Windows names directories as DOS did: the text needs no translation, only
-// the trailing "\" goes, but at the root.
-DirectoryText GetCurrentDirectory(int drive) {
-  static wchar_t path[kLongestPath];
-  DirectoryText text;
-  if (!FullPathOf(drive, path)) return DirectoryText("C:\\");
-  std::size_t length = wcslen(path);
-  if (length > 3 && path[length - 1] == L'\\') path[length - 1] = L'\0';
-  AppendNarrowed(path, text);
-  return text;
-}
+DirectoryText GetCurrentDirectory(int drive) { return DirectoryOfDrive(drive).text; }
+
+std::size_t CurrentRootLength() { return DirectoryOfDrive(0).rootLength; }
 
 void ChangeDirectory(std::string_view path) {
   if (path.size() >= 2 && path[1] == ':') {

@@ -65,7 +65,7 @@ std::string CupsFilesConf(const CupsLayout& layout) {
 
 // gziptoany passes data that is not gzip-compressed through unchanged, so the device file gets
 // exactly the bytes of the job. Raw jobs need a filter too: a raw queue never writes to a file:
-// device.
+// device. PostScript is what a Windows program's pages come as from wine's printer driver.
 const char kPassThroughPpd[] =
     "*PPD-Adobe: \"4.3\"\n"
     "*FormatVersion: \"4.3\"\n"
@@ -82,6 +82,7 @@ const char kPassThroughPpd[] =
     "*ColorDevice: False\n"
     "*cupsFilter: \"text/plain 0 gziptoany\"\n"
     "*cupsFilter: \"application/vnd.cups-raw 0 gziptoany\"\n"
+    "*cupsFilter: \"application/postscript 0 gziptoany\"\n"
     "*OpenUI *PageSize: PickOne\n"
     "*DefaultPageSize: Letter\n"
     "*PageSize Letter: \"\"\n"

@@ -9,11 +9,12 @@
 
 #include "child_process.h"
 
+// Members default to empty, so that a run names only what it needs.
 struct ProcessRun {
-  std::vector<std::string> argv;  // argv[0] is looked up in PATH; no shell
-  std::vector<std::pair<std::string, std::string>> setEnvironment;
-  std::vector<std::string> unsetEnvironment;
-  std::string input;  // written to the stdin pipe, which is closed after it
+  std::vector<std::string> argv{};  // argv[0] is looked up in PATH; no shell
+  std::vector<std::pair<std::string, std::string>> setEnvironment{};
+  std::vector<std::string> unsetEnvironment{};
+  std::string input{};  // written to the stdin pipe, which is closed after it
 };
 
 struct ProcessResult {

@@ -45,6 +45,7 @@ struct FakePlatform {
   int printerFailingLine = 0;  // 1-based; that WriteLine is a write fault
   bool printerRefusesJob = false;
   std::string currentDirectory = "C:\\";
+  std::string currentRoot = "C:\\";  // the root at the start of currentDirectory
   int changeDirectoryError = 0;
   std::int16_t adapterCode = 9;
 

@@ -4,7 +4,7 @@
 #include "platform/printer_output.h"
 #include "platform/program_stop.h"
 
-void PrinterOutput::Open() { ++Fake.printerOpens; }
+void PrinterOutput::Open(std::string_view) { ++Fake.printerOpens; }
 
 void PrinterOutput::WriteLine(std::string_view text) {
   if (static_cast<int>(Fake.printedLines.size()) + 1 == Fake.printerFailingLine) {

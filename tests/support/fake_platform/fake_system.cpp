@@ -18,6 +18,8 @@ void SwapInterruptVectors() { Fake.vectorsSwapped = !Fake.vectorsSwapped; }
 
 DirectoryText GetCurrentDirectory(int) { return DirectoryText(Fake.currentDirectory); }
 
+std::size_t CurrentRootLength() { return Fake.currentRoot.size(); }
+
 void ChangeDirectory(std::string_view path) {
   Fake.directoryChanges.emplace_back(path);
   if (Fake.changeDirectoryError != 0) {

@@ -1,6 +1,8 @@
 // kirovex.exe under wine: the menu screen, the keys of its edge cases, a
-// notice, E with its directions, and Ctrl-C.
+// notice, E with its directions (on a network share too), and Ctrl-C.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +11,8 @@
 #include "wine_session.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kSupportTitle = "Kiro*Vex Technical Support";
 
@@ -110,6 +114,46 @@ TEST_F(WineMenuTest, ExitFromADirectoryNamesTheWholePathBelowTheDrive) {
   EXPECT_EQ(session->Text({1, 7}, 41), "Then type KIROVEX <ENTER> to run programs");
   ExpectCursor(*session, {1, 8});
   ExpectWineTerminalRestored(*session);
+}
+
+// A network share of the wine prefix's own: its dosdevices/unc folder holds
+// the servers and their shares. A server name of the test's own, as tests
+// run side by side in one prefix.
+class WineShare {
+ public:
+  explicit WineShare(const fs::path& folder)
+      : server_(WindowsBuild() / "wine-prefix" / "dosdevices" / "unc" / ("kv" + std::to_string(getpid()))) {
+    fs::create_directories(server_);
+    fs::create_directory_symlink(folder, server_ / "share");
+  }
+  WineShare(const WineShare&) = delete;
+  WineShare& operator=(const WineShare&) = delete;
+  ~WineShare() { fs::remove_all(server_); }
+
+  std::string Path() const { return "\\\\" + server_.filename().string() + "\\share"; }
+
+ private:
+  fs::path server_;
+};
+
+// Started from the share's folder, as a user of a network disk does: the
+// root is the share, so that E can go there and CD lead back.
+TEST_F(WineMenuTest, ExitOnANetworkShareLeadsBackFromTheShare) {
+  const TestDisk folder{"/tmp"};
+  fs::create_directory(folder.Path() / "disk");
+  const WineShare share(folder.Path());
+  session = StartUnderWine({.directory = folder.Path().string(),
+                            .arguments = {"/c", "cd " + share.Path() + "\\disk && " + WinePath(WindowsProgram())}},
+                           "cmd");
+  ASSERT_TRUE(WaitForMenu(*session, kStartSeconds)) << session->ScreenText();
+  ASSERT_TRUE(WaitForKeyboard(*session, kStartSeconds));
+  session->TypeChar('E');
+  ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 0);
+  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!") << session->ScreenText();
+  const std::string instruction = "To get to the program directory, type: CD \\disk <ENTER>";
+  EXPECT_EQ(session->Text({1, 6}, static_cast<int>(instruction.size())), instruction);
+  EXPECT_EQ(session->Text({1, 7}, 41), "Then type KIROVEX <ENTER> to run programs");
 }
 
 TEST_F(WineMenuTest, CtrlCEndsWithCaretCAndStatus255) {

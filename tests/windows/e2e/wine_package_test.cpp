@@ -1,10 +1,12 @@
 // The zip of the Windows build, unpacked as a user would: one folder with the
-// menu and its demo disk, and the menu started in it runs the disk's program.
+// menu and its demo disk, and the menu started in it runs the disk's program;
+// and what the program's image tells Windows.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "run_process.h"
@@ -52,6 +54,36 @@ TEST_F(WinePackageTest, ZipHoldsTheMenuBesideItsDemoDiskAndItRunsThere) {
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
   Exit();
+}
+
+// What Windows reads before the program runs: the libraries it needs, which
+// must all be Windows' own (the compiler's runtime is linked in), and the
+// manifest with the settings the program relies on.
+TEST(WineProgramImage, ImportsOnlyWindowsLibrariesAndCarriesItsManifest) {
+  const ProcessResult headers = RunProcess({.argv = {KIROVEX_OBJDUMP, "-p", WindowsProgram().string()}});
+  ASSERT_EQ(headers.end.exitCode, 0) << headers.err;
+  const std::set<std::string> windows = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "WINSPOOL.DRV", "msvcrt.dll"};
+  std::set<std::string> imports;
+  std::istringstream lines(headers.out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find("DLL Name: ");
+    if (at != std::string::npos) imports.insert(line.substr(at + 10));
+  }
+  EXPECT_FALSE(imports.empty()) << headers.out;
+  for (const std::string& library : imports) EXPECT_TRUE(windows.contains(library)) << library;
+
+  const ProcessResult resources =
+      RunProcess({.argv = {KIROVEX_WINDRES, "-i", WindowsProgram().string(), "-O", "rc"}});
+  ASSERT_EQ(resources.end.exitCode, 0) << resources.err;
+  // The process's manifest: resource 1 of type 24, its quotes doubled as the
+  // resource script writes them.
+  const std::string& script = resources.out;
+  EXPECT_NE(script.find("1 24 /* RT_MANIFEST */"), std::string::npos) << script;
+  for (const char* setting :
+       {"<longPathAware xmlns=\"\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\"\">true</longPathAware>",
+        "<activeCodePage xmlns=\"\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\"\">UTF-8</activeCodePage>",
+        "<requestedExecutionLevel level=\"\"asInvoker\"\""})
+    EXPECT_NE(script.find(setting), std::string::npos) << setting << "\n" << script;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ std::filesystem::path WindowsDemoDisk() { return WindowsBuild() / "disk"; }
 std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run, const std::filesystem::path& program) {
   KirovexRun wine = run;
   wine.arguments = {"--run", WindowsBuild().string(), program.string()};
+  wine.arguments.insert(wine.arguments.end(), run.arguments.begin(), run.arguments.end());
   return StartProgramAsKirovex(KIROVEX_WINE_ENV, wine);
 }
 

@@ -17,8 +17,9 @@ std::filesystem::path WindowsBuild();
 std::filesystem::path WindowsProgram();  // kirovex.exe
 std::filesystem::path WindowsDemoDisk();
 
-// Starts kirovex.exe as StartKirovex starts the Unix program; every run is a
-// fresh 80 x 25 terminal with the cursor at the top left, as wine needs.
+// Starts kirovex.exe, or another program with the run's arguments, as
+// StartKirovex starts the Unix program; every run is a fresh 80 x 25 terminal
+// with the cursor at the top left, as wine needs.
 std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run,
                                                 const std::filesystem::path& program = WindowsProgram());
 
