@@ -1,5 +1,8 @@
 // A demo program of the disk for the Windows console: its title in a double
-// box, until a key is pressed; the console then as it was found.
+// box on a background of its own, at the window's top-left corner whatever
+// scrollback the buffer holds, until a key is pressed; then the window blank
+// in the console's colours and the cursor at its top-left, as a program that
+// clears the screen leaves them.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -10,8 +13,10 @@
 namespace {
 
 constexpr SHORT kColumns = 80, kRows = 25;
-constexpr WORD kFrameColours = FOREGROUND_GREEN | FOREGROUND_BLUE | FOREGROUND_INTENSITY;  // light cyan
-constexpr WORD kTitleColours = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE | FOREGROUND_INTENSITY;
+constexpr WORD kBackground = BACKGROUND_BLUE;
+constexpr WORD kFrameColours = kBackground | FOREGROUND_GREEN | FOREGROUND_BLUE | FOREGROUND_INTENSITY;  // light cyan
+constexpr WORD kTitleColours = kBackground | FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE | FOREGROUND_INTENSITY;
+constexpr WORD kHintColours = kBackground | FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 
 CHAR_INFO screen[kRows][kColumns];
 
@@ -20,9 +25,22 @@ void Put(SHORT column, SHORT row, wchar_t glyph, WORD colours) {
   screen[row][column].Attributes = colours;
 }
 
-void Paint(const wchar_t* title) {
+// The whole window blank in the colours, the cursor at its top-left.
+void BlankWindow(HANDLE output, const SMALL_RECT& window, WORD colours) {
+  DWORD done = 0;
+  const auto width = static_cast<DWORD>(window.Right - window.Left + 1);
+  for (SHORT row = window.Top; row <= window.Bottom; ++row) {
+    FillConsoleOutputCharacterW(output, L' ', width, COORD{window.Left, row}, &done);
+    FillConsoleOutputAttribute(output, colours, width, COORD{window.Left, row}, &done);
+  }
+  SetConsoleCursorPosition(output, COORD{window.Left, window.Top});
+}
+
+// The box and the title in the 80 x 25 at the window's top-left.
+void Paint(HANDLE output, const SMALL_RECT& window, const wchar_t* title) {
+  BlankWindow(output, window, kBackground);
   for (auto& row : screen)
-    for (CHAR_INFO& cell : row) cell = {{L' '}, 0};
+    for (CHAR_INFO& cell : row) cell = {{L' '}, kBackground};
   constexpr SHORT left = 10, top = 8, right = 69, bottom = 14;
   for (SHORT column = left + 1; column < right; ++column) {
     Put(column, top, L'\u2550', kFrameColours);
@@ -39,10 +57,10 @@ void Paint(const wchar_t* title) {
   const auto length = static_cast<SHORT>(std::wcslen(title));
   for (SHORT i = 0; i < length; ++i) Put(static_cast<SHORT>(40 - length / 2 + i), 11, title[i], kTitleColours);
   const wchar_t hint[] = L"any key ends";
-  for (SHORT i = 0; hint[i] != L'\0'; ++i) Put(static_cast<SHORT>(34 + i), 13, hint[i], FOREGROUND_INTENSITY);
-  SMALL_RECT region{0, 0, kColumns - 1, kRows - 1};
-  WriteConsoleOutputW(GetStdHandle(STD_OUTPUT_HANDLE), &screen[0][0], COORD{kColumns, kRows}, COORD{0, 0},
-                      &region);
+  for (SHORT i = 0; hint[i] != L'\0'; ++i) Put(static_cast<SHORT>(34 + i), 13, hint[i], kHintColours);
+  SMALL_RECT region{window.Left, window.Top, static_cast<SHORT>(window.Left + kColumns - 1),
+                    static_cast<SHORT>(window.Top + kRows - 1)};
+  WriteConsoleOutputW(output, &screen[0][0], COORD{kColumns, kRows}, COORD{0, 0}, &region);
 }
 
 // Only a key going down counts: the release of the key that started us does not.
@@ -62,12 +80,9 @@ int main() {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO found{};
   if (!GetConsoleScreenBufferInfo(output, &found)) return 1;
-  Paint(DEMO_TITLE);
+  const SMALL_RECT& window = found.srWindow;
+  Paint(output, window, DEMO_TITLE);
   WaitForKey();
-  for (auto& row : screen)
-    for (CHAR_INFO& cell : row) cell = {{L' '}, found.wAttributes};
-  SMALL_RECT region{0, 0, kColumns - 1, kRows - 1};
-  WriteConsoleOutputW(output, &screen[0][0], COORD{kColumns, kRows}, COORD{0, 0}, &region);
-  SetConsoleCursorPosition(output, COORD{0, 0});
+  BlankWindow(output, window, found.wAttributes);
   return 0;
 }

@@ -96,6 +96,13 @@ const Case kCases[] = {
     {"Alt with a key without an Alt code", Key(kVkOem1, u';', kAlt), kNothing},
     {"Alt+Enter", Key(kVkReturn, u'\r', kAlt), kNothing},
 
+    // Alt+keypad: the digits give nothing, the release of Alt the character.
+    {"Alt with a keypad digit", Key(kVkNumpad7, 0, kAlt | kNumLock), kNothing},
+    {"Alt released after Alt+keypad 130", {false, kVkMenu, u'\u00E9', kNumLock}, Char(130)},
+    {"Alt released after Alt+keypad 65", {false, kVkMenu, u'A', 0}, Char('A')},
+    {"Alt released after a character outside code page 437", {false, kVkMenu, u'\u20AC', 0}, kNothing},
+    {"Alt released alone", {false, kVkMenu, 0, 0}, kNothing},
+
     // Nothing.
     {"release", {false, 'A', u'a', 0}, kNothing},
     {"release of F1", {false, kVkF1, 0, 0}, kNothing},
@@ -105,6 +112,36 @@ const Case kCases[] = {
     {"CapsLock", Key(kVkCapital), kNothing},
 };
 
+// A French (AZERTY) keyboard's records, as Windows reports them: Alt codes
+// come from the key's place (its scan code), as on a PC, not from its letter.
+constexpr std::uint16_t kVkOemComma = 0xBC, kVkOem4 = 0xDB;
+
+ConsoleKeyEvent AzertyAlt(std::uint16_t virtualKey, std::uint16_t scanCode, char16_t character) {
+  return {true, virtualKey, character, kAlt, scanCode};
+}
+
+const Case kAzertyCases[] = {
+    {"A in the place of Q", AzertyAlt('A', 0x10, u'a'), Scan(16)},
+    {"Z in the place of W", AzertyAlt('Z', 0x11, u'z'), Scan(17)},
+    {"Q in the place of A", AzertyAlt('Q', 0x1E, u'q'), Scan(30)},
+    {"M in the place of semicolon", AzertyAlt('M', 0x27, u'm'), kNothing},
+    {"W in the place of Z", AzertyAlt('W', 0x2C, u'w'), Scan(44)},
+    {"N in its own place", AzertyAlt('N', 0x31, u'n'), Scan(49)},
+    {"comma in the place of M", AzertyAlt(kVkOemComma, 0x32, u','), Scan(50)},
+    {"ampersand in the place of 1", AzertyAlt('1', 0x02, u'&'), Scan(120)},
+    {"a grave in the place of 0", AzertyAlt('0', 0x0B, u'\u00E0'), Scan(129)},
+    {"closing parenthesis in the place of minus", AzertyAlt(kVkOem4, 0x0C, u')'), Scan(130)},
+    {"equals in its own place", AzertyAlt(kVkOemPlus, 0x0D, u'='), Scan(131)},
+    {"AltGr with the key of 0", {true, '0', u'@', kAltGr, 0x0B}, Char('@')},
+};
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
 class ConsoleKeyMapperCases : public testing::TestWithParam<Case> {};
 
 TEST_P(ConsoleKeyMapperCases, GivesPcCodes) {
@@ -113,13 +150,24 @@ TEST_P(ConsoleKeyMapperCases, GivesPcCodes) {
   EXPECT_EQ(static_cast<int>(got.code), static_cast<int>(GetParam().expected.code));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ConsoleKeyMapperCases, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, ConsoleKeyMapperCases, testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Azerty, ConsoleKeyMapperCases, testing::ValuesIn(kAzertyCases), CaseName);
+
+// What a "press any key" wait takes.
+TEST(ConsoleKeyMapper, AnyKeyIsAKeyGoingDownButNoModifierOrLock) {
+  const struct {
+    ConsoleKeyEvent event;
+    bool closes;
+  } cases[] = {
+      {Key('A', u'a'), true},          {Key(kVkReturn, u'\r'), true}, {Key(kVkF1), true},
+      {Key(kVkEscape, 0x1B), true},    {{false, 'A', u'a', 0}, false}, {Key(kVkShift, 0, kShift), false},
+      {Key(kVkControl, 0, kCtrl), false}, {Key(kVkMenu, 0, kAlt), false}, {Key(kVkCapital), false},
+      {Key(0x90), false} /* NumLock */, {Key(0xA1, 0, kShift), false} /* right Shift */,
+      {Key(0x5B), false} /* Windows */,
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsPressOfAKey(c.event), c.closes) << "virtual key " << c.event.virtualKey;
+}
 
 // The same key with the same modifiers gives the same keys as the terminal
 // decoder does for xterm's sequence of it.

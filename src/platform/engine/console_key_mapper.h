@@ -20,8 +20,14 @@ struct ConsoleKeyEvent {
   std::uint16_t virtualKey = 0;
   char16_t character = 0;
   std::uint32_t controlKeyState = 0;
+  std::uint16_t scanCode = 0;  // the key's place on the keyboard, whatever its layout
 };
 
 // kNone for a release, a modifier alone, a character outside code page 437,
 // and Alt with a key that has no Alt code (as on a PC, where it gives nothing).
+// Alt codes follow the key's place, as a PC's scan codes do; the release of
+// Alt that ends an Alt+keypad entry brings the character entered.
 PcKey MapKeyEvent(const ConsoleKeyEvent& event);
+
+// A key pressed, not a modifier or lock key alone: what "press any key" waits for.
+bool IsPressOfAKey(const ConsoleKeyEvent& event);

@@ -1,5 +1,7 @@
 #include "platform/interrupt_vectors.h"
 
+#include <atomic>
+
 #include "platform/console_screen.h"
 #include "platform/terminal.h"
 #include "platform/windows/terminal_signals.h"
@@ -7,20 +9,32 @@
 
 namespace {
 
+// The control handler's thread delivers an event late: one that comes this
+// soon after a child has ended was typed for the child.
+constexpr ULONGLONG kChildsEventsMs = 250;
+
 // Read by the control handler's thread.
 volatile LONG childRunning = 0;
+std::atomic<ULONGLONG> childEndedAt{0};  // GetTickCount64 then; 0 before the first child
 
-// Ctrl-C and Ctrl-Break are Ctrl-Break; while a child runs they are the
-// child's alone. Closing the console ends the system with the console given
-// back, as the default handler then does.
+bool EventIsTheChilds() {
+  if (childRunning) return true;
+  const ULONGLONG ended = childEndedAt.load();
+  return ended != 0 && GetTickCount64() - ended < kChildsEventsMs;
+}
+
+// Ctrl-C and Ctrl-Break are Ctrl-Break, noted for the main thread, which acts
+// on it; while a child runs they are the child's alone. The handler never
+// waits on anything. Closing the console takes the console away with the
+// process, as the default handler then does: nothing to give back.
 BOOL WINAPI OnControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      if (!childRunning) NoteBreakSignal();
+      if (!EventIsTheChilds()) NoteBreakSignal();
       return TRUE;
     default:
-      RestoreTerminal();
+      NoteConsoleClosing();
       return FALSE;
   }
 }
@@ -48,6 +62,7 @@ void SwapInterruptVectors() {
     HandOverTerminal();
     childRunning = 1;
   } else {
+    childEndedAt.store(GetTickCount64());
     childRunning = 0;
     TakeBackTerminal();
   }

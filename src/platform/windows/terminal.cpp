@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 
 #include "platform/engine/cp437.h"
 #include "platform/dos_codes.h"
@@ -17,12 +18,14 @@ static_assert(kRightAltPressed == RIGHT_ALT_PRESSED && kLeftAltPressed == LEFT_A
 namespace {
 
 constexpr wchar_t kEnlargeRequest[] = L"The Kiro*Vex menu needs a console of 80 x 25. Please enlarge it.";
+constexpr char kCloseRequest[] = "Press any key to close this window . . .";
 
 HANDLE input = INVALID_HANDLE_VALUE;
 HANDLE output = INVALID_HANDLE_VALUE;
 bool inputIsConsole = false;  // otherwise a pipe or file: each byte a key code
 HANDLE breakEvent = nullptr;  // wakes the key wait on Ctrl-Break
 volatile LONG breakNoted = 0;
+volatile LONG consoleClosing = 0;
 
 // The console as it was found, given back at every stop and to a child.
 DWORD userInputMode = 0;
@@ -44,8 +47,51 @@ bool requestShown = false;
 PcKey repeatedKey{};
 unsigned repeatsLeft = 0;
 
+// A standard handle closed at the start names nothing, and a handle the
+// system opens later could take its value: NUL takes its place, as /dev/null
+// does on Unix, for the system and for its children.
+void OpenClosedStandardHandles() {
+  for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const HANDLE handle = GetStdHandle(which);
+    SetLastError(NO_ERROR);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+        (GetFileType(handle) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR))
+      continue;
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherited, OPEN_EXISTING, 0, nullptr);
+    if (nul != INVALID_HANDLE_VALUE) SetStdHandle(which, nul);
+  }
+}
+
+// Output redirected to a file (kirovex > log): the screen is still the
+// console's, when one is attached.
+HANDLE ConsoleOutput() {
+  const HANDLE standard = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(standard, &mode)) return standard;
+  const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  return console != INVALID_HANDLE_VALUE ? console : standard;
+}
+
+// Blanks the rows of the buffer from first to last, columns left to right.
+bool FillRows(SHORT first, SHORT last, SHORT left, SHORT right, WORD attribute) {
+  const auto width = static_cast<DWORD>(right - left + 1);
+  for (SHORT row = first; row <= last; ++row) {
+    DWORD done = 0;
+    const COORD start{left, row};
+    if (!FillConsoleOutputCharacterW(output, L' ', width, start, &done) ||
+        !FillConsoleOutputAttribute(output, attribute, width, start, &done))
+      return false;
+  }
+  return true;
+}
+
 // A console smaller than 80 x 25 is enlarged if the console allows it; the
-// screen stands at the window's top-left corner.
+// screen stands at the window's top-left corner, and the rest of the window
+// is the menu's blank, so that nothing of earlier output shows beside or
+// below it.
 void MeasureConsole() {
   shownValid = false;
   requestShown = false;
@@ -66,17 +112,21 @@ void MeasureConsole() {
   screenFits = info.srWindow.Right - info.srWindow.Left + 1 >= kScreenColumns &&
                info.srWindow.Bottom - info.srWindow.Top + 1 >= kScreenRows &&
                info.dwSize.X - origin.X >= kScreenColumns && info.dwSize.Y - origin.Y >= kScreenRows;
+  if (screenFits && !FillRows(info.srWindow.Top, info.srWindow.Bottom, info.srWindow.Left, info.srWindow.Right,
+                              Cell{}.attribute))
+    PendingIoError = kWriteFault;
 }
 
+// On the window alone: the user's scrollback stays.
 void ShowEnlargeRequest() {
   requestShown = true;
-  const DWORD cells = static_cast<DWORD>(userBuffer.dwSize.X) * static_cast<DWORD>(userBuffer.dwSize.Y);
+  CONSOLE_SCREEN_BUFFER_INFO info;
   DWORD done = 0;
-  const COORD start{0, 0};
-  FillConsoleOutputCharacterW(output, L' ', cells, start, &done);
-  FillConsoleOutputAttribute(output, userBuffer.wAttributes, cells, start, &done);
-  SetConsoleCursorPosition(output, start);
-  if (!WriteConsoleW(output, kEnlargeRequest, sizeof kEnlargeRequest / sizeof kEnlargeRequest[0] - 1, &done, nullptr))
+  if (!GetConsoleScreenBufferInfo(output, &info) ||
+      !FillRows(info.srWindow.Top, info.srWindow.Bottom, info.srWindow.Left, info.srWindow.Right,
+                userBuffer.wAttributes) ||
+      !SetConsoleCursorPosition(output, COORD{info.srWindow.Left, info.srWindow.Top}) ||
+      !WriteConsoleW(output, kEnlargeRequest, sizeof kEnlargeRequest / sizeof kEnlargeRequest[0] - 1, &done, nullptr))
     PendingIoError = kWriteFault;
 }
 
@@ -109,12 +159,31 @@ bool PaintChanges(const ConsoleModel& model) {
   return painted;
 }
 
+// The buffer and the window as they were found. The window goes back first,
+// within the buffer of now (never smaller than the one found, unless the user
+// has made it so), so that the buffer can shrink under it.
+void PutBackBufferAndWindow() {
+  CONSOLE_SCREEN_BUFFER_INFO now;
+  if (!GetConsoleScreenBufferInfo(output, &now)) return;
+  const SMALL_RECT& window = userBuffer.srWindow;
+  const bool sameSize = now.dwSize.X == userBuffer.dwSize.X && now.dwSize.Y == userBuffer.dwSize.Y;
+  const bool sameWindow = now.srWindow.Left == window.Left && now.srWindow.Top == window.Top &&
+                          now.srWindow.Right == window.Right && now.srWindow.Bottom == window.Bottom;
+  if (sameSize && sameWindow) return;
+  SetConsoleWindowInfo(output, TRUE, &window);
+  if (!sameSize) {
+    SetConsoleScreenBufferSize(output, userBuffer.dwSize);
+    SetConsoleWindowInfo(output, TRUE, &window);
+  }
+}
+
 void GiveConsoleBack() {
-  if (!haveUserConsole) return;
   if (inputIsConsole) SetConsoleMode(input, userInputMode);
+  if (!haveUserConsole) return;
   SetConsoleMode(output, userOutputMode);
   SetConsoleCursorInfo(output, &userCursor);
   SetConsoleTextAttribute(output, userBuffer.wAttributes);
+  PutBackBufferAndWindow();
 }
 
 void TakeConsole() {
@@ -125,6 +194,11 @@ void TakeConsole() {
   const CONSOLE_CURSOR_INFO visible{userCursor.dwSize, TRUE};
   SetConsoleCursorInfo(output, &visible);
   MeasureConsole();
+}
+
+ConsoleKeyEvent KeyEventOf(const KEY_EVENT_RECORD& event) {
+  return {event.bKeyDown != 0, event.wVirtualKeyCode, static_cast<char16_t>(event.uChar.UnicodeChar),
+          event.dwControlKeyState, event.wVirtualScanCode};
 }
 
 // One input record, so that keys typed ahead of a child stay for the child.
@@ -142,8 +216,7 @@ bool ReadConsoleKey(ConsoleModel& model, PcKey& key) {
   }
   if (record.EventType != KEY_EVENT) return true;
   const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
-  key = MapKeyEvent({event.bKeyDown != 0, event.wVirtualKeyCode, static_cast<char16_t>(event.uChar.UnicodeChar),
-                     event.dwControlKeyState});
+  key = MapKeyEvent(KeyEventOf(event));
   if (key.kind != PcKey::Kind::kNone && event.wRepeatCount > 1) {
     repeatedKey = key;
     repeatsLeft = event.wRepeatCount - 1u;
@@ -159,15 +232,76 @@ bool ReadPipedKey(PcKey& key) {
   return true;
 }
 
+// After the system's last text: the rest of the window below it (and the
+// rows the screen took) in the console's own colours, for what comes next.
+void EraseBelowTheCursor() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(output, &info)) return;
+  const SHORT lastRow = std::min<SHORT>(static_cast<SHORT>(info.dwSize.Y - 1),
+                                        std::max<SHORT>(info.srWindow.Bottom, origin.Y + kScreenRows - 1));
+  const COORD cursor = info.dwCursorPosition;
+  if (cursor.Y > lastRow) return;
+  const DWORD cells = static_cast<DWORD>(lastRow - cursor.Y) * static_cast<DWORD>(info.dwSize.X) +
+                      static_cast<DWORD>(info.dwSize.X - cursor.X);
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(output, L' ', cells, cursor, &done);
+  FillConsoleOutputAttribute(output, userBuffer.wAttributes, cells, cursor, &done);
+}
+
+// The window closes when its last process ends: started from Explorer or a
+// shortcut, the menu is alone on its console.
+bool WindowClosesWithTheSystem() {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+// Keys typed before the request do not answer it; Ctrl-C or Ctrl-Break does.
+// The keyboard is the console's even when standard input is not.
+void WaitForAnyKey() {
+  const HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  if (keyboard == INVALID_HANDLE_VALUE) return;
+  DWORD found = 0;
+  const bool modeFound = GetConsoleMode(keyboard, &found) != 0;
+  SetConsoleMode(keyboard, kMenuInputMode);
+  FlushConsoleInputBuffer(keyboard);
+  if (breakEvent != nullptr) ResetEvent(breakEvent);
+  for (;;) {
+    const HANDLE waits[2] = {keyboard, breakEvent};
+    if (WaitForMultipleObjects(breakEvent != nullptr ? 2 : 1, waits, FALSE, INFINITE) != WAIT_OBJECT_0) break;
+    INPUT_RECORD record;
+    DWORD count = 0;
+    if (!ReadConsoleInputW(keyboard, &record, 1, &count)) break;
+    if (count == 1 && record.EventType == KEY_EVENT && IsPressOfAKey(KeyEventOf(record.Event.KeyEvent))) break;
+  }
+  if (modeFound) SetConsoleMode(keyboard, found);
+  CloseHandle(keyboard);
+}
+
+// Every stop ends through exit, after its last text.
+void EndTheStop() {
+  if (consoleClosing) return;
+  if (haveUserConsole) EraseBelowTheCursor();
+  if (!WindowClosesWithTheSystem()) return;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(output, &info) && info.dwCursorPosition.X != 0)
+    WriteOnRestoredTerminal(RestoredLineEnd());
+  WriteOnRestoredTerminal(kCloseRequest);
+  WaitForAnyKey();
+  WriteOnRestoredTerminal(RestoredLineEnd());
+}
+
 }  // namespace
 
 void StartTerminal() {
+  OpenClosedStandardHandles();
   input = GetStdHandle(STD_INPUT_HANDLE);
-  output = GetStdHandle(STD_OUTPUT_HANDLE);
+  output = ConsoleOutput();
   breakEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   inputIsConsole = GetConsoleMode(input, &userInputMode) != 0;
   haveUserConsole = GetConsoleMode(output, &userOutputMode) && GetConsoleScreenBufferInfo(output, &userBuffer) &&
                     GetConsoleCursorInfo(output, &userCursor);
+  std::atexit(EndTheStop);
   TakeConsole();
 }
 
@@ -216,7 +350,11 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
 
 bool BreakRequested() { return breakNoted != 0; }
 
-void HandOverTerminal() { GiveConsoleBack(); }
+// A key repeated by holding it down is not typed again after the child.
+void HandOverTerminal() {
+  repeatsLeft = 0;
+  GiveConsoleBack();
+}
 
 void TakeBackTerminal() { TakeConsole(); }
 
@@ -227,10 +365,12 @@ std::string_view RestoredLineEnd() { return "\r\n"; }
 
 void WriteOnRestoredTerminal(std::string_view text) {
   DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 void NoteBreakSignal() {
   breakNoted = 1;
   if (breakEvent != nullptr) SetEvent(breakEvent);
 }
+
+void NoteConsoleClosing() { consoleClosing = 1; }

@@ -3,3 +3,6 @@
 // thread.
 
 void NoteBreakSignal();
+
+// The console goes with its window: no stop waits for a key then.
+void NoteConsoleClosing();

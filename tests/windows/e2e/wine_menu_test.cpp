@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "menu_keys.h"
@@ -165,5 +167,109 @@ TEST_F(WineMenuTest, CtrlCEndsWithCaretCAndStatus255) {
   ExpectCursor(*session, {1, 23});
   ExpectWineTerminalRestored(*session);
 }
+
+// Alone on its console (started from Explorer or a shortcut) the window
+// closes with the program: every stop's last words wait for a key there. The
+// tests above start it from a shell, where it ends at once.
+struct AloneStopCase {
+  const char* name;
+  std::string directory;  // the disk when empty
+  std::function<void(TestDisk&)> prepare;
+  std::function<void(TerminalSession&)> press;
+  int lastTextRow;
+  int exitCode;
+  bool closedWithCtrlC = false;  // any other key: x
+};
+
+void PrintTo(const AloneStopCase& c, std::ostream* out) { *out << c.name; }
+
+class AloneOnItsConsole : public WineMenuTest, public ::testing::WithParamInterface<AloneStopCase> {};
+
+TEST_P(AloneOnItsConsole, EveryStopWaitsForAKeyAfterItsLastText) {
+  GetParam().prepare(disk);
+  Start({.directory = GetParam().directory}, WindowsProgram(), {.alone = true});
+  GetParam().press(*session);
+  const int requestRow = GetParam().lastTextRow + 1;
+  ASSERT_TRUE(session->WaitForText({1, requestRow}, "Press any key to close this window . . .", kStepSeconds))
+      << session->ScreenText();
+  // Below the system's texts, the console's own colours, not the menu's.
+  for (int row = requestRow; row <= 25; ++row) {
+    EXPECT_EQ(session->Background({1, row}), kDefaultColour) << row;
+    EXPECT_EQ(session->Background({80, row}), kDefaultColour) << row;
+  }
+  EXPECT_EQ(session->RowText(requestRow + 1), std::string(80, ' '));
+  EXPECT_FALSE(session->WaitForExit(1)) << "ended without a key";
+  if (GetParam().closedWithCtrlC)
+    session->TypeChar('c', VTERM_MOD_CTRL);
+  else
+    session->TypeChar('x');
+  ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), GetParam().exitCode);
+  ExpectWineTerminalRestored(*session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, AloneOnItsConsole,
+    ::testing::Values(
+        AloneStopCase{"Exit", "/", [](TestDisk&) {}, [](auto& s) { s.TypeChar('E'); }, 1, 0},
+        AloneStopCase{"ExitClosedWithCtrlC", "/", [](TestDisk&) {}, [](auto& s) { s.TypeChar('E'); }, 1, 0, true},
+        AloneStopCase{"CtrlC", "", [](TestDisk&) {}, [](auto& s) { s.TypeChar('c', VTERM_MOD_CTRL); }, 22, 255},
+        AloneStopCase{"DosError", "", [](TestDisk& d) { d.Write("ZOB-RIN.EXE", "This is no program.\r\n"); },
+                      [](auto& s) { s.TypeChar('1'); }, 1, 11}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A console larger than the screen, full of earlier output: after the first
+// paint nothing of it is left beside or below the menu.
+TEST_F(WineMenuTest, TakesTheWholeWindowOfALargerConsole) {
+  Start({.columns = 100, .rows = 30}, WindowsProgram(), {.shareOptions = {"--earlier"}});
+  ExpectScreen(*session, MenuScreen());
+  for (int row = 1; row <= 30; ++row) {
+    const std::string text = session->RowText(row);
+    EXPECT_EQ(text.find('#'), std::string::npos) << row << ": " << text;
+    if (row > 25) EXPECT_EQ(text, std::string(100, ' ')) << row;
+  }
+  Exit();
+}
+
+// The CD direction at E names the directory as Windows gives it, in code page
+// 437: a character that it lacks is "?", a control code its glyph.
+struct WineWayBackCase {
+  const char* name;
+  std::string directory;  // below the disk, as the Unix file system names it
+  std::string shown;      // as the direction shows it, in the screen's UTF-8
+};
+
+void PrintTo(const WineWayBackCase& c, std::ostream* out) { *out << c.name; }
+
+class WineWayBack : public WineMenuTest, public ::testing::WithParamInterface<WineWayBackCase> {};
+
+TEST_P(WineWayBack, CdDirectionShowsTheDirectory) {
+  const TestDisk games{"/tmp"};
+  const std::filesystem::path directory = games.Path() / GetParam().directory;
+  std::filesystem::create_directories(directory);
+  Start({.directory = directory.string()});
+  session->TypeChar('E');
+  ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 0);
+  const std::string instruction = "To get to the program directory, type: CD " + WinePath(games.Path()).substr(2) +
+                                  "\\" + GetParam().shown + " <ENTER>";
+  const auto cells = static_cast<int>(
+      std::count_if(instruction.begin(), instruction.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  EXPECT_EQ(session->RowText(6), instruction + std::string(80 - cells, ' ')) << session->ScreenText();
+  EXPECT_EQ(session->Text({1, 7}, 41), "Then type KIROVEX <ENTER> to run programs") << session->ScreenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, WineWayBack,
+    ::testing::Values(
+        WineWayBackCase{"AccentsOfCodePage437", "caf\xc3\xa9/\xc3\x9c" "ber", "café\\Über"},
+        WineWayBackCase{"GreekOfCodePage437AndNot", "\xce\xa9\xce\xbb", "Ω?"},
+        WineWayBackCase{"CharactersThatCodePage437Lacks", "\xe2\x82\xac" "uro/\xe6\x97\xa5", "?uro\\?"},
+        WineWayBackCase{"BeyondSixteenBitsIsOneQuestionMark", "a\xf0\x9f\x98\x80" "b", "a?b"},
+        // Control codes cannot name a Windows directory; the shell's own
+        // characters and a text direction mark can.
+        WineWayBackCase{"CharactersOfTheShell", "5% &^!", "5% &^!"},
+        WineWayBackCase{"RightToLeftOverride", "ab\xe2\x80\xae" "cd", "ab?cd"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,9 +8,18 @@ std::filesystem::path WindowsProgram() { return WindowsBuild() / "src" / "kirove
 
 std::filesystem::path WindowsDemoDisk() { return WindowsBuild() / "disk"; }
 
-std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run, const std::filesystem::path& program) {
+std::filesystem::path ConsoleWitness() { return WindowsBuild() / "tests" / "windows" / "console_witness.exe"; }
+
+std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run, const std::filesystem::path& program,
+                                                const WineConsole& console) {
   KirovexRun wine = run;
-  wine.arguments = {"--run", WindowsBuild().string(), program.string()};
+  if (console.alone) {
+    wine.arguments = {"--run", WindowsBuild().string(), program.string()};
+  } else {
+    wine.arguments = {"--run", WindowsBuild().string(), ConsoleWitness().string(), "share"};
+    wine.arguments.insert(wine.arguments.end(), console.shareOptions.begin(), console.shareOptions.end());
+    wine.arguments.push_back(program.is_absolute() ? WinePath(program) : program.string());
+  }
   wine.arguments.insert(wine.arguments.end(), run.arguments.begin(), run.arguments.end());
   return StartProgramAsKirovex(KIROVEX_WINE_ENV, wine);
 }
@@ -30,9 +39,9 @@ void ExpectWineTerminalRestored(const TerminalSession& session) {
   EXPECT_TRUE(session.CursorVisible());
 }
 
-void WineTest::Start(KirovexRun run, const std::filesystem::path& program) {
+void WineTest::Start(KirovexRun run, const std::filesystem::path& program, const WineConsole& console) {
   if (run.directory.empty()) run.directory = disk.Path().string();
-  session = StartUnderWine(run, program);
+  session = StartUnderWine(run, program, console);
   ASSERT_TRUE(WaitForMenu(*session, kStartSeconds)) << session->ScreenText();
   ASSERT_TRUE(WaitForKeyboard(*session, kStartSeconds));
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "expected_screen.h"
 #include "kirovex_session.h"
@@ -17,11 +18,24 @@ std::filesystem::path WindowsBuild();
 std::filesystem::path WindowsProgram();  // kirovex.exe
 std::filesystem::path WindowsDemoDisk();
 
+// The test program of the Windows build that starts the menu from its
+// console, as a shell does, and that runs as the menu's child.
+std::filesystem::path ConsoleWitness();
+
+// How the program meets its console: from a shell, which stays on the
+// console after it (the witness's `share`, with its options), or alone on
+// it, as from Explorer, where the window closes with the program.
+struct WineConsole {
+  bool alone = false;
+  std::vector<std::string> shareOptions{};
+};
+
 // Starts kirovex.exe, or another program with the run's arguments, as
 // StartKirovex starts the Unix program; every run is a fresh 80 x 25 terminal
 // with the cursor at the top left, as wine needs.
 std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run,
-                                                const std::filesystem::path& program = WindowsProgram());
+                                                const std::filesystem::path& program = WindowsProgram(),
+                                                const WineConsole& console = {});
 
 // The DOS form of a Unix path under wine: the Unix root is drive Z:.
 std::string WinePath(const std::filesystem::path& path);
@@ -42,7 +56,8 @@ class WineTest : public ::testing::Test {
   static constexpr double kStartSeconds = 60;
   static constexpr double kStepSeconds = 30;
 
-  void Start(KirovexRun run = {}, const std::filesystem::path& program = WindowsProgram());
+  void Start(KirovexRun run = {}, const std::filesystem::path& program = WindowsProgram(),
+             const WineConsole& console = {});
   void Exit();
 
   TestDisk disk;
