@@ -116,8 +116,8 @@ AllocationFigures CountAllocations(int menuPasses) {
   keys += "E";
 
   PrivateCups cups;
-  ScratchDirectory scratch("/tmp/kvbench-");
-  SharedCounters counters(scratch.Path() + "/counts");
+  ScratchDirectory scratch("/tmp");
+  SharedCounters counters(scratch.Path().string() + "/counts");
   SessionOptions options = OnTheDemoDisk(CountingProgramPath());
   options.stdinIsPty = false;
   options.unsetEnvironment = {"LPDEST"};

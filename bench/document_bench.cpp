@@ -22,6 +22,7 @@
 #include "private_cups.h"
 #include "run_process.h"
 #include "scratch_directory.h"
+#include "write_all.h"
 
 namespace {
 
@@ -158,14 +159,6 @@ char ProcessState(pid_t pid) {
   return end == std::string::npos || end + 2 >= line.size() ? '?' : line[end + 2];
 }
 
-void WriteAll(int fd, const std::string& bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno != EINTR) throw std::runtime_error("cannot type the keys");
-    if (written > 0) done += static_cast<std::size_t>(written);
-  }
-}
-
 // The whole document, a key for each page typed ahead through a pipe, the
 // screen thrown away; the peak memory is read once the program has taken
 // every key and waits at the menu, before E ends it.
@@ -183,14 +176,14 @@ PagingFigures PageThrough(const std::string& disk, long pages) {
   const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (here < 0 || chdir(disk.c_str()) != 0) throw std::runtime_error("cannot go to " + disk);
   const auto start = Clock::now();
-  const pid_t pid = StartChild(launch);
+  const pid_t pid = LaunchChild(launch);
   const bool back = fchdir(here) == 0;
   close(here);
   close(keys[0]);
   close(nothing);
   if (!back) throw std::runtime_error("cannot come back from " + disk);
 
-  WriteAll(keys[1], "DS" + std::string(static_cast<std::size_t>(pages), 'x'));
+  WriteAll(keys[1], "DS" + std::string(static_cast<std::size_t>(pages), 'x'), "the keys");
   for (;;) {
     int unread = 0;
     if (ioctl(keys[1], FIONREAD, &unread) != 0) throw std::runtime_error("FIONREAD");
@@ -199,7 +192,7 @@ PagingFigures PageThrough(const std::string& disk, long pages) {
   }
   const double seconds = MillisecondsBetween(start, Clock::now()) / 1000;
   const long peak = ProcKilobytes(pid, "status", "VmHWM");
-  WriteAll(keys[1], "E");
+  WriteAll(keys[1], "E", "the keys");
   close(keys[1]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
@@ -229,12 +222,12 @@ DocumentFigures MeasureDocuments(long bytes, int runs) {
   DocumentFigures figures;
   figures.bytes = bytes;
 
-  ScratchDirectory small("/tmp/kvbench-"), large("/tmp/kvbench-");
-  ScratchDirectory smallLine("/tmp/kvbench-"), largeLine("/tmp/kvbench-");
-  WriteDocument(small.Path() + "/DISK.DOC", kSmall - kSmall % kLineBytes, false);
-  WriteDocument(large.Path() + "/DISK.DOC", bytes, false);
-  WriteDocument(smallLine.Path() + "/DISK.DOC", kSmall, true);
-  WriteDocument(largeLine.Path() + "/DISK.DOC", bytes, true);
+  ScratchDirectory small("/tmp"), large("/tmp");
+  ScratchDirectory smallLine("/tmp"), largeLine("/tmp");
+  WriteDocument(small.Path().string() + "/DISK.DOC", kSmall - kSmall % kLineBytes, false);
+  WriteDocument(large.Path().string() + "/DISK.DOC", bytes, false);
+  WriteDocument(smallLine.Path().string() + "/DISK.DOC", kSmall, true);
+  WriteDocument(largeLine.Path().string() + "/DISK.DOC", bytes, true);
 
   figures.linesFirstPage = MeasureFirstPage(small.Path(), large.Path(), runs * 2 + 1);
   figures.oneLineFirstPage = MeasureFirstPage(smallLine.Path(), largeLine.Path(), runs * 2 + 1);

@@ -17,12 +17,12 @@ namespace {
 // from a person: keys that come together are answered with one flush. Without
 // E at the end the run ends at the keyboard's end of file.
 long Instructions(const std::string& directory, const std::string& keys) {
-  ScratchDirectory scratch("/tmp/kvbench-");
-  const std::string profile = scratch.Path() + "/callgrind.out";
+  ScratchDirectory scratch("/tmp");
+  const std::string profile = scratch.Path().string() + "/callgrind.out";
   SessionOptions options;
   options.program = "/usr/bin/valgrind";
   options.arguments = {"--tool=callgrind", "-q", "--callgrind-out-file=" + profile,
-                       "--log-file=" + scratch.Path() + "/valgrind.log", ProgramPath()};
+                       "--log-file=" + scratch.Path().string() + "/valgrind.log", ProgramPath()};
   options.workingDirectory = directory;
   options.setEnvironment = TerminalEnvironment("xterm-256color", true);
   options.unsetEnvironment = {"LPDEST", "PRINTER", "CUPS_SERVER"};
@@ -67,8 +67,8 @@ InstructionFigures CountInstructions(int repeats) {
   figures.perMenuPass = static_cast<double>(many - none) / repeats;
 
   // A document far longer than the pages turned, so every page is full.
-  ScratchDirectory disk("/tmp/kvbench-");
-  WriteDocument(disk.Path() + "/DISK.DOC", 2L * repeats * 22 * 81 + 4096, false);
+  ScratchDirectory disk("/tmp");
+  WriteDocument(disk.Path().string() + "/DISK.DOC", 2L * repeats * 22 * 81 + 4096, false);
   const long few = Instructions(disk.Path(), "DS" + Times("x", repeats / 2));
   const long more = Instructions(disk.Path(), "DS" + Times("x", repeats / 2 + repeats));
   figures.perDocumentPage = static_cast<double>(more - few) / repeats;

@@ -39,8 +39,8 @@ int WritesBetween(const std::vector<long>& sizes, long from, long to) {
 }
 
 PaintFigures MeasureOne(const std::string& term, bool trueColour) {
-  ScratchDirectory scratch("/tmp/kvbench-");
-  const std::string log = scratch.Path() + "/writes";
+  ScratchDirectory scratch("/tmp");
+  const std::string log = scratch.Path().string() + "/writes";
   SessionOptions options;
   options.program = "/usr/bin/strace";
   options.arguments = {"-qq", "-e", "trace=write", "-e", "signal=none", "-s", "0",

@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "cga_palette.h"
 #include "dos_colour.h"
 
 namespace {
 
 constexpr int kCells = Screen::kRows * Screen::kColumns;
 constexpr long kNever = LONG_MAX / 4;
-constexpr unsigned kCga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                               0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 long Digits(long value) { return static_cast<long>(std::to_string(value).size()); }
 
@@ -30,7 +28,7 @@ long GlyphBytes(char32_t glyph) {
 // 30-37, 90-97 or 40-47; or 38;2;R;G;B or 48;2;R;G;B.
 long ColourLength(int colour, ColourCodes codes) {
   if (codes == ColourCodes::kSixteen) return 2;
-  const unsigned rgb = kCga[colour];
+  const unsigned rgb = kCgaPalette[colour];
   return 5 + Digits(rgb >> 16) + 1 + Digits((rgb >> 8) & 0xFF) + 1 + Digits(rgb & 0xFF);
 }
 

@@ -10,8 +10,12 @@ target_sources(kirovex PRIVATE ${CMAKE_BINARY_DIR}/kirovex.rc)
 set_source_files_properties(${CMAKE_BINARY_DIR}/kirovex.rc PROPERTIES OBJECT_DEPENDS ${manifest})
 
 add_subdirectory(disk/windows disk-build)
-if(BUILD_TESTING)
+# The tests build GoogleTest from Debian's sources with the cross compiler.
+if(BUILD_TESTING AND EXISTS /usr/src/googletest/CMakeLists.txt)
   add_subdirectory(tests/windows)
+elseif(BUILD_TESTING)
+  message(STATUS "Tests: off, no GoogleTest sources in /usr/src/googletest "
+                 "(scripts/install-dependencies windows installs them)")
 endif()
 
 # The zip: `cpack` in the build folder writes kirovex-<version>-win64.zip,

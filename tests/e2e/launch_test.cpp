@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "expected_screen.h"
 #include "kirovex_session.h"
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -89,8 +92,6 @@ struct ChildCase {
   const char* body;
 };
 
-void PrintTo(const ChildCase& c, std::ostream* out) { *out << c.name; }
-
 class ChildEnds : public LaunchTest, public ::testing::WithParamInterface<ChildCase> {};
 
 TEST_P(ChildEnds, MenuComesBackCompleteAndNothingElse) {
@@ -111,15 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ChildCase{"KilledBySigkill", "printf 'child-was-here'; kill -KILL $$"},
                       // No job-control shell to stop the menu for: the child goes on at once.
                       ChildCase{"StopsItselfWithoutJobControl", "printf 'child-was-here'; kill -STOP $$"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct KeyFileCase {
   const char* name;
   char key;
   const char* file;
 };
-
-void PrintTo(const KeyFileCase& c, std::ostream* out) { *out << c.name; }
 
 const KeyFileCase kProgramFiles[] = {
     {"Key1", '1', "ZOB-RIN.EXE"},  {"Key2", '2', "TUMEX.EXE"},    {"Key3", '3', "HALBROK.EXE"},
@@ -139,7 +138,7 @@ TEST_P(ProgramOfAKey, RunsItsOwnFileOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ProgramOfAKey, ::testing::ValuesIn(kProgramFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(LaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   // Another program is there, so that a wrong one run would show.
@@ -159,11 +158,9 @@ TEST_F(LaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
 
 struct RefusalCase {
   const char* name;
-  std::function<void(TestDisk&)> place;
+  std::function<void(ScratchDirectory&)> place;
   int code;
 };
-
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedStart : public LaunchTest, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -185,24 +182,22 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedStart,
     ::testing::Values(
         RefusalCase{"NoExecutePermission",
-                    [](TestDisk& d) { d.Write("ZOB-RIN.EXE", Script("exit 0"), kNotRunnable); }, 5},
+                    [](ScratchDirectory& d) { d.Write("ZOB-RIN.EXE", Script("exit 0"), kNotRunnable); }, 5},
         RefusalCase{"NotAnExecutableFormat",
-                    [](TestDisk& d) {
+                    [](ScratchDirectory& d) {
                       d.Write("ZOB-RIN.EXE", std::string("\x01\x02\x03\x04\xfe\xff junk\0\x7f", 13), kRunnable);
                     },
                     11},
         RefusalCase{"ScriptWithoutItsInterpreter",
-                    [](TestDisk& d) { d.Write("ZOB-RIN.EXE", "#!/nonexistent/interpreter\n", kRunnable); },
+                    [](ScratchDirectory& d) { d.Write("ZOB-RIN.EXE", "#!/nonexistent/interpreter\n", kRunnable); },
                     11}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct CaseCase {
   const char* name;
   std::vector<std::string> files;  // each writes a file of its own name when run
   std::string runs;
 };
-
-void PrintTo(const CaseCase& c, std::ostream* out) { *out << c.name; }
 
 class ProgramNameCase : public LaunchTest, public ::testing::WithParamInterface<CaseCase> {};
 
@@ -219,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CaseCase{"LowerCase", {"zob-rin.exe"}, "zob-rin.exe"},
                       CaseCase{"FirstInByteOrder", {"zob-rin.exe", "Zob-Rin.Exe"}, "Zob-Rin.Exe"},
                       CaseCase{"ExactNameFirst", {"Zob-Rin.Exe", "ZOB-RIN.EXE"}, "ZOB-RIN.EXE"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
   disk.Write("ZOB-RIN.EXE", Script(
@@ -271,8 +266,6 @@ struct InheritorCase {
   std::function<bool(TerminalSession&)> start;  // from the menu, until the menu is back
 };
 
-void PrintTo(const InheritorCase& c, std::ostream* out) { *out << c.name; }
-
 class Inheritor : public LaunchTest, public ::testing::WithParamInterface<InheritorCase> {};
 
 TEST_P(Inheritor, FindsNoDescriptorButTheStandardThree) {
@@ -305,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.TypeChar('Y');
                         return WaitForMenu(s, 30);
                       }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // What the system painted last, the screen cleared for the start, is on the
 // terminal before the child writes its first byte.
@@ -371,8 +364,6 @@ struct TypeAheadCase {
   bool fromPipe;
 };
 
-void PrintTo(const TypeAheadCase& c, std::ostream* out) { *out << c.name; }
-
 class TypeAhead : public LaunchTest, public ::testing::WithParamInterface<TypeAheadCase> {};
 
 TEST_P(TypeAhead, KeysAfterTheChoiceAreTheProgramsOwn) {
@@ -411,14 +402,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeAheadCase{"AfterACursorKey", "\x1b[A1", false},
                       TypeAheadCase{"AfterAUtf8Character", "\xc3\xa9" "1", false},
                       TypeAheadCase{"AfterAUtf8CharacterFromAPipe", "\xc3\xa9" "1", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct BreakCase {
   const char* name;
   const char* bytes;
 };
-
-void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
 
 class BreakWhileChildRuns : public LaunchTest, public ::testing::WithParamInterface<BreakCase> {};
 
@@ -438,7 +427,7 @@ TEST_P(BreakWhileChildRuns, EndsTheChildNotTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, BreakWhileChildRuns,
                          ::testing::Values(BreakCase{"CtrlC", "\x03"}, BreakCase{"CtrlBackslash", "\x1c"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Ctrl-Z needs a job-control shell, as a user has it: the menu runs from
 // bash, Ctrl-Z stops the child and the menu together, one fg goes on with both.
@@ -468,8 +457,6 @@ struct TerminalCase {
   KirovexRun run;
 };
 
-void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.name; }
-
 class ColourWarning : public LaunchTest, public ::testing::WithParamInterface<TerminalCase> {};
 
 TEST_P(ColourWarning, ShowsOnTheFrameAndWaitsAtTheEndOfThePrompt) {
@@ -492,15 +479,13 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, ColourWarning,
     ::testing::Values(TerminalCase{"Vt100", kVt100},
                       TerminalCase{"TermUnset", {.unsetEnvironment = {"TERM", "COLORTERM"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct AnswerCase {
   const char* name;
   std::function<void(TerminalSession&)> press;
   bool runs;
 };
-
-void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
 
 class WarningAnswer : public LaunchTest, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -531,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"Blank", [](auto& s) { s.TypeChar(' '); }, false},
                       AnswerCase{"OtherLetter", [](auto& s) { s.TypeChar('x'); }, false},
                       AnswerCase{"CedillaOfCp437", [](auto& s) { s.TypeChar(U'Ç'); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(LaunchTest, FunctionKeyAnswersNoAndItsScanCodeIsTheMenusNextKey) {
   disk.Write("ZOB-RIN.EXE", Script("echo > ran-program-1"), kRunnable);
@@ -577,7 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                            .unsetEnvironment = {"COLORTERM"}}},
                       TerminalCase{"LinuxConsole", {.environment = {{"TERM", "linux"}},
                                                     .unsetEnvironment = {"COLORTERM"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(LaunchTest, ColourTerminalAsksNothing) {
   Start();

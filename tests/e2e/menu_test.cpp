@@ -10,11 +10,14 @@
 #include <string>
 #include <thread>
 
+#include "case_name.h"
 #include "expected_screen.h"
 #include "kirovex_session.h"
 #include "menu_keys.h"
 
 namespace {
+
+using ::PrintTo;
 
 class MenuTest : public KirovexTest {};
 
@@ -24,8 +27,6 @@ struct ColourCase {
   std::vector<std::string> unset;
   Colours colours;
 };
-
-void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuColours : public MenuTest, public ::testing::WithParamInterface<ColourCase> {};
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"Tmux", {{"TERM", "tmux-256color"}, kInsideTmux}, {}, Colours::kSixteen},
                       ColourCase{"XtermTermInsideTmux", {kInsideTmux}, {}, Colours::kSixteen},
                       ColourCase{"TmuxDirect", {{"TERM", "tmux-direct"}, kInsideTmux}, {}, Colours::kTrue}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MenuTest, WithoutUtf8TheFrameUsesAsciiStandIns) {
   Start({.environment = {{"LANG", "C"}, {"LC_ALL", "C"}}});
@@ -87,8 +88,8 @@ TEST_F(MenuTest, RejectedKeysChangeNothing) {
   for (char key : std::string("0789XQz ")) session->TypeChar(static_cast<unsigned char>(key));
   // Keys whose scan codes are no menu key: F1 59 ';', Up 72 'H', Home 71 'G',
   // PgDn 81 'Q', Delete 83 'S', F2 60 '<'.
-  for (VTermKey key : {VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, FunctionKey(1), VTERM_KEY_UP,
-                       VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN, VTERM_KEY_DEL, FunctionKey(2)})
+  for (VTermKey key : {VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, VTermFunctionKey(1), VTERM_KEY_UP,
+                       VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN, VTERM_KEY_DEL, VTermFunctionKey(2)})
     session->TypeKey(key);
   Exit();
   EXPECT_EQ(session->Output(), withoutKeys);
@@ -105,7 +106,7 @@ TEST_P(MenuKeys, KeyLeadsToItsScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys, ::testing::ValuesIn(MenuEdgeKeys()),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName());
 
 const std::string kRegistrationTitle = "REGISTRATION AND COPYRIGHT INFORMATION";
 const std::string kSupportTitle = "Kiro*Vex Technical Support";
@@ -119,7 +120,6 @@ TEST_F(MenuTest, InsertOfStIsRInKeypadTransmitMode) {
   session->SendBytes("\x1b[2~");
   EXPECT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle)) << session->ScreenText();
 }
-
 
 // Escape alone is told from the start of a key's sequence by a short wait,
 // not by the second that curses programs take. The fastest of three Escapes
@@ -142,7 +142,7 @@ TEST_F(MenuTest, LowerCaseEAndCtrlF8Leave) {
   for (bool ctrlF8 : {false, true}) {
     Start();
     if (ctrlF8)
-      session->TypeKey(FunctionKey(8), VTERM_MOD_CTRL);  // scan code 101, the code of e
+      session->TypeKey(VTermFunctionKey(8), VTERM_MOD_CTRL);  // scan code 101, the code of e
     else
       session->TypeChar('e');
     ASSERT_TRUE(WaitForStop(*session));
@@ -244,8 +244,6 @@ struct WayBackCase {
   bool utf8 = true;
 };
 
-void PrintTo(const WayBackCase& c, std::ostream* out) { *out << c.name; }
-
 class WayBack : public MenuTest, public ::testing::WithParamInterface<WayBackCase> {};
 
 TEST_P(WayBack, CdDirectionShowsTheDirectoryWhole) {
@@ -282,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         WayBackCase{"WithoutUtf8EachByteIsACode", "caf\xc3\xa9/\xc3\x9c" "ber", "caf+-\\+Lber", false},
         WayBackCase{"FourHundredCharacters", std::string(200, 'a') + "/" + std::string(200, 'b'),
                     std::string(200, 'a') + "\\" + std::string(200, 'b')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MenuTest, CtrlCEndsWithCaretCAndStatus255) {
   Start();
@@ -298,12 +296,10 @@ TEST_F(MenuTest, CtrlCEndsWithCaretCAndStatus255) {
 // Ctrl-\ is code 28, judged as any other key, wherever the system waits.
 struct QuitKeyCase {
   const char* name;
-  std::function<void(TestDisk&, KirovexRun&)> prepare;
+  std::function<void(ScratchDirectory&, KirovexRun&)> prepare;
   std::function<bool(TerminalSession&)> reach;  // the screen where Ctrl-\ is typed
-  std::function<bool(TerminalSession&, const TestDisk&)> after;  // what the key leads to
+  std::function<bool(TerminalSession&, const ScratchDirectory&)> after;  // what the key leads to
 };
-
-void PrintTo(const QuitKeyCase& c, std::ostream* out) { *out << c.name; }
 
 class CtrlBackslash : public MenuTest, public ::testing::WithParamInterface<QuitKeyCase> {};
 
@@ -340,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuitKeyCase{"EndsANotice", nullptr, [](auto& s) { return TypeAndWait(s, 'T', {27, 5}, kSupportTitle); },
                     [](auto& s, auto&) { return WaitForMenu(s); }},
         QuitKeyCase{"EndsAPagerPrompt",
-                    [](TestDisk& d, KirovexRun&) {
+                    [](ScratchDirectory& d, KirovexRun&) {
                       std::string document;
                       for (int line = 1; line <= 30; ++line) document += "Line " + std::to_string(line) + "\r\n";
                       d.Write("DISK.DOC", document);
@@ -350,16 +346,16 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     [](auto& s, auto&) { return s.WaitForText({10, 24}, kReturn) && s.Text({1, 1}, 7) == "Line 23"; }},
         QuitKeyCase{"AnswersNoAtTheColourWarning",
-                    [](TestDisk& d, KirovexRun& run) {
+                    [](ScratchDirectory& d, KirovexRun& run) {
                       d.Write("ZOB-RIN.EXE", "#!/bin/sh\necho > ran-program-1\n", std::filesystem::perms::owner_all);
                       run.environment = {{"TERM", "vt100"}};
                       run.unsetEnvironment = {"COLORTERM"};
                     },
                     [](auto& s) { return TypeAndWait(s, '1', {32, 20}, kContinue); },
-                    [](auto& s, const TestDisk& d) {
+                    [](auto& s, const ScratchDirectory& d) {
                       return WaitForMenu(s) && !std::filesystem::exists(d.Path() / "ran-program-1");
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A key's bytes may come in reads apart (ssh, a slow link, a loaded machine):
 // the rest of a sequence a few milliseconds behind its ESC is the same key,
@@ -371,8 +367,6 @@ struct SplitKeyCase {
   std::string rest;  // 5 ms later, unless empty
   std::function<bool(TerminalSession&)> after;  // what the key leads to
 };
-
-void PrintTo(const SplitKeyCase& c, std::ostream* out) { *out << c.name; }
 
 class SplitKey : public MenuTest, public ::testing::WithParamInterface<SplitKeyCase> {};
 
@@ -397,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](auto& s) { return s.WaitForText({18, 10}, kOutputQuestion); }},
         SplitKeyCase{"EscapeAloneEndsANotice", [](auto& s) { return TypeAndWait(s, 'R', {22, 5}, kRegistrationTitle); },
                      "\x1b", "", [](auto& s) { return WaitForMenu(s); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MenuTest, SigtermRestoresTheTerminalAndEndsByTheSignal) {
   Start();

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "expected_screen.h"
 #include "kirovex_session.h"
 
 namespace {
+
+using ::PrintTo;
 
 const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
 const std::string kPrinterLine = " Output will go to your defualt printer ";
@@ -119,8 +122,6 @@ struct PagingCase {
   std::vector<Page> pages;
 };
 
-void PrintTo(const PagingCase& c, std::ostream* out) { *out << c.name; }
-
 class Paging : public PagerTest, public ::testing::WithParamInterface<PagingCase> {};
 
 TEST_P(Paging, ShowsEachPageThenReturnsToTheMenu) {
@@ -190,8 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No line end at all: the first 80 characters are the only line, and
         // each line feed in it moves down a row in the same column.
         PagingCase{"LineFeedsAloneAreNoLineEnd", kCat, LineFeedDocument(), {{LineFeedRows(), true}}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
+    CaseName());
 
 // Every code but the line and file ends shows its glyph; 7, 8 and 10 act on
 // the cursor as the console does with them.
@@ -230,7 +230,7 @@ class OutputQuestions : public PagerTest {
     if (wrongKeys) {
       for (char key : std::string("xYNq1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
       // Scan codes that are no answer: F1 59 ';', Up 72 'H', End 79 'O', F12 134.
-      for (VTermKey key : {VTERM_KEY_ESCAPE, FunctionKey(1), VTERM_KEY_UP, VTERM_KEY_END, FunctionKey(12)})
+      for (VTermKey key : {VTERM_KEY_ESCAPE, VTermFunctionKey(1), VTERM_KEY_UP, VTERM_KEY_END, VTermFunctionKey(12)})
         session->TypeKey(key);
     }
 
@@ -242,7 +242,7 @@ class OutputQuestions : public PagerTest {
     if (wrongKeys) {
       for (char key : std::string("sSpPx1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
       // Down gives 80, P, which is no answer here; Delete 83 is S.
-      for (VTermKey key : {VTERM_KEY_ESCAPE, VTERM_KEY_DOWN, VTERM_KEY_DEL, FunctionKey(1)}) session->TypeKey(key);
+      for (VTermKey key : {VTERM_KEY_ESCAPE, VTERM_KEY_DOWN, VTERM_KEY_DEL, VTermFunctionKey(1)}) session->TypeKey(key);
     }
 
     session->TypeChar('n');
@@ -266,8 +266,6 @@ struct AnswerCase {
   std::function<void(TerminalSession&)> press;
   bool toPrinter;  // else to the screen
 };
-
-void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
 
 class OutputAnswer : public PagerTest, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -294,14 +292,14 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"LowerP", [](auto& s) { s.TypeChar('p'); }, true},
                       AnswerCase{"UpperP", [](auto& s) { s.TypeChar('P'); }, true},
                       AnswerCase{"DownIsP", [](auto& s) { s.TypeKey(VTERM_KEY_DOWN); }, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Alt+F7 gives 0 and 110, n, which answers no.
 TEST_F(PagerTest, ScanCodeOfAltF7AnswersNo) {
   Start();
   ASSERT_TRUE(WaitForCursorAt(Type('D'), {63, 10}, kOutputQuestion, 18));
   ASSERT_TRUE(WaitForCursorAt(Type('P'), {57, 10}, kPrinterQuestion, 21));
-  session->TypeKey(FunctionKey(7), VTERM_MOD_ALT);
+  session->TypeKey(VTermFunctionKey(7), VTERM_MOD_ALT);
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
 }
 
@@ -312,7 +310,7 @@ TEST_F(PagerTest, FunctionKeyAtAPromptPassesTheNextOne) {
   ASSERT_TRUE(WaitForPrompt(pagesFrom, false));
   ExpectScreen(*session, PageScreen({Rows(1, 22)}));
   // 0 ends this prompt, 59 the next one at once.
-  ASSERT_TRUE(WaitForPrompt(Type(FunctionKey(1)), true)) << session->ScreenText();
+  ASSERT_TRUE(WaitForPrompt(Type(VTermFunctionKey(1)), true)) << session->ScreenText();
   ExpectScreen(*session, PageScreen({Rows(45, 66), true}));
   // At the return prompt, End's 79 (O) is the menu's next key.
   ASSERT_TRUE(WaitForCursorAt(Type(VTERM_KEY_END), {63, 10}, kOutputQuestion, 18)) << session->ScreenText();
@@ -324,8 +322,6 @@ struct MissingCase {
   const char* directory;  // a directory in the document's place, or none
   int code;
 };
-
-void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
 
 class UnreadableDocument : public PagerTest, public ::testing::WithParamInterface<MissingCase> {};
 
@@ -352,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, UnreadableDocument,
                          ::testing::Values(MissingCase{"CatalogMissing", 'O', nullptr, 2},
                                            MissingCase{"DiskMissing", 'D', nullptr, 2},
                                            MissingCase{"DiskIsADirectory", 'D', "disk.doc", 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(PagerTest, DocumentsFoundWithoutRegardToCase) {
   disk.Write("CAT.DOC", Lines(1, 1));

@@ -22,11 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "expected_screen.h"
 #include "kirovex_session.h"
 #include "private_cups.h"
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -259,7 +262,7 @@ class PrintingTest : public ::testing::Test {
   }
 
   static std::unique_ptr<PrivateCups> cups;
-  TestDisk disk;
+  ScratchDirectory disk;
   std::unique_ptr<TerminalSession> session;
 };
 
@@ -271,8 +274,6 @@ struct PrintCase {
   std::string bytes;
   std::string printed;
 };
-
-void PrintTo(const PrintCase& c, std::ostream* out) { *out << c.name; }
 
 class PrintedBytes : public PrintingTest, public ::testing::WithParamInterface<PrintCase> {};
 
@@ -309,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"NothingAfterCtrlZ", kDisk, "a\r\nb\x1A" "c\r\nd\r\n", "a\r\nb\r\n"},
         PrintCase{"LooksLikePostScript", kCat, "%!PS-Adobe-3.0\r\nshowpage\r\n", "%!PS-Adobe-3.0\r\nshowpage\r\n"},
         PrintCase{"LongerThanAPipeBuffer", kDisk, ManyLines(3000), ManyLines(3000)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 void PrintTo(GatedLp::Spooler spooler, std::ostream* out) {
   *out << (spooler == GatedLp::Spooler::kFile ? "SlowSpooler" : "Cups");
@@ -414,8 +415,6 @@ struct QueueChoiceCase {
   bool prints;
 };
 
-void PrintTo(const QueueChoiceCase& c, std::ostream* out) { *out << c.name; }
-
 class QueueChoice : public PrintingTest, public ::testing::WithParamInterface<QueueChoiceCase> {};
 
 TEST_P(QueueChoice, IsLpsOwn) {
@@ -441,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(QueueChoiceCase{"LpdestAlone", Queue::kTheQueue, Queue::kUnset, true},
                       QueueChoiceCase{"LpdestOverPrinter", Queue::kTheQueue, Queue::kNoSuchQueue, true},
                       QueueChoiceCase{"LpdestNamingNoQueueOverPrinter", Queue::kNoSuchQueue, Queue::kTheQueue, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // CUPS_SERVER names a socket that nobody listens on.
 TEST_F(PrintingTest, SpoolerThatIsNotThereIsAWriteFault) {

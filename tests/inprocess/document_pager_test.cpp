@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "docs/document_pager.h"
 #include "scenario.h"
 #include "screen_text.h"
 
 namespace {
+
+using ::PrintTo;
 
 using Page = std::vector<std::string>;  // rows 1 to 25, as Rows() gives them
 
@@ -42,8 +45,6 @@ struct PagingCase {
   std::string bytes;
   std::vector<Page> pages;  // the screen at each prompt
 };
-
-void PrintTo(const PagingCase& c, std::ostream* out) { *out << c.name; }
 
 class Paging : public FakePlatformTest, public ::testing::WithParamInterface<PagingCase> {};
 
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {PageOf({"a"}, kMore), PageOf({"b"}, kReturn)}},
         PagingCase{"DiskFormFeedLastIsAnEmptyRow", kDiskDocument, DosText({"a", kFormFeed}),
                    {PageOf({"a", ""}, kReturn)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class DocumentPagerTest : public FakePlatformTest {};
 

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "scenario.h"
 #include "screen_text.h"
 #include "shell/main_menu_loop.h"
 
 namespace {
+
+using ::PrintTo;
 
 struct ExitCase {
   const char* name;
@@ -20,8 +23,6 @@ struct ExitCase {
   std::vector<std::string> directoryChanges;
   const char* root = "C:\\";
 };
-
-void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
 class ExitDirections : public FakePlatformTest, public ::testing::WithParamInterface<ExitCase> {};
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"NetworkShareRoot", "\\\\server\\share\\",
                  RowsWith({{1, "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"}}), {1, 2}, {},
                  "\\\\server\\share\\"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class ExitToDosTest : public FakePlatformTest {};
 

@@ -4,11 +4,14 @@
 #include <ostream>
 #include <string>
 
+#include "case_name.h"
 #include "scenario.h"
 #include "screen_text.h"
 #include "shell/main_menu_loop.h"
 
 namespace {
+
+using ::PrintTo;
 
 constexpr Place kPromptCursor{48, 22};
 const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
@@ -29,8 +32,6 @@ struct ScreenCase {
   Place where;
   std::string text;
 };
-
-void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuKeyLeadsTo : public MenuTest, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -62,15 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"F10IsD", Scan(68) + "S", {1, 1}, "the disk document"},
         // A scan code left over from the notice's key is the menu's first key.
         ScreenCase{"ScanCodePendingAfterNotice", "R" + Scan(79), {18, 10}, kOutputQuestion}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct ProgramCase {
   const char* name;
   std::string keys;
   const char* executable;
 };
-
-void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuKeyRuns : public MenuTest, public ::testing::WithParamInterface<ProgramCase> {};
 
@@ -92,14 +91,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyRuns,
                                            ProgramCase{"Five", "5", "DRAVENOX.EXE"},
                                            ProgramCase{"Six", "6", "QXLOB.EXE"},
                                            ProgramCase{"AltNIsOne", Scan(49), "ZOB-RIN.EXE"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct ExitCase {
   const char* name;
   std::string keys;
 };
-
-void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuKeyExits : public MenuTest, public ::testing::WithParamInterface<ExitCase> {};
 
@@ -112,7 +109,7 @@ TEST_P(MenuKeyExits, WithCodeZero) {
 INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyExits,
                          ::testing::Values(ExitCase{"E", "E"}, ExitCase{"LowerE", "e"},
                                            ExitCase{"CtrlF8IsLowerE", Scan(101)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(MenuTest, RejectedKeysChangeNothing) {
   // F1 59 ';', Up 72 'H', Home 71 'G', PgDn 81 'Q', Delete 83 'S', F2 60 '<'.

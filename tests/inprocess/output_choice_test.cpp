@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "docs/output_choice.h"
 #include "scenario.h"
 #include "screen_text.h"
 
 namespace {
+
+using ::PrintTo;
 
 class OutputChoiceTest : public FakePlatformTest {
  protected:
@@ -45,8 +48,6 @@ struct AnswerCase {
   Then then;
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
-
 class OutputAnswer : public OutputChoiceTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(OutputAnswer, LeadsOn) {
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"DownIsP", Scan(80) + "Y", Then::kPrinted},
                       AnswerCase{"OtherKeysDropped", "\x1b\rqx 1" + Scan(72) + "S", Then::kPaged},
                       AnswerCase{"OtherKeysDroppedAtTheSecond", "P\x1bqs\r" + Scan(59) + "N", Then::kNothing}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(OutputChoiceTest, DroppedKeysLeaveTheQuestionAsItIs) {
   Type("\x1bqx 1" + Scan(72));

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "docs/printing.h"
 #include "scenario.h"
 #include "screen_text.h"
 
 namespace {
+
+using ::PrintTo;
 
 const std::string kMarker = "***NEXT SCREEN***";
 const std::string kPrinting = "Printing . . . ";
@@ -21,8 +24,6 @@ struct PrintCase {
   std::string bytes;
   std::vector<std::string> printed;
 };
-
-void PrintTo(const PrintCase& c, std::ostream* out) { *out << c.name; }
 
 class PrintedLines : public FakePlatformTest, public ::testing::WithParamInterface<PrintCase> {};
 
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"CatalogFormFeed", kCatalogDocument, DosText({"a", "\f", "b"}), {"a", "\f", "b"}},
         PrintCase{"DiskFormFeed", kDiskDocument, DosText({"a", "\f", "b"}), {"a", "\f", "b"}},
         PrintCase{"LongLineCutTo80", kDiskDocument, DosText({std::string(81, 'x') + "y"}), {std::string(80, 'x')}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class PrintingTest : public FakePlatformTest {
  protected:

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "case_name.h"
 #include "launcher/colour_check.h"
 #include "launcher/program_launch.h"
 #include "platform/run_program.h"
@@ -13,6 +14,8 @@
 #include "screen_text.h"
 
 namespace {
+
+using ::PrintTo;
 
 constexpr const char* kProgram = "ZOB-RIN.EXE";
 
@@ -55,8 +58,6 @@ struct AnswerCase {
   std::size_t keysLeft;
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
-
 class ContinueAnswer : public ColourCheckTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(ContinueAnswer, IsTheFirstKey) {
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"Blank", " ", 'N', 0}, AnswerCase{"OtherLetter", "q", 'N', 0},
                       AnswerCase{"WrongKeyIsAnAnswer", "xY", 'N', 1},
                       AnswerCase{"DownArrow", Scan(80), 'N', 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct StartCase {
   const char* name;
@@ -85,8 +86,6 @@ struct StartCase {
   Outcome outcome;
   std::string report;  // at column 1, row 1
 };
-
-void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
 class ProgramStart : public FakePlatformTest, public ::testing::WithParamInterface<StartCase> {};
 
@@ -109,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"AccessDenied", 5, Stopped(5), " Dos Error # 5"},
                       StartCase{"BadFormat", 11, Stopped(11), " Dos Error # 11"},
                       StartCase{"PathNotFound", 3, Stopped(3), " Dos Error # 3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class ProgramLaunchTest : public FakePlatformTest {};
 

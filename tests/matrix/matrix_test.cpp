@@ -12,12 +12,15 @@
 #include <thread>
 #include <vector>
 
+#include "case_name.h"
 #include "emulator.h"
 #include "expected_screen.h"
 #include "kirovex_session.h"
 #include "shown_screen.h"
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -153,9 +156,6 @@ bool Await(Emulator& emulator, const std::function<bool(const ShownScreen&)>& co
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-void PrintTo(const TerminalCase& terminal, std::ostream* out) { *out << terminal.name; }
-void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
-
 class Matrix : public ::testing::TestWithParam<std::tuple<TerminalCase, Scenario>> {
  protected:
   const TerminalCase& Terminal() const { return std::get<0>(GetParam()); }
@@ -183,8 +183,8 @@ class Matrix : public ::testing::TestWithParam<std::tuple<TerminalCase, Scenario
 
   // Under /tmp whatever TMPDIR is, so that the exit screen's CD direction
   // stays on its one row.
-  TestDisk disk{"/tmp"};
-  TestDisk scratch;  // the emulator's sockets and the shell's notes
+  ScratchDirectory disk{"/tmp"};
+  ScratchDirectory scratch;  // the emulator's sockets and the shell's notes
 };
 
 TEST_P(Matrix, ShowsTheScreenCellByCell) {

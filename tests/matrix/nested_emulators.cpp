@@ -11,7 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "ending.h"
+#include "child_process.h"
+#include "installed.h"
 #include "run_process.h"
 #include "tmux_server.h"
 
@@ -112,9 +113,11 @@ class Mosh : public Emulator {
 }  // namespace
 
 std::unique_ptr<Emulator> StartScreen(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"screen", "tmux"});
   return std::make_unique<Screen>(script, scratch);
 }
 
 std::unique_ptr<Emulator> StartMosh(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"mosh-server", "mosh-client", "tmux"});
   return std::make_unique<Mosh>(script, scratch);
 }

@@ -9,12 +9,15 @@
 #include <functional>
 #include <thread>
 
+#include "case_name.h"
 #include "emulator.h"
 #include "expected_screen.h"
 #include "kirovex_session.h"
 #include "st_window.h"
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -30,8 +33,8 @@ class RealKeys : public ::testing::Test {
   }
   std::string Script() const { return (scratch.Path() / "menu.sh").string(); }
 
-  TestDisk disk;
-  TestDisk scratch;
+  ScratchDirectory disk;
+  ScratchDirectory scratch;
   fs::path games;
 };
 
@@ -71,8 +74,6 @@ const XtermKey kXtermKeys[] = {
      [](const ShownScreen& s, const fs::path&) { return ShowsText(s, {27, 5}, "Kiro*Vex Technical Support"); }},
 };
 
-void PrintTo(const XtermKey& key, std::ostream* out) { *out << key.name; }
-
 class XtermKeys : public RealKeys, public ::testing::WithParamInterface<XtermKey> {};
 
 TEST_P(XtermKeys, ReachTheMenu) {
@@ -84,7 +85,7 @@ TEST_P(XtermKeys, ReachTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultSettings, XtermKeys, ::testing::ValuesIn(kXtermKeys),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(RealKeys, InsertInStOpensTheRegistrationNotice) {
   StWindow st(Script(), scratch.Path().string());

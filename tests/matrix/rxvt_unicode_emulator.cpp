@@ -12,7 +12,8 @@
 #include <system_error>
 
 #include "emulator.h"
-#include "ending.h"
+#include "child_process.h"
+#include "installed.h"
 #include "write_all.h"
 #include "unique_fd.h"
 #include "xvfb_display.h"
@@ -89,5 +90,6 @@ class RxvtUnicode : public Emulator {
 }  // namespace
 
 std::unique_ptr<Emulator> StartRxvtUnicode(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"urxvt"});
   return std::make_unique<RxvtUnicode>(script, scratch);
 }

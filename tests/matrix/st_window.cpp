@@ -2,10 +2,12 @@
 
 #include <stdexcept>
 
-#include "ending.h"
+#include "child_process.h"
+#include "installed.h"
 
 StWindow::StWindow(const std::string& script, const std::string& scratch)
     : display_(scratch), typescript_(scratch + "/st-typescript") {
+  RequirePrograms({"st", "script"});
   // -f: each write reaches the typescript at once.
   st_ = StartOnDisplay(display_,
                        {"st", "-c", "matrix-st", "-g", "80x25", "-e", "script", "-q", "-f", "-c",
@@ -14,7 +16,9 @@ StWindow::StWindow(const std::string& script, const std::string& scratch)
   window_ = WindowOfClass(display_, "matrix-st");
 }
 
-StWindow::~StWindow() { EndChild(st_); }
+// st's shell runs in a session of its own, and script's shell in another
+// below it: ending st alone left them running with the menu.
+StWindow::~StWindow() { EndProcessTree(st_); }
 
 void StWindow::Press(const std::string& keys) { PressKeys(display_, window_, keys); }
 

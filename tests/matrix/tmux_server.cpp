@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "installed.h"
 #include "run_process.h"
 
 namespace {
@@ -82,5 +83,6 @@ std::string TmuxServer::Tmux(std::vector<std::string> arguments) {
 }
 
 std::unique_ptr<Emulator> StartTmux(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"tmux"});
   return std::make_unique<TmuxServer>("/bin/sh " + script, scratch);
 }

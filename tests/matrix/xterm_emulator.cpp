@@ -21,7 +21,8 @@
 #include <system_error>
 
 #include "emulator.h"
-#include "ending.h"
+#include "child_process.h"
+#include "installed.h"
 #include "write_all.h"
 #include "pty_child.h"
 #include "user_shell.h"
@@ -237,5 +238,6 @@ class Xterm : public WindowedEmulator {
 }  // namespace
 
 std::unique_ptr<WindowedEmulator> StartXterm(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"xterm"});
   return std::make_unique<Xterm>(script, scratch);
 }

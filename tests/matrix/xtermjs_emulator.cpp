@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "child_process.h"
+#include "installed.h"
 #include "emulator.h"
-#include "ending.h"
 #include "write_all.h"
 #include "pty_child.h"
 #include "user_shell.h"
@@ -41,7 +41,7 @@ class XtermJs : public Emulator {
     const std::string log = scratch + "/xterm-headless.log";
     const UniqueFd nodeErr(open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
     if (!nodeErr) ThrowErrno(log);
-    node_ = StartChild({.argv = {"node", XTERM_HEADLESS_SCRIPT},
+    node_ = LaunchChild({.argv = {"node", XTERM_HEADLESS_SCRIPT},
                         .stdinFd = nodeIn.Get(),
                         .stdoutFd = nodeOut.Get(),
                         .stderrFd = nodeErr.Get(),
@@ -91,7 +91,7 @@ class XtermJs : public Emulator {
       if (shownParsed_ == forwarded_) return shown_;
       pollfd wait{fromNode_.Get(), POLLIN, 0};
       if (poll(&wait, 1, 1000) < 0 && errno != EINTR) ThrowErrno("poll node");
-      if (wait.revents & POLLIN) {
+      if (wait.revents & (POLLIN | POLLHUP)) {
         const ssize_t got = read(fromNode_.Get(), buffer, sizeof buffer);
         if (got == 0) throw std::runtime_error("the xterm.js script ended; see its log in the scratch directory");
         if (got > 0) pending_.append(buffer, static_cast<std::size_t>(got));
@@ -123,5 +123,6 @@ class XtermJs : public Emulator {
 }  // namespace
 
 std::unique_ptr<Emulator> StartXtermJs(const std::string& script, const std::string& scratch) {
+  RequireXtermJs();
   return std::make_unique<XtermJs>(script, scratch);
 }

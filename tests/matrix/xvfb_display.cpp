@@ -10,9 +10,9 @@
 #include <system_error>
 
 #include "child_process.h"
+#include "installed.h"
 #include "emulator.h"
 #include "run_process.h"
-#include "ending.h"
 #include "unique_fd.h"
 
 namespace {
@@ -26,12 +26,13 @@ UniqueFd OpenLog(const std::string& path) {
 }  // namespace
 
 XvfbDisplay::XvfbDisplay(const std::string& scratch) {
+  RequirePrograms({"Xvfb", "xdotool"});
   int number[2];
   if (pipe2(number, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe for Xvfb");
   const UniqueFd numberRead(number[0]), numberWrite(number[1]);
   const UniqueFd log = OpenLog(scratch + "/xvfb.log");
   // -displayfd: the server takes the first free display and writes its number.
-  pid_ = StartChild({.argv = {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
+  pid_ = LaunchChild({.argv = {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
                      .stdoutFd = numberWrite.Get(),
                      .stderrFd = log.Get(),
                      .endWithParentThread = true});
@@ -68,7 +69,7 @@ pid_t StartOnDisplay(const XvfbDisplay& display, const std::vector<std::string>&
   const UniqueFd out = OpenLog(log);
   auto all = display.Environment();
   all.insert(all.end(), environment.begin(), environment.end());
-  return StartChild({.argv = argv,
+  return LaunchChild({.argv = argv,
                      .setEnvironment = all,
                      .stdinFd = stdinFd,
                      .stdoutFd = out.Get(),

@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "child_process.h"
 #include "kirovex_session.h"
 
 namespace {
+
+using ::PrintTo;
 
 const std::string kVersionLine = "kirovex " KIROVEX_VERSION "\r\n";
 const std::string kUsageLine = "Usage: kirovex [OPTION]...\r\n";
@@ -42,14 +45,12 @@ struct AnswerCase {
   std::string firstLine;
 };
 
-void PrintTo(const AnswerCase& answer, std::ostream* out) { *out << answer.name; }
-
 class Answers : public ::testing::TestWithParam<AnswerCase> {};
 
 // The answer comes before the terminal is touched: no escape sequence, and
 // the terminal's modes as they were (the line ends still get their CR).
 TEST_P(Answers, WrittenAsPlainLinesWithStatusZero) {
-  TestDisk disk;
+  ScratchDirectory disk;
   auto session = Start(GetParam().arguments, disk.Path().string());
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->ExitCode(), 0);
@@ -70,17 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"AfterIgnoredArguments", {"-x", "disk.doc", "--version"}, kVersionLine},
                       AnswerCase{"FirstOfBothHelp", {"--help", "--version"}, kUsageLine},
                       AnswerCase{"FirstOfBothVersion", {"--version", "--help"}, kVersionLine}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // An answer that cannot be written is an error, not a success.
 TEST(CommandLine, AnswerOnAFullDiskFailsWithAMessage) {
-  TestDisk scratch;
+  ScratchDirectory scratch;
   const std::string errors = (scratch.Path() / "stderr").string();
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
   const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(errorFile, 0);
-  const pid_t pid = StartChild({.argv = {KIROVEX_PROGRAM, "--help"}, .stdoutFd = full, .stderrFd = errorFile});
+  const pid_t pid = LaunchChild({.argv = {KIROVEX_PROGRAM, "--help"}, .stdoutFd = full, .stderrFd = errorFile});
   close(full);
   close(errorFile);
   int status = 0;
@@ -96,12 +97,10 @@ struct IgnoredCase {
   std::vector<std::string> arguments;
 };
 
-void PrintTo(const IgnoredCase& ignored, std::ostream* out) { *out << ignored.name; }
-
 class Ignored : public ::testing::TestWithParam<IgnoredCase> {};
 
 TEST_P(Ignored, MenuStartsAndLeavesAsWithout) {
-  TestDisk disk;
+  ScratchDirectory disk;
   auto session = Start(GetParam().arguments, disk.Path().string());
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   session->TypeChar('E');
@@ -118,6 +117,6 @@ INSTANTIATE_TEST_SUITE_P(
                       IgnoredCase{"CloseToAnOption", {"--helpme", "--Version", "-help"}},
                       IgnoredCase{"OptionsAfterTheEnd", {"--", "--help", "--version"}},
                       IgnoredCase{"Operands", {"cat.doc", "1", "E"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

@@ -57,19 +57,19 @@ class KeyMonkey {
     const int kind = Pick(100);
     if (kind < 15) return std::string(1, "123456rRtToOdD"[Pick(14)]);
     if (kind < 30) return std::string(1, "sSpPyYnN"[Pick(8)]);
-    if (kind < 50) return FunctionKey();
+    if (kind < 50) return EscapeSequenceKey();
     if (kind < 60) return Cp437Glyph(static_cast<std::uint8_t>(128 + Pick(128)));
     if (kind < 85) return std::string(1, JunkByte());
     // A sequence cut short; the key after it starts with ESC, so that
     // whatever the timing, it never completes into another key.
-    const std::string cut = FunctionKey();
-    return cut.substr(0, 1 + Pick(static_cast<int>(cut.size()) - 1)) + FunctionKey();
+    const std::string cut = EscapeSequenceKey();
+    return cut.substr(0, 1 + Pick(static_cast<int>(cut.size()) - 1)) + EscapeSequenceKey();
   }
 
   int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
 
  private:
-  std::string FunctionKey() {
+  std::string EscapeSequenceKey() {
     if (Pick(20) == 0) {  // a mouse report, whose three bytes may be anything printable
       std::string report = "\x1b[M";
       while (report.size() < 6)
@@ -170,7 +170,7 @@ TEST(Monkey, HundredThousandRandomKeysThenE) {
 // Ctrl-@ (and Ctrl-Space) send a NUL byte: on a PC a key without a
 // character, 0 and then scan code 3. That 3 is no Ctrl-C.
 TEST(JunkKeys, CtrlAtIsAKeyNotABreak) {
-  TestDisk disk;
+  ScratchDirectory disk;
   const auto session = StartKirovex({.directory = disk.Path().string()});
   ASSERT_TRUE(WaitForMenu(*session));
   session->SendBytes(std::string(1, '\0'));
@@ -183,7 +183,7 @@ TEST(JunkKeys, CtrlAtIsAKeyNotABreak) {
 }
 
 TEST(JunkKeys, CtrlAtOnATooSmallTerminalIsNoBreakEither) {
-  TestDisk disk;
+  ScratchDirectory disk;
   const auto session = StartKirovex({.directory = disk.Path().string(), .columns = 70, .rows = 20});
   const std::string request = "The Kiro*Vex menu needs a terminal of 80 x 25.";
   ASSERT_TRUE(session->WaitForText({1, 1}, request));

@@ -26,7 +26,7 @@ class HarmlessDisk {
   long PrintJobs() const;
 
  private:
-  TestDisk disk_;
+  ScratchDirectory disk_;
 };
 
 // Every cell of the menu screen: glyph, foreground and background.

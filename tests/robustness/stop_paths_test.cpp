@@ -8,10 +8,13 @@
 #include <functional>
 #include <string>
 
+#include "case_name.h"
 #include "expected_screen.h"
 #include "robust_session.h"
 
 namespace {
+
+using ::PrintTo;
 
 using Perms = std::filesystem::perms;
 
@@ -23,7 +26,7 @@ struct Ending {
 
 struct StopCase {
   const char* name;
-  std::function<void(TestDisk&, KirovexRun&)> prepare;
+  std::function<void(ScratchDirectory&, KirovexRun&)> prepare;
   std::function<void(TerminalSession&)> reachAndStop;
   Ending ending;
   // Where the last text starts; row 0 when the terminal itself has gone.
@@ -31,8 +34,6 @@ struct StopCase {
   const char* lastText;
   bool crashHook = false;  // runs the copy of the program that crashes on a key
 };
-
-void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
 
 void Type(TerminalSession& session, char key) { session.TypeChar(static_cast<unsigned char>(key)); }
 
@@ -42,7 +43,7 @@ void TypeAndWait(TerminalSession& session, char key, Place shows, std::string_vi
   ASSERT_TRUE(session.WaitForText(shows, text)) << session.ScreenText();
 }
 
-void WriteDocuments(TestDisk& disk, KirovexRun&) {
+void WriteDocuments(ScratchDirectory& disk, KirovexRun&) {
   std::string document;
   for (int line = 1; line <= 60; ++line) document += "Line " + std::to_string(line) + " of the disk document\r\n";
   disk.Write("DISK.DOC", document);
@@ -52,13 +53,13 @@ const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter
 const std::string kMenuTitle = " THE KIRO*VEX PROGRAM MENU ";
 
 const StopCase kStopCases[] = {
-    {"ExitAtTheRoot", [](TestDisk&, KirovexRun& run) { run.directory = "/"; },
+    {"ExitAtTheRoot", [](ScratchDirectory&, KirovexRun& run) { run.directory = "/"; },
      [](TerminalSession& s) { Type(s, 'E'); }, {.exitCode = 0}, Place{1, 1},
      "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"},
     {"ExitFromAProgramDirectory", nullptr, [](TerminalSession& s) { Type(s, 'e'); }, {.exitCode = 0}, Place{1, 7},
      "Then type KIROVEX <ENTER> to run programs"},
     {"StartErrorReport",
-     [](TestDisk& disk, KirovexRun&) { disk.Write("TUMEX.EXE", "#!/bin/sh\n", Perms::owner_read); },
+     [](ScratchDirectory& disk, KirovexRun&) { disk.Write("TUMEX.EXE", "#!/bin/sh\n", Perms::owner_read); },
      [](TerminalSession& s) { Type(s, '2'); }, {.exitCode = 5}, Place{1, 1}, " Dos Error # 5"},
     {"RuntimeErrorOfAMissingDocument", nullptr,
      [](TerminalSession& s) {
@@ -95,7 +96,7 @@ const StopCase kStopCases[] = {
      {.signal = SIGSEGV}, Place{27, 5}, "Kiro*Vex Technical Support", true},
     // Closing the terminal window: the kernel hangs up the session.
     {"TerminalHungUp", nullptr, [](TerminalSession& s) { s.HangUp(); }, {.signal = SIGHUP}, Place{0, 0}, ""},
-    {"KeyboardAtEndOfFile", [](TestDisk&, KirovexRun& run) { run.stdinIsPty = false; },
+    {"KeyboardAtEndOfFile", [](ScratchDirectory&, KirovexRun& run) { run.stdinIsPty = false; },
      [](TerminalSession& s) { s.CloseStdin(); }, {.exitCode = 161}, Place{48, 22}, "Runtime error 161 at "},
 };
 
@@ -108,7 +109,7 @@ class StopPaths : public ::testing::TestWithParam<StopCase> {
   }
   // Under /tmp whatever TMPDIR is: the CD line of E stays on one row, so that
   // the text after it stands on the row the case names.
-  TestDisk disk{"/tmp"};
+  ScratchDirectory disk{"/tmp"};
 };
 
 TEST_P(StopPaths, TerminalIsGivenBackWithTheLastTextAndTheStatus) {
@@ -133,6 +134,6 @@ TEST_P(StopPaths, TerminalIsGivenBackWithTheLastTextAndTheStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, StopPaths, ::testing::ValuesIn(kStopCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "output_grammar.h"
 #include "robust_session.h"
 #include "terminal_replay.h"
 
 namespace {
+
+using ::PrintTo;
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
@@ -88,11 +91,9 @@ struct LocaleCase {
   bool utf8;
 };
 
-void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
-
 class HostileDocument : public ::testing::TestWithParam<LocaleCase> {
  protected:
-  TestDisk disk;
+  ScratchDirectory disk;
 };
 
 TEST_P(HostileDocument, IsPagedAsGlyphsAndNothingElse) {
@@ -125,13 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
     Locales, HostileDocument,
     ::testing::Values(LocaleCase{"Utf8", {}, true},
                       LocaleCase{"Ascii", {{"LANG", "C"}, {"LC_ALL", "C"}}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Key bytes that would do harm if anything echoed them. The menu, a notice
 // or a program start may answer them; E, O and D are left out so that the
 // test knows where it ends.
 TEST(HostileKeys, AreReadWithoutEcho) {
-  TestDisk disk;
+  ScratchDirectory disk;
   const auto session = StartKirovex({.directory = disk.Path().string()});
   ASSERT_TRUE(WaitForMenu(*session));
   for (const char* keys :
@@ -149,7 +150,7 @@ TEST(HostileKeys, AreReadWithoutEcho) {
 }
 
 TEST(HostileDirectoryName, IsShownAsGlyphsInTheWayBack) {
-  TestDisk disk;
+  ScratchDirectory disk;
   const std::string name = "\x1b]0;t\x07\x9b?5h\xc2\x9b";
   std::filesystem::create_directory(disk.Path() / name);
   const auto session = StartKirovex({.directory = (disk.Path() / name).string()});
@@ -172,12 +173,10 @@ struct EnvironmentCase {
   bool utf8;
 };
 
-void PrintTo(const EnvironmentCase& c, std::ostream* out) { *out << c.name; }
-
 class HostileEnvironment : public ::testing::TestWithParam<EnvironmentCase> {};
 
 TEST_P(HostileEnvironment, StartsAndEndsWithOnlyItsOwnOutput) {
-  TestDisk disk;
+  ScratchDirectory disk;
   const auto session = StartKirovex({.directory = disk.Path().string(),
                                      .environment = GetParam().environment,
                                      .unsetEnvironment = GetParam().unset});
@@ -199,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"LANG", "\x1b[?1049h"}, {"LC_ALL", "C.UTF-8\x1b]2;t\x07"}}, {}, false},
         EnvironmentCase{"LocaleUnknown", {{"LANG", "xx_YY.ISO-8859-15"}}, {"LC_ALL"}, false},
         EnvironmentCase{"LocaleLatin1", {{"LC_ALL", "C.ISO-8859-1"}}, {}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The checks above are only as good as these two tools: each must catch
 // what it guards against.

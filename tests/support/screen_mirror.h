@@ -10,13 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "cga_palette.h"
 #include "platform/engine/console_model.h"
 #include "platform/engine/cp437.h"
 #include "platform/engine/screen_renderer.h"
 
-class Emulator {
+class MirrorTerminal {
  public:
-  Emulator() : vt_(vterm_new(kScreenRows, kScreenColumns), vterm_free) {
+  MirrorTerminal() : vt_(vterm_new(kScreenRows, kScreenColumns), vterm_free) {
     vterm_set_utf8(vt_.get(), 1);
     screen_ = vterm_obtain_screen(vt_.get());
     vterm_screen_reset(screen_, 1);
@@ -42,14 +43,10 @@ class Emulator {
 // ANSI indexes otherwise (bold for the bright foregrounds of eight colours).
 inline bool SameColour(const VTermColor& shown, int dos, bool foreground, const RenderStyle& style,
                        bool bold) {
-  static constexpr std::uint32_t kCga[16] = {
-      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-  static constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   if (style.depth == ColourDepth::kTrue) {
     if (!VTERM_COLOR_IS_RGB(&shown)) return false;
     const std::uint32_t rgb = (shown.rgb.red << 16) | (shown.rgb.green << 8) | shown.rgb.blue;
-    return rgb == kCga[dos];
+    return rgb == kCgaPalette[dos];
   }
   if (!VTERM_COLOR_IS_INDEXED(&shown)) return false;
   if (style.depth == ColourDepth::kEight && foreground)
@@ -59,7 +56,7 @@ inline bool SameColour(const VTermColor& shown, int dos, bool foreground, const 
 
 // Empty when every cell and the cursor of the emulator match the model;
 // otherwise what differs first, and where.
-inline std::string MirrorMismatch(const Emulator& emulator, const ConsoleModel& model,
+inline std::string MirrorMismatch(const MirrorTerminal& emulator, const ConsoleModel& model,
                                   const RenderStyle& style) {
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {

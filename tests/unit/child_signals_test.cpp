@@ -22,6 +22,7 @@
 #include "platform/printer_output.h"
 #include "platform/program_stop.h"
 #include "platform/run_program.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -94,9 +95,8 @@ void WriteProgram(const fs::path& path, const std::string& text) {
 }
 
 TEST(ChildProcess, NoChildRunsAHandlerOfTheSystemInASignalStorm) {
-  std::string pattern = (fs::temp_directory_path() / "kirovex-storm-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path directory = pattern;
+  const ScratchDirectory scratch;
+  const fs::path& directory = scratch.Path();
   fs::create_symlink("/bin/true", directory / "PROGRAM");
   WriteProgram(directory / "lp", "#!/bin/sh\nexec cat >/dev/null\n");
 

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "platform/engine/console_key_mapper.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include "platform/engine/key_decoder.h"
 
 namespace {
+
+using ::PrintTo;
 
 // Virtual-key codes as Windows numbers them.
 constexpr std::uint16_t kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10,
@@ -35,8 +38,6 @@ struct Case {
   ConsoleKeyEvent event;
   PcKey expected;
 };
-
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 const Case kCases[] = {
     // Characters: ASCII and controls as they are, the rest in code page 437.

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "platform/engine/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using ::PrintTo;
 
 using namespace std::string_literals;
 
@@ -50,8 +53,6 @@ struct Case {
   End end = End::kNothing;
   bool utf8 = true;
 };
-
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 // "\033" is ESC; octal escapes stop after three digits, so "\0331" is ESC, '1'.
 const Case kCases[] = {

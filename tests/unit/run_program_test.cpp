@@ -7,11 +7,15 @@
 #include <string>
 #include <unistd.h>
 
+#include "case_name.h"
 #include "launcher/program_launch.h"
 #include "platform/error_to_dos_code.h"
 #include "platform/run_program.h"
+#include "scratch_directory.h"
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -59,18 +63,12 @@ TEST(ReportDosErrorDeathTest, ShowsTheRefusalAndStopsWithTheDosCode) {
 class RunProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kirovex-run-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
     previous_ = fs::current_path();
-    fs::current_path(directory_);
+    fs::current_path(directory_.Path());
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(directory_);
-  }
+  void TearDown() override { fs::current_path(previous_); }
  private:
-  fs::path directory_;
+  ScratchDirectory directory_;
   fs::path previous_;
 };
 
@@ -80,8 +78,6 @@ struct StartCase {
   int code;
   const char* program = "PROGRAM.EXE";
 };
-
-void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
 class ProgramStart : public RunProgramTest, public ::testing::WithParamInterface<StartCase> {};
 
@@ -112,6 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         StartCase{"OtherCase", [] { Write("program.exe", "#!/bin/sh\nexit 0\n", kRunnable); }, 0},
         StartCase{"OnlyOnTheSearchPath", [] {}, 2, "sh"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

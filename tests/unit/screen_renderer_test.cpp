@@ -19,7 +19,7 @@ static void PrintTo(const RenderStyle& style, std::ostream* out) { *out << Style
 namespace {
 
 // Every cell and the cursor of the emulator match the model.
-void ExpectMirrors(const Emulator& emulator, const ConsoleModel& model, const RenderStyle& style) {
+void ExpectMirrors(const MirrorTerminal& emulator, const ConsoleModel& model, const RenderStyle& style) {
   const std::string mismatch = MirrorMismatch(emulator, model, style);
   ASSERT_TRUE(mismatch.empty()) << mismatch;
 }
@@ -50,7 +50,7 @@ class RendererOnEmulator : public ::testing::TestWithParam<RenderStyle> {};
 
 TEST_P(RendererOnEmulator, TheTerminalShowsExactlyTheModelAfterEveryChange) {
   const RenderStyle style = GetParam();
-  Emulator emulator;
+  MirrorTerminal emulator;
   ConsoleModel model;
   TerminalPicture picture;
   static OutputBuffer out;
@@ -83,7 +83,7 @@ TEST(ScreenRenderer, WindowScrollsAndWrapsOnTheTerminalAloneInsideIt) {
   TerminalPicture picture;
   static OutputBuffer out;
   RenderChanges(model, picture, RenderStyle{}, out);
-  Emulator emulator;
+  MirrorTerminal emulator;
   emulator.Play(out.View());
 
   model.SetWindow(11, 5, 20, 8);

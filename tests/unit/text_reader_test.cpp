@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "platform/program_stop.h"
 #include "platform/text_reader.h"
+#include "scratch_directory.h"
 
 namespace {
+
+using ::PrintTo;
 
 constexpr std::size_t kBlock = 64 * 1024;  // the reader's block size
 
@@ -24,17 +28,13 @@ constexpr std::size_t kBlock = 64 * 1024;  // the reader's block size
 class TextReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "text-reader-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
     previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
+    std::filesystem::current_path(directory_.Path());
     PendingIoError = 0;
   }
   void TearDown() override {
     PendingIoError = 0;
     std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
   }
 
   static void Write(const std::string& name, const std::string& bytes) {
@@ -62,7 +62,7 @@ class TextReaderTest : public ::testing::Test {
   std::unique_ptr<TextReader> reader_ = std::make_unique<TextReader>();  // 64 KiB of buffer
 
  private:
-  std::filesystem::path directory_;
+  ScratchDirectory directory_;
   std::filesystem::path previous_;
 };
 
@@ -82,8 +82,6 @@ struct LinesCase {
   std::vector<std::string> lines;
   std::size_t limit = 80;
 };
-
-void PrintTo(const LinesCase& c, std::ostream* out) { *out << c.name; }
 
 class TextReaderLines : public TextReaderTest, public ::testing::WithParamInterface<LinesCase> {};
 
@@ -118,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"LineAcrossABlock", Chars(kBlock - 6) + "\r\nabcdefghij\r\n", {Chars(80), "abcdefghij"}},
         LinesCase{"CtrlZFirstOfABlock", Chars(kBlock - 2) + "\r\n\x1A" + "after", {Chars(80)}},
         LinesCase{"LineFeedFirstOfABlockAfterAText", Chars(kBlock) + "\nafter\r\n", {Chars(80)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(TextReaderTest, ALimitBelowTheLineTakesItsStart) {
   Write("doc", "abcdef\r\nghi\r\n");
@@ -130,8 +128,6 @@ struct FailureCase {
   const char* open;
   int code;
 };
-
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class TextReaderFailures : public TextReaderTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -157,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Files, TextReaderFailures,
                                            FailureCase{"PathThroughAFile", "file.doc/file.doc", 3},
                                            FailureCase{"Directory", "folder.doc", 5},
                                            FailureCase{"DirectoryAnyCase", "FOLDER.DOC", 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(TextReaderTest, UnreadableFileIsAccessDenied) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
@@ -173,8 +169,6 @@ struct LookupCase {
   const char* open;
   const char* found;  // whose content the reader gives
 };
-
-void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
 
 class TextReaderLookup : public TextReaderTest, public ::testing::WithParamInterface<LookupCase> {};
 
@@ -192,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"ExactNameFirst", {"CAT.DOC", "cat.doc"}, "cat.doc", "cat.doc"},
                       LookupCase{"UpperNameFindsLower", {"disk.doc"}, "DISK.DOC", "disk.doc"},
                       LookupCase{"MixedCase", {"Disk.Doc"}, "DISK.DOC", "Disk.Doc"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(TextReaderTest, ANameThatOnlyStartsTheSameIsMissing) {
   Write("DISK.DOCX", "no");

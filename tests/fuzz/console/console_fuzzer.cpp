@@ -73,7 +73,7 @@ class Input {
   std::size_t next_ = 0;
 };
 
-void RequireMirrors(const Emulator& emulator, const ConsoleModel& model, const RenderStyle& style) {
+void RequireMirrors(const MirrorTerminal& emulator, const ConsoleModel& model, const RenderStyle& style) {
   const std::string mismatch = MirrorMismatch(emulator, model, style);
   Require(mismatch.empty(), mismatch.c_str());
 }
@@ -194,7 +194,7 @@ void RequireWindowAndCursor(const ConsoleModel& model) {
 }
 
 struct Terminal {
-  Emulator emulator;
+  MirrorTerminal emulator;
   TerminalPicture picture;
 };
 

@@ -53,7 +53,7 @@ std::string JobList(const std::vector<int>& jobs) {
 
 // /tmp rather than TMPDIR: the socket path must stay well inside the 108 bytes of sun_path.
 // The sbin programs by their paths, since a normal user's PATH often lacks /usr/sbin.
-PrivateCups::PrivateCups() : directory_("/tmp/kvcups-"), layout_(directory_.Path()) {
+PrivateCups::PrivateCups() : directory_("/tmp"), layout_(directory_.Path()) {
   WriteCupsConfiguration(layout_);
   cupsd_.emplace(std::vector<std::string>{"/usr/sbin/cupsd", "-f", "-c", layout_.cupsdConf, "-s",
                                           layout_.cupsFilesConf},

@@ -1,6 +1,7 @@
 // The private spooler delivers exactly what lp was given, reports jobs that did not print, and
 // leaves nothing running behind it.
 
+#include "case_name.h"
 #include "private_cups.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include "scratch_directory.h"
 
 namespace {
+
+using ::PrintTo;
 
 // lp as a printing program runs it: no shell, the document on a pipe.
 ProcessResult Lp(const std::vector<std::pair<std::string, std::string>>& environment,
@@ -70,8 +73,6 @@ const Document kDocuments[] = {
     {"RawJob", "\x1b" "E raw bytes \x01\x02\r\n", {"-o", "raw"}},
 };
 
-void PrintTo(const Document& document, std::ostream* out) { *out << document.name; }
-
 class DocumentLands : public ::testing::TestWithParam<Document> {};
 
 TEST_P(DocumentLands, ByteForByteFromStdinToTheDefaultDestination) {
@@ -84,8 +85,8 @@ TEST_P(DocumentLands, ByteForByteFromStdinToTheDefaultDestination) {
 
 TEST_P(DocumentLands, ByteForByteFromAFileToTheNamedQueue) {
   PrivateCups cups;
-  ScratchDirectory folder("/tmp/kvdoc-");
-  const std::string path = folder.Path() + "/document.txt";
+  ScratchDirectory folder("/tmp");
+  const std::string path = (folder.Path() / "document.txt").string();
   std::ofstream(path, std::ios::binary) << GetParam().bytes;
   std::vector<std::string> arguments = GetParam().lpOptions;
   arguments.insert(arguments.end(), {"-d", cups.QueueName(), path});
@@ -95,7 +96,7 @@ TEST_P(DocumentLands, ByteForByteFromAFileToTheNamedQueue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, DocumentLands, ::testing::ValuesIn(kDocuments),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(PrivateCups, EachJobReplacesTheDeviceFile) {
   PrivateCups cups;

@@ -35,7 +35,7 @@ struct SessionOptions {
 };
 
 // VTERM_KEY_FUNCTION(n) is an int in C++.
-inline VTermKey FunctionKey(int number) {
+inline VTermKey VTermFunctionKey(int number) {
   return static_cast<VTermKey>(VTERM_KEY_FUNCTION(number));
 }
 

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "scratch_directory.h"
+
 namespace {
 
 SessionOptions Shell(const std::string& script, const std::vector<std::string>& parameters = {}) {
@@ -143,12 +145,12 @@ TEST(TerminalSessionKeys, TypedKeysReachTheProgramAsTheTerminalEncodesThem) {
       {"Shift+Tab",
        [](TerminalSession& s) { s.TypeKey(VTERM_KEY_TAB, VTERM_MOD_SHIFT); },
        "1b 5b 5a "},
-      {"F1", [](TerminalSession& s) { s.TypeKey(FunctionKey(1)); }, "1b 4f 50 "},
+      {"F1", [](TerminalSession& s) { s.TypeKey(VTermFunctionKey(1)); }, "1b 4f 50 "},
       {"Shift+F1",
-       [](TerminalSession& s) { s.TypeKey(FunctionKey(1), VTERM_MOD_SHIFT); },
+       [](TerminalSession& s) { s.TypeKey(VTermFunctionKey(1), VTERM_MOD_SHIFT); },
        "1b 5b 31 3b 32 50 "},
       {"Ctrl+F8",
-       [](TerminalSession& s) { s.TypeKey(FunctionKey(8), VTERM_MOD_CTRL); },
+       [](TerminalSession& s) { s.TypeKey(VTermFunctionKey(8), VTERM_MOD_CTRL); },
        "1b 5b 31 39 3b 35 7e "},
       {"Up", [](TerminalSession& s) { s.TypeKey(VTERM_KEY_UP); }, "1b 5b 41 "},
       {"raw bytes", [](TerminalSession& s) { s.SendBytes(std::string("\0\xff\x1b", 3)); },
@@ -374,15 +376,14 @@ TEST(TerminalSessionProcess, EnvironmentIsInheritedThenChanged) {
 }
 
 TEST(TerminalSessionProcess, WorkingDirectoryIsSet) {
-  char directory[] = "/tmp/kirovex-harness-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
+  const ScratchDirectory scratch("/tmp");
+  const std::string directory = scratch.Path().string();
   SessionOptions options;
   options.program = "/bin/pwd";
   options.workingDirectory = directory;
   TerminalSession session(options);
   EXPECT_TRUE(session.WaitForExit());
   EXPECT_TRUE(session.WaitForText({1, 1}, directory)) << session.ScreenText();
-  rmdir(directory);
 }
 
 TEST(TerminalSessionProcess, OnlyTheStandardStreamsReachTheProgram) {

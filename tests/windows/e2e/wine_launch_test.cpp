@@ -10,9 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "case_name.h"
 #include "wine_session.h"
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -33,8 +36,6 @@ struct StartCase {
   const char* name;
   std::function<void(TerminalSession&)> press;
 };
-
-void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowsChild : public WineLaunchTest, public ::testing::WithParamInterface<StartCase> {};
 
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StartCase{"One", [](auto& s) { s.TypeChar('1'); }},
                       // Alt+N gives scan code 49, the code of 1.
                       StartCase{"AltN", [](auto& s) { s.TypeChar('n', VTERM_MOD_ALT); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(WineLaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   Start();

@@ -9,10 +9,13 @@
 #include <functional>
 #include <string>
 
+#include "case_name.h"
 #include "menu_keys.h"
 #include "wine_session.h"
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -40,7 +43,7 @@ TEST_P(WineMenuKeys, KeyLeadsToItsScreen) {
 // The keys without a character come as key events whose PC code is worked out
 // from the virtual key and the modifiers.
 INSTANTIATE_TEST_SUITE_P(Keys, WineMenuKeys, ::testing::ValuesIn(MenuEdgeKeys()),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(WineMenuTest, RejectedKeysChangeNothing) {
   Start();
@@ -48,8 +51,8 @@ TEST_F(WineMenuTest, RejectedKeysChangeNothing) {
   // Keys whose scan codes are no menu key: F1 59 ';', Up 72 'H', Home 71 'G',
   // PgDn 81 'Q', Delete 83 'S', F2 60 '<'. No Escape: wine reads an Escape
   // that shares a read with the next key as one key with it.
-  for (VTermKey key : {VTERM_KEY_ENTER, FunctionKey(1), VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN,
-                       VTERM_KEY_DEL, FunctionKey(2)})
+  for (VTermKey key : {VTERM_KEY_ENTER, VTermFunctionKey(1), VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN,
+                       VTERM_KEY_DEL, VTermFunctionKey(2)})
     session->TypeKey(key);
   // The menu still waits at its prompt: the next key is its own.
   session->TypeChar('T');
@@ -67,7 +70,7 @@ TEST_F(WineMenuTest, LowerCaseEAndCtrlF8Leave) {
     SCOPED_TRACE(ctrlF8 ? "Ctrl+F8" : "e");
     Start({.directory = "/"});
     if (ctrlF8)
-      session->TypeKey(FunctionKey(8), VTERM_MOD_CTRL);  // scan code 101, the code of e
+      session->TypeKey(VTermFunctionKey(8), VTERM_MOD_CTRL);  // scan code 101, the code of e
     else
       session->TypeChar('e');
     ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
@@ -102,7 +105,7 @@ TEST_F(WineMenuTest, ExitAtTheRootOfTheDriveSaysHowToComeBack) {
 
 TEST_F(WineMenuTest, ExitFromADirectoryNamesTheWholePathBelowTheDrive) {
   // Under /tmp whatever TMPDIR is, so that the direction stays on its one row.
-  const TestDisk games{"/tmp"};
+  const ScratchDirectory games{"/tmp"};
   Start({.directory = games.Path().string()});
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
@@ -141,7 +144,7 @@ class WineShare {
 // Started from the share's folder, as a user of a network disk does: the
 // root is the share, so that E can go there and CD lead back.
 TEST_F(WineMenuTest, ExitOnANetworkShareLeadsBackFromTheShare) {
-  const TestDisk folder{"/tmp"};
+  const ScratchDirectory folder{"/tmp"};
   fs::create_directory(folder.Path() / "disk");
   const WineShare share(folder.Path());
   session = StartUnderWine({.directory = folder.Path().string(),
@@ -174,14 +177,12 @@ TEST_F(WineMenuTest, CtrlCEndsWithCaretCAndStatus255) {
 struct AloneStopCase {
   const char* name;
   std::string directory;  // the disk when empty
-  std::function<void(TestDisk&)> prepare;
+  std::function<void(ScratchDirectory&)> prepare;
   std::function<void(TerminalSession&)> press;
   int lastTextRow;
   int exitCode;
   bool closedWithCtrlC = false;  // any other key: x
 };
-
-void PrintTo(const AloneStopCase& c, std::ostream* out) { *out << c.name; }
 
 class AloneOnItsConsole : public WineMenuTest, public ::testing::WithParamInterface<AloneStopCase> {};
 
@@ -211,12 +212,12 @@ TEST_P(AloneOnItsConsole, EveryStopWaitsForAKeyAfterItsLastText) {
 INSTANTIATE_TEST_SUITE_P(
     Stops, AloneOnItsConsole,
     ::testing::Values(
-        AloneStopCase{"Exit", "/", [](TestDisk&) {}, [](auto& s) { s.TypeChar('E'); }, 1, 0},
-        AloneStopCase{"ExitClosedWithCtrlC", "/", [](TestDisk&) {}, [](auto& s) { s.TypeChar('E'); }, 1, 0, true},
-        AloneStopCase{"CtrlC", "", [](TestDisk&) {}, [](auto& s) { s.TypeChar('c', VTERM_MOD_CTRL); }, 22, 255},
-        AloneStopCase{"DosError", "", [](TestDisk& d) { d.Write("ZOB-RIN.EXE", "This is no program.\r\n"); },
+        AloneStopCase{"Exit", "/", [](ScratchDirectory&) {}, [](auto& s) { s.TypeChar('E'); }, 1, 0},
+        AloneStopCase{"ExitClosedWithCtrlC", "/", [](ScratchDirectory&) {}, [](auto& s) { s.TypeChar('E'); }, 1, 0, true},
+        AloneStopCase{"CtrlC", "", [](ScratchDirectory&) {}, [](auto& s) { s.TypeChar('c', VTERM_MOD_CTRL); }, 22, 255},
+        AloneStopCase{"DosError", "", [](ScratchDirectory& d) { d.Write("ZOB-RIN.EXE", "This is no program.\r\n"); },
                       [](auto& s) { s.TypeChar('1'); }, 1, 11}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A console larger than the screen, full of earlier output: after the first
 // paint nothing of it is left beside or below the menu.
@@ -226,7 +227,9 @@ TEST_F(WineMenuTest, TakesTheWholeWindowOfALargerConsole) {
   for (int row = 1; row <= 30; ++row) {
     const std::string text = session->RowText(row);
     EXPECT_EQ(text.find('#'), std::string::npos) << row << ": " << text;
-    if (row > 25) EXPECT_EQ(text, std::string(100, ' ')) << row;
+    if (row > 25) {
+      EXPECT_EQ(text, std::string(100, ' ')) << row;
+    }
   }
   Exit();
 }
@@ -239,12 +242,10 @@ struct WineWayBackCase {
   std::string shown;      // as the direction shows it, in the screen's UTF-8
 };
 
-void PrintTo(const WineWayBackCase& c, std::ostream* out) { *out << c.name; }
-
 class WineWayBack : public WineMenuTest, public ::testing::WithParamInterface<WineWayBackCase> {};
 
 TEST_P(WineWayBack, CdDirectionShowsTheDirectory) {
-  const TestDisk games{"/tmp"};
+  const ScratchDirectory games{"/tmp"};
   const std::filesystem::path directory = games.Path() / GetParam().directory;
   std::filesystem::create_directories(directory);
   Start({.directory = directory.string()});
@@ -270,6 +271,6 @@ INSTANTIATE_TEST_SUITE_P(
         // characters and a text direction mark can.
         WineWayBackCase{"CharactersOfTheShell", "5% &^!", "5% &^!"},
         WineWayBackCase{"RightToLeftOverride", "ab\xe2\x80\xae" "cd", "ab?cd"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

@@ -60,6 +60,6 @@ class WineTest : public ::testing::Test {
              const WineConsole& console = {});
   void Exit();
 
-  TestDisk disk;
+  ScratchDirectory disk;
   std::unique_ptr<TerminalSession> session;
 };

@@ -57,24 +57,6 @@ bool WaitForMenu(TerminalSession& session, double seconds) {
 
 bool WaitForStop(TerminalSession& session, double seconds) { return session.WaitForExit(seconds); }
 
-TestDisk::TestDisk(const std::filesystem::path& parent) {
-  std::string pattern = (parent / "kirovex-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TestDisk::~TestDisk() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void TestDisk::Write(const std::string& name, std::string_view bytes, std::filesystem::perms perms) {
-  const std::filesystem::path file = path_ / name;
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  std::filesystem::permissions(file, perms);
-}
-
 void KirovexTest::Start(KirovexRun run) {
   if (run.directory.empty()) run.directory = disk.Path().string();
   session = StartKirovex(run);

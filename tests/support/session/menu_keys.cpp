@@ -10,9 +10,9 @@ const std::vector<KeyCase>& MenuEdgeKeys() {
       {"LowerO", [](auto& s) { s.TypeChar('o'); }, Place{18, 10}, output},
       {"LowerD", [](auto& s) { s.TypeChar('d'); }, Place{18, 10}, output},
       {"EndIsO", [](auto& s) { s.TypeKey(VTERM_KEY_END); }, Place{18, 10}, output},
-      {"F10IsD", [](auto& s) { s.TypeKey(FunctionKey(10)); }, Place{18, 10}, output},
+      {"F10IsD", [](auto& s) { s.TypeKey(VTermFunctionKey(10)); }, Place{18, 10}, output},
       {"InsertIsR", [](auto& s) { s.TypeKey(VTERM_KEY_INS); }, Place{22, 5}, registration},
-      {"ShiftF1IsT", [](auto& s) { s.TypeKey(FunctionKey(1), VTERM_MOD_SHIFT); }, Place{27, 5}, support},
+      {"ShiftF1IsT", [](auto& s) { s.TypeKey(VTermFunctionKey(1), VTERM_MOD_SHIFT); }, Place{27, 5}, support},
   };
   return keys;
 }

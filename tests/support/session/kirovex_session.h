@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "scratch_directory.h"
 #include "terminal_session.h"
 
 struct KirovexRun {
@@ -42,24 +43,6 @@ bool WaitForMenu(TerminalSession& session, double seconds = 10);
 // The program ended; false on a hang.
 bool WaitForStop(TerminalSession& session, double seconds = 10);
 
-// A fresh directory of the test's own, removed with its content at the end:
-// in TMPDIR, or in the parent given.
-class TestDisk {
- public:
-  explicit TestDisk(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
-  ~TestDisk();
-  TestDisk(const TestDisk&) = delete;
-  TestDisk& operator=(const TestDisk&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  // Writes a file (bytes as given) with the permission bits given.
-  void Write(const std::string& name, std::string_view bytes,
-             std::filesystem::perms perms = std::filesystem::perms::owner_read |
-                                            std::filesystem::perms::owner_write);
-
- private:
-  std::filesystem::path path_;
-};
-
 // A test of the program on a disk of the test's own.
 class KirovexTest : public ::testing::Test {
  protected:
@@ -69,7 +52,7 @@ class KirovexTest : public ::testing::Test {
   // E leaves the program with status 0.
   void Exit();
 
-  TestDisk disk;
+  ScratchDirectory disk;
   std::unique_ptr<TerminalSession> session;
 };
 

@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <set>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -73,7 +77,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-pid_t StartChild(const ChildLaunch& launch) {
+pid_t LaunchChild(const ChildLaunch& launch) {
   std::vector<std::string> argvStrings = launch.argv;
   std::vector<std::string> envStrings = ChildEnvironment(launch);
   std::vector<char*> argv = Pointers(argvStrings);
@@ -122,4 +126,60 @@ pid_t StartChild(const ChildLaunch& launch) {
 ChildEnd DecodeWaitStatus(int waitStatus) {
   if (WIFEXITED(waitStatus)) return {WEXITSTATUS(waitStatus), 0};
   return {-1, WTERMSIG(waitStatus)};
+}
+
+namespace {
+
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream list(task.path() / "children");
+    for (pid_t child; list >> child;) children.push_back(child);
+  }
+  return children;
+}
+
+// Neither gone nor a zombie that only waits for its parent.
+bool Running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const std::size_t nameEnd = line.rfind(')');
+  return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] != 'Z';
+}
+
+}  // namespace
+
+ChildEnd EndChild(pid_t pid, std::chrono::milliseconds grace) {
+  if (pid <= 0) return {};
+  kill(pid, SIGTERM);
+  const auto until = std::chrono::steady_clock::now() + grace;
+  bool killed = false;
+  for (;;) {
+    int status;
+    const pid_t done = waitpid(pid, &status, killed ? 0 : WNOHANG);
+    if (done == pid) return DecodeWaitStatus(status);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && errno != ECHILD) throw std::system_error(errno, std::generic_category(), "waitpid");
+    // Not the test's child (a server that left it, reaped by its own parent): ended once it no
+    // longer runs.
+    if (done < 0 && !Running(pid)) return {};
+    if (!killed && std::chrono::steady_clock::now() >= until) {
+      std::cerr << "pid " << pid << " ignored SIGTERM; killing it\n";
+      kill(pid, SIGKILL);
+      killed = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void EndProcessTree(pid_t pid, std::chrono::milliseconds grace) {
+  if (pid <= 0) return;
+  // Read while they are still below it: once it ends they belong to another parent.
+  std::vector<pid_t> tree{pid};
+  for (std::size_t next = 0; next < tree.size(); ++next) {
+    for (pid_t child : ChildrenOf(tree[next])) tree.push_back(child);
+  }
+  for (pid_t process : tree) EndChild(process, grace);
 }

@@ -103,7 +103,7 @@ ProcessResult RunProcess(const ProcessRun& run, std::chrono::milliseconds deadli
   launch.stdinFd = in.read.Get();
   launch.stdoutFd = out.write.Get();
   launch.stderrFd = err.write.Get();
-  const pid_t pid = StartChild(launch);
+  const pid_t pid = LaunchChild(launch);
   in.read.Close();
   out.write.Close();
   err.write.Close();

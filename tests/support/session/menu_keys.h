@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "place.h"
 #include "terminal_session.h"
 
@@ -15,7 +16,5 @@ struct KeyCase {
   Place shows;  // where the screen that the key leads to shows its text
   std::string text;
 };
-
-inline void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<KeyCase>& MenuEdgeKeys();

@@ -1,7 +1,6 @@
 #include "daemon_process.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +27,7 @@ DaemonProcess::DaemonProcess(const std::vector<std::string>& argv, const std::st
   launch.stderrFd = log;
   launch.endWithParentThread = true;
   try {
-    pid_ = StartChild(launch);
+    pid_ = LaunchChild(launch);
   } catch (...) {
     close(devNull);
     close(log);
@@ -62,21 +61,6 @@ std::optional<ChildEnd> DaemonProcess::Ended() {
 }
 
 ChildEnd DaemonProcess::Stop(std::chrono::milliseconds grace) {
-  if (Ended()) return *end_;
-  if (kill(pid_, SIGTERM) != 0) throw std::system_error(errno, std::generic_category(), "kill");
-  const auto until = std::chrono::steady_clock::now() + grace;
-  while (!Ended()) {
-    if (std::chrono::steady_clock::now() >= until) {
-      std::cerr << name_ << " (pid " << pid_ << ") ignored SIGTERM; killing it\n";
-      if (kill(pid_, SIGKILL) != 0) throw std::system_error(errno, std::generic_category(), "kill");
-      int status;
-      while (waitpid(pid_, &status, 0) < 0) {
-        if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
-      }
-      end_ = DecodeWaitStatus(status);
-      break;
-    }
-    usleep(5000);
-  }
+  if (!Ended()) end_ = EndChild(pid_, grace);
   return *end_;
 }

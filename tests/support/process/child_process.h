@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ struct ChildLaunch {
 
 // Returns the child's pid once it has been exec'd. Every other descriptor of the test is closed
 // in the child. Throws std::system_error when the fork, the set-up or the exec fails.
-pid_t StartChild(const ChildLaunch& launch);
+pid_t LaunchChild(const ChildLaunch& launch);
 
 // How a reaped child ended.
 struct ChildEnd {
@@ -32,3 +33,13 @@ struct ChildEnd {
   int signal = 0;     // 0 when it exited
 };
 ChildEnd DecodeWaitStatus(int waitStatus);
+
+// Ends a process by its pid: SIGTERM, then SIGKILL if it has not ended within the grace time.
+// A child of the test is reaped and its end told; another process (a server that left the
+// test, reaped by its own parent) is waited for until it no longer runs, and its end is not
+// known. Nothing for a pid of 0 or below.
+ChildEnd EndChild(pid_t pid, std::chrono::milliseconds grace = std::chrono::seconds(10));
+
+// Ends the child and every process below it, which may have left its process group and its
+// session (as a terminal's shell does), each as EndChild ends it.
+void EndProcessTree(pid_t pid, std::chrono::milliseconds grace = std::chrono::seconds(10));
