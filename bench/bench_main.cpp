@@ -148,13 +148,17 @@ void Documents(const Settings& settings) {
         std::tuple{"one line", f.oneLineFirstPage, f.smallLine, f.largeLine}}) {
     std::cout << "  " << kind << ": first page " << Fixed(first.smallMs, 2) << " ms for 1 MiB, "
               << Fixed(first.largeMs, 2) << " ms for " << size << "\n    paged to the end with keys typed"
-              << " ahead: 1 MiB in " << Fixed(small.seconds, 2) << " s, peak " << small.peakKb << " kB; "
-              << size << " (" << large.pages << " keys) in " << Fixed(large.seconds, 2) << " s, peak "
-              << large.peakKb << " kB\n";
-    // A page or two of slack: resident pages come and go in the kernel's own steps.
-    Check(std::string("peak memory paging ") + size + " against 1 MiB, " + kind,
-          std::to_string(large.peakKb) + " kB / " + std::to_string(small.peakKb) + " kB", "the same",
-          large.peakKb <= small.peakKb + 8);
+              << " ahead: 1 MiB in " << Fixed(small.seconds, 2) << " s, PSS " << small.peakPssKb
+              << " kB (peak resident " << small.peakRssKb << " kB); " << size << " (" << large.pages
+              << " keys) in " << Fixed(large.seconds, 2) << " s, PSS " << large.peakPssKb
+              << " kB (peak resident " << large.peakRssKb << " kB)\n";
+    // Eight pages of slack: the share of the C library's pages moves with the
+    // number of processes sharing them, from run to run; a document held in
+    // memory would add its own size.
+    Check(std::string("PSS paging ") + size + " against 1 MiB, " + kind,
+          std::to_string(large.peakPssKb) + " kB / " + std::to_string(small.peakPssKb) + " kB (peak resident " +
+              std::to_string(large.peakRssKb) + " kB / " + std::to_string(small.peakRssKb) + " kB)",
+          "the same, within 32 kB", large.peakPssKb <= small.peakPssKb + 32);
     // Within 2 ms or 50 % of the small document's.
     Check(std::string("first page of ") + size + " against 1 MiB, " + kind,
           Fixed(first.largeMs, 2) + " ms / " + Fixed(first.smallMs, 2) + " ms", "independent of the size",
@@ -193,6 +197,9 @@ int main(int argc, char** argv) {
               << (goal.target == "reported" ? "" : Verdict(goal.met)) << " |\n";
     allMet = allMet && goal.met;
   }
-  std::cout << "\n" << (allMet ? "Every goal is met." : "Some goals are NOT met.") << "\n";
+  if (allMet) std::cout << "\nEvery goal is met.\n";
+  for (const Goal& goal : goals)
+    if (!goal.met) std::cout << "\nNOT met: " << goal.what << ": " << goal.figure << " (" << goal.target << ")";
+  if (!allMet) std::cout << "\n";
   return 0;
 }

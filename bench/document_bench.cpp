@@ -160,8 +160,9 @@ char ProcessState(pid_t pid) {
 }
 
 // The whole document, a key for each page typed ahead through a pipe, the
-// screen thrown away; the peak memory is read once the program has taken
-// every key and waits at the menu, before E ends it.
+// screen thrown away; PSS is sampled while it pages, the peak resident
+// memory read once the program has taken every key and waits at the menu,
+// before E ends it.
 PagingFigures PageThrough(const std::string& disk, long pages) {
   int keys[2];
   if (pipe2(keys, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -184,14 +185,17 @@ PagingFigures PageThrough(const std::string& disk, long pages) {
   if (!back) throw std::runtime_error("cannot come back from " + disk);
 
   WriteAll(keys[1], "DS" + std::string(static_cast<std::size_t>(pages), 'x'), "the keys");
+  long peakPss = 0;
   for (;;) {
+    peakPss = std::max(peakPss, ProcKilobytes(pid, "smaps_rollup", "Pss"));
     int unread = 0;
     if (ioctl(keys[1], FIONREAD, &unread) != 0) throw std::runtime_error("FIONREAD");
     if (unread == 0 && ProcessState(pid) == 'S') break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   const double seconds = MillisecondsBetween(start, Clock::now()) / 1000;
-  const long peak = ProcKilobytes(pid, "status", "VmHWM");
+  peakPss = std::max(peakPss, ProcKilobytes(pid, "smaps_rollup", "Pss"));
+  const long peakRss = ProcKilobytes(pid, "status", "VmHWM");
   WriteAll(keys[1], "E", "the keys");
   close(keys[1]);
   int status = 0;
@@ -200,7 +204,7 @@ PagingFigures PageThrough(const std::string& disk, long pages) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error("paging " + disk + " did not end by E");
-  return {pages, seconds, peak};
+  return {pages, seconds, peakPss, peakRss};
 }
 
 void RequireFreeSpace(const std::string& directory, long bytes) {

@@ -16,10 +16,14 @@ struct FirstPageFigures {
 };
 
 // The whole document paged with keys typed ahead, its screen thrown away.
+// Memory is judged by PSS, what the process costs the machine; the kernel
+// keeps no peak of it, so it is sampled while the document is paged. Peak
+// resident memory counts the shared C library whole and is shown beside it.
 struct PagingFigures {
   long pages = 0;
   double seconds = 0;
-  long peakKb = 0;  // the most resident memory of the run
+  long peakPssKb = 0;  // the most PSS sampled during the run
+  long peakRssKb = 0;  // the most resident memory of the run
 };
 
 struct DocumentFigures {

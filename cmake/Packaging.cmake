@@ -7,11 +7,12 @@ set(CPACK_PACKAGE_CONTACT "Kiro*Vex developers <kirovex@example.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Kiro*Vex program menu for 80 x 25 colour terminals")
 set(CPACK_PACKAGE_DESCRIPTION "The front end of a software distribution disk: a full-screen menu on an
 80 x 25 colour text screen that runs the disk's six programs, shows or prints
-its two documents and shows its registration and support notices, as it did
-on DOS. Printing goes through lp. A demo disk is
+its two documents and shows its registration and support notices, as a DOS
+program does. Printing goes through lp. A demo disk is
 installed in /usr/lib/kirovex/disk.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A menu that runs a disk's programs: no game of its own.

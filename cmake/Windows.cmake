@@ -19,9 +19,13 @@ elseif(BUILD_TESTING)
 endif()
 
 # The zip: `cpack` in the build folder writes kirovex-<version>-win64.zip,
-# one folder with kirovex.exe, the two documents and the six programs. The
-# menu runs in the folder that it is started in, as from Explorer.
+# one folder with kirovex.exe, the two documents and the six programs, a
+# README.txt and the LICENSE, those two with Windows line ends for Notepad.
+# The menu runs in the folder that it is started in, as from Explorer.
 install(FILES disk/cat.doc disk/DISK.DOC DESTINATION .)
+configure_file(packaging/windows/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(LICENSE LICENSE @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE DESTINATION .)
 get_property(disk_targets DIRECTORY disk/windows PROPERTY BUILDSYSTEM_TARGETS)
 foreach(target IN LISTS disk_targets)
   get_target_property(type ${target} TYPE)

@@ -40,6 +40,19 @@ inline std::system_error os_error(const char* what) {
   return std::system_error(errno, std::generic_category(), what);
 }
 
+// The demos' own plain colours, grey on black, as a DOS program set them:
+// every cell is painted on this paper, so that a demo reads the same on a
+// light terminal as on a dark one.
+inline constexpr std::string_view kPaper = "\x1b[0;37;40m";
+
+// 80 x 25 blanks on the paper, whether or not the terminal erases in the
+// current colour.
+inline std::string paper_screen() {
+  std::string out;
+  for (int row = 1; row <= 25; ++row) out += "\x1b[" + std::to_string(row) + ";1H" + std::string(80, ' ');
+  return out + "\x1b[H";
+}
+
 class Terminal {
  public:
   Terminal() {
@@ -61,7 +74,7 @@ class Terminal {
       if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) throw os_error("tcsetattr");
     }
     try {
-      show("\x1b[0m\x1b[2J\x1b[H\x1b[?25l");
+      show(std::string(kPaper) + "\x1b[2J\x1b[H\x1b[?25l" + paper_screen());
     } catch (...) {
       restore_terminal();  // no destructor runs for a half-built terminal
       throw;
@@ -144,9 +157,6 @@ inline std::string at(int column, int row) {
 inline std::string ink(int colour) {
   return "\x1b[" + std::to_string(colour < 8 ? 30 + colour : 82 + colour) + 'm';
 }
-
-// Back to the terminal's own colours.
-inline constexpr std::string_view kPlain = "\x1b[0m";
 
 inline std::string paper(int colour) { return "\x1b[" + std::to_string(40 + colour % 8) + 'm'; }
 

@@ -58,14 +58,14 @@ class Wheel {
 
   std::string draw(double turn) {
     std::string out;
-    for (const Place& place : shown_) out += demo::at(place.column, place.row) + std::string(demo::kPlain) + "   ";
+    for (const Place& place : shown_) out += demo::at(place.column, place.row) + std::string(demo::kPaper) + "   ";
     for (size_t field = 0; field < kWheel.size(); ++field) {
       shown_[field] = place_of(field, turn);
       const Field& look = kWheel[field];
       out += demo::at(shown_[field].column, shown_[field].row) + demo::paper(look.paper) + demo::ink(look.ink) +
              look.label;
     }
-    return out + std::string(demo::kPlain);
+    return out + std::string(demo::kPaper);
   }
 
  private:
@@ -84,7 +84,7 @@ std::string title() {
 std::string tell(const std::string& text) {
   std::string line = text;
   line.resize(60, ' ');
-  return demo::at(11, 23) + std::string(demo::kPlain) + demo::ink(15) + line;
+  return demo::at(11, 23) + std::string(demo::kPaper) + demo::ink(15) + line;
 }
 
 void spin(demo::Terminal& terminal) {

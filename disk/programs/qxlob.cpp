@@ -65,14 +65,14 @@ class Lamp {
         shown = step;
         if (cursor != cell) out += demo::at(column, row);
         Look cell_look = look(step);
-        if (step != last_step) out += std::string(demo::kPlain) + cell_look.colours;
+        if (step != last_step) out += std::string(demo::kPaper) + cell_look.colours;
         out += cell_look.glyph;
         last_step = step;
         cursor = cell + 1;
       }
     }
     time_ += 0.08;
-    return out + std::string(demo::kPlain);
+    return out + std::string(demo::kPaper);
   }
 
  private:
@@ -81,7 +81,7 @@ class Lamp {
 };
 
 std::string title() {
-  std::string out = std::string(demo::kPlain) + demo::ink(15);
+  std::string out = std::string(demo::kPaper) + demo::ink(15);
   for (int row = kBoxRow + 1; row < kBoxRow + kBoxHeight - 1; ++row) {
     out += demo::at(kBoxColumn + 1, row) + std::string(kBoxWidth - 2, ' ');
   }

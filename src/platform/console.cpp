@@ -1,7 +1,6 @@
 #include "platform/console.h"
 
 #include "platform/console_screen.h"
-#include "platform/dos_codes.h"
 #include "platform/engine/number_text.h"
 #include "platform/program_stop.h"
 #include "platform/terminal.h"
@@ -12,15 +11,9 @@ namespace {
 std::uint8_t owedScanCode = 0;
 bool scanCodeOwed = false;
 
-[[noreturn]] void CtrlBreakStop() {
-  ConsoleScreen.WriteText("^C");
-  ConsoleScreen.WriteText("\r\n");
-  StopProgram(kBreakExitCode);
-}
-
 // Ctrl-Break is acted on at the next write or key read.
 void CheckBreak() {
-  if (BreakRequested()) CtrlBreakStop();
+  if (BreakRequested()) BreakStop();
 }
 
 }  // namespace
@@ -47,6 +40,11 @@ void WriteText(std::string_view text) {
   ConsoleScreen.WriteText(text);
 }
 
+void WriteName(std::string_view name) {
+  CheckBreak();
+  for (const char code : name) ConsoleScreen.WriteGlyph(static_cast<std::uint8_t>(code));
+}
+
 void WriteChar(std::uint8_t code) {
   CheckBreak();
   ConsoleScreen.WriteChar(code);
@@ -68,7 +66,7 @@ std::uint8_t ReadKeyChar() {
   const KeyRead read = ReadKeyShowingScreen(ConsoleScreen);
   switch (read.kind) {
     case KeyRead::Kind::kBreak:
-      CtrlBreakStop();
+      BreakStop();
     case KeyRead::Kind::kFault:
       // Every fault leaves PendingIoError set: this stops with its report.
       IoFailureStop();

@@ -18,6 +18,9 @@ int CursorRow();
 void SetTextColour(int colour);
 void SetBackColour(int colour);
 void WriteText(std::string_view text);
+// A name from outside the system (a directory's): every code shows as its
+// glyph, so that none can move the cursor or ring.
+void WriteName(std::string_view name);
 void WriteChar(std::uint8_t code);
 void WriteNumber(long value);
 void EndLine();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/console_screen.h"
+#include "platform/dos_codes.h"
 #include "platform/executable_image.h"
 #include "platform/printer_output.h"
 #include "platform/runtime_error_report.h"
@@ -17,6 +18,12 @@ void StopProgram(int exitCode) {
   RestoreTerminal();
   HandOverPrinterOutput();
   std::exit(exitCode);
+}
+
+void BreakStop() {
+  ConsoleScreen.WriteText("^C");
+  ConsoleScreen.WriteText("\r\n");
+  StopProgram(kBreakExitCode);
 }
 
 void IoFailureStop() {

@@ -10,6 +10,9 @@ extern int PendingIoError;
 // Shows what was written, gives the terminal back and ends with the code.
 [[noreturn]] void StopProgram(int exitCode);
 
+// Ctrl-Break acted on: ^C and a line end at the cursor, then the stop with 255.
+[[noreturn]] void BreakStop();
+
 // After every file, device or directory operation: when PendingIoError is set,
 // gives the terminal back, writes "Runtime error NNN at SSSS:OOOO." at the
 // cursor and ends with the code. The place is the caller's offset in the

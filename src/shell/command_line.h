@@ -1,9 +1,12 @@
 #pragma once
-// The menu takes no arguments, but answers --help and --version as GNU
-// programs do, before anything of the terminal is touched.
+// The menu takes no arguments; it answers -h/--help and -V/--version as the
+// programs of a Unix system do, and refuses anything else, before anything of
+// the terminal is touched.
 
-// At the first --help or --version (up to a "--"), writes the answer to the
-// standard output and ends the process with 0, or with 1 and a message on
-// the standard error when the answer could not be written. Returns when
-// neither is given: every other argument is ignored.
-void AnswerHelpOrVersion(int argc, char* argv[]);
+// Without arguments (or only "--"), returns: the menu runs. Otherwise ends the
+// process: any argument but the four options, or any after "--", is a usage
+// error on the standard error with status 2, judged before anything is
+// answered; else the first of help and version is written to the standard
+// output with 0 (1 and a message on the standard error when it could not be
+// written).
+void AnswerCommandLine(int argc, char* argv[]);

@@ -29,7 +29,7 @@ void ExitToDos() {
     EndLine();
     EndLine();
     WriteText("To get to the program directory, type: CD ");
-    WriteText(ProgramDir.View());
+    WriteName(ProgramDir.View());
     WriteText(" <ENTER>");
     EndLine();
     WriteText("Then type KIROVEX <ENTER> to run programs");

@@ -5,7 +5,7 @@
 #include "shell/main_menu_loop.h"
 
 int main(int argc, char* argv[]) {
-  AnswerHelpOrVersion(argc, argv);
+  AnswerCommandLine(argc, argv);
   SaveInterruptVectors();
   HookInterrupts();
   StartConsole();

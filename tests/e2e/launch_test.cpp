@@ -173,6 +173,7 @@ TEST_P(RefusedStart, ReportsTheDosCodeOnTheBlueScreenAndStopsWithIt) {
   Screen screen{};
   const std::string report = " Dos Error # " + std::to_string(GetParam().code);
   Put(screen, {1, 1}, std::u32string(report.begin(), report.end()));
+  CleanBelow(screen, {1, 2});
   ExpectScreen(*session, screen);
   ExpectCursor(*session, {1, 2});
   ExpectTerminalRestored(*session);
@@ -538,6 +539,7 @@ TEST_F(LaunchTest, RefusalAfterTheWarningIsReportedAtTheEndOfThePrompt) {
   EXPECT_EQ(session->ExitCode(), 5);
   Screen screen = ColourWarningScreen();
   Put(screen, {48, 20}, U" Dos Error # 5");
+  CleanBelow(screen, {1, 21});
   ExpectScreen(*session, screen);
   ExpectCursor(*session, {1, 21});
   ExpectTerminalRestored(*session);

@@ -429,7 +429,7 @@ TEST_P(ReportLineEnd, IsOneCarriageReturnAndLineFeed) {
   session->TypeChar('S');
   ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 2);
-  EXPECT_TRUE(std::regex_search(session->Output(), std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+  EXPECT_TRUE(std::regex_search(session->Output(), std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n\x1b\\[0m\x1b\\[J$")))
       << session->Output().substr(session->Output().size() - 40);
   ExpectCursor(*session, {1, 2});
 }

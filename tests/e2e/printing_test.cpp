@@ -206,6 +206,17 @@ class PrintingTest : public ::testing::Test {
     session->TypeChar(static_cast<unsigned char>(answer));
   }
 
+  // Starts the system with its standard error in a file of the disk, apart
+  // from the screen: what it says of lp's messages.
+  void StartWithErrorsApart(std::vector<std::pair<std::string, std::string>> environment) {
+    const fs::path wrapper = disk.Path() / "kirovex-errors-apart";
+    std::ofstream(wrapper) << "#!/bin/sh\nexec '" << KirovexProgram() << "' 2>'" << ErrorsFile().string() << "'\n";
+    fs::permissions(wrapper, fs::perms::owner_all);
+    session = StartProgramAsKirovex(wrapper.string(), {.directory = disk.Path().string(), .environment = std::move(environment)});
+    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  }
+  fs::path ErrorsFile() const { return disk.Path() / "errors"; }
+
   // Starts the system with the gated lp in front of the spooler.
   void StartBehind(const GatedLp& lp) {
     auto environment = cups->Environment();
@@ -456,10 +467,56 @@ TEST_F(PrintingTest, SpoolerThatIsNotThereIsAWriteFault) {
   // The short one fails when lp ends, the long one when the pipe to lp breaks.
   for (const std::string& bytes : {std::string("never printed\r\n"), ManyLines(3000)}) {
     disk.Write(kCat, bytes);
-    Start({{"CUPS_SERVER", socketPath.string()}, {"PRINTER", cups->QueueName()}});
+    StartWithErrorsApart({{"CUPS_SERVER", socketPath.string()}, {"PRINTER", cups->QueueName()}});
     AskForPrinter('O');
     ExpectStoppedAfterPrinting(160);
+    EXPECT_TRUE(ReadFile(ErrorsFile()).starts_with("kirovex: lp: ")) << ReadFile(ErrorsFile());
   }
+}
+
+// What lp says of a failed job follows the system's report, on standard
+// error, each of its lines marked as lp's and shown as text; what it says of
+// a job that succeeds is nobody's business.
+TEST_F(PrintingTest, SpoolerMessageFollowsTheReport) {
+  const fs::path bin = disk.Path() / "bin";
+  fs::create_directories(bin);
+  struct MessageCase {
+    std::string says;  // what lp writes to its standard error
+    int status;
+    std::string reported;
+  };
+  const MessageCase cases[] = {
+      {"lp: Error - no default destination available.\n", 1,
+       "kirovex: lp: lp: Error - no default destination available.\n"},
+      {"first\r\nsecond\033[31m\n\n", 1, "kirovex: lp: first\nkirovex: lp: second?[31m\n"},
+      {std::string(5000, 'x'), 1, "kirovex: lp: " + std::string(1024, 'x') + "\n"},
+      {"lp: all is well\n", 0, ""},
+  };
+  for (const MessageCase& c : cases) {
+    std::ofstream(bin / "lp") << "#!/bin/sh\ncat >/dev/null\nprintf '%s' '" << c.says << "' >&2\nexit " << c.status << "\n";
+    fs::permissions(bin / "lp", fs::perms::owner_all);
+    disk.Write(kCat, "a line\r\n");
+    StartWithErrorsApart({{"PATH", bin.string() + ":" + std::getenv("PATH")}});
+    AskForPrinter('O');
+    if (c.status == 0) {
+      ASSERT_TRUE(WaitForMenu(*session, 30)) << session->ScreenText();
+      session->TypeChar('E');
+      ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
+    } else {
+      ExpectStoppedAfterPrinting(160);
+    }
+    EXPECT_EQ(ReadFile(ErrorsFile()), c.reported) << c.says;
+  }
+}
+
+// Without a default destination the real lp refuses the job: the report is
+// the system's own, lp's reason follows it on standard error.
+TEST_F(PrintingTest, NoDefaultPrinterIsReportedWithLpsReason) {
+  disk.Write(kCat, "never printed\r\n");
+  StartWithErrorsApart({{"CUPS_SERVER", cups->Environment().front().second}});
+  AskForPrinter('O');
+  ExpectStoppedAfterPrinting(160);
+  EXPECT_TRUE(ReadFile(ErrorsFile()).starts_with("kirovex: lp: ")) << ReadFile(ErrorsFile());
 }
 
 // The document is a FIFO that the test fills: once the system has taken
@@ -487,8 +544,9 @@ TEST_P(StopWhilePrinting, LosesNoLineGiven) {
   }
   ASSERT_TRUE(session->WaitFor([&] {
     int unread = -1;
+    const std::string channel = WaitChannel(session->Pid());
     return ioctl(fifo, FIONREAD, &unread) == 0 && unread == 0 &&
-           WaitChannel(session->Pid()).find("pipe_read") != std::string::npos;
+           (channel.find("pipe_read") != std::string::npos || channel.find("poll") != std::string::npos);
   }, 30)) << "the document was not taken; the system waits in " << WaitChannel(session->Pid());
   session->Signal(GetParam());
   ASSERT_TRUE(WaitForStop(*session, 30)) << session->ScreenText();

@@ -104,6 +104,7 @@ Screen ExitScreen(const StartDirectory& start) {
   const std::string cd = "To get to the program directory, type: CD " + start.dosDirectory + " <ENTER>";
   Put(screen, {1, 6}, Glyphs(cd));
   Put(screen, {1, 7}, U"Then type KIROVEX <ENTER> to run programs");
+  CleanBelow(screen, {1, 8});
   Put(screen, {1, 8}, Glyphs(kAfterStop), kDefaultColour, kDefaultColour);
   return screen;
 }

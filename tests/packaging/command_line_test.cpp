@@ -1,6 +1,6 @@
-// The command line of the real program: --help and --version answer before
-// anything of the terminal is touched; every other argument leaves the menu
-// as it was.
+// The command line of the real program: -h/--help and -V/--version answer,
+// and every other argument is refused, before anything of the terminal is
+// touched; no argument is the menu.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,13 +17,14 @@
 #include "case_name.h"
 #include "child_process.h"
 #include "kirovex_session.h"
+#include "run_process.h"
 
 namespace {
 
 using ::PrintTo;
 
 const std::string kVersionLine = "kirovex " KIROVEX_VERSION "\r\n";
-const std::string kUsageLine = "Usage: kirovex [OPTION]...\r\n";
+const std::string kUsageLine = "Usage: kirovex [OPTION]\r\n";
 
 // The program on a pseudo-terminal, in the environment of the menu tests.
 std::unique_ptr<TerminalSession> Start(const std::vector<std::string>& arguments,
@@ -59,18 +60,19 @@ TEST_P(Answers, WrittenAsPlainLinesWithStatusZero) {
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
   EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
   if (GetParam().firstLine == kUsageLine) {
-    EXPECT_NE(out.find("\n      --help "), std::string::npos) << out;
-    EXPECT_NE(out.find("\n      --version "), std::string::npos) << out;
+    EXPECT_NE(out.find("\n  -h, --help "), std::string::npos) << out;
+    EXPECT_NE(out.find("\n  -V, --version "), std::string::npos) << out;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Answers,
     ::testing::Values(AnswerCase{"Version", {"--version"}, kVersionLine},
-                      AnswerCase{"Help", {"--help"}, kUsageLine},
-                      AnswerCase{"AfterIgnoredArguments", {"-x", "disk.doc", "--version"}, kVersionLine},
-                      AnswerCase{"FirstOfBothHelp", {"--help", "--version"}, kUsageLine},
-                      AnswerCase{"FirstOfBothVersion", {"--version", "--help"}, kVersionLine}),
+                      AnswerCase{"ShortVersion", {"-V"}, kVersionLine},
+                      AnswerCase{"Help", {"--help"}, kUsageLine}, AnswerCase{"ShortHelp", {"-h"}, kUsageLine},
+                      AnswerCase{"FirstOfBothHelp", {"--help", "-V"}, kUsageLine},
+                      AnswerCase{"FirstOfBothVersion", {"--version", "-h"}, kVersionLine},
+                      AnswerCase{"BeforeTheEndOfOptions", {"-V", "--"}, kVersionLine}),
     CaseName());
 
 // An answer that cannot be written is an error, not a success.
@@ -81,7 +83,8 @@ TEST(CommandLine, AnswerOnAFullDiskFailsWithAMessage) {
   ASSERT_GE(full, 0);
   const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(errorFile, 0);
-  const pid_t pid = LaunchChild({.argv = {KIROVEX_PROGRAM, "--help"}, .stdoutFd = full, .stderrFd = errorFile});
+  const pid_t pid =
+      LaunchChild({.argv = {KIROVEX_PROGRAM, "--help"}, .stdoutFd = full, .stderrFd = errorFile});
   close(full);
   close(errorFile);
   int status = 0;
@@ -92,14 +95,61 @@ TEST(CommandLine, AnswerOnAFullDiskFailsWithAMessage) {
   EXPECT_EQ(message, "kirovex: write error: No space left on device\n");
 }
 
-struct IgnoredCase {
+struct RefusedCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string shownArgument;  // as the error names it
+};
+
+class Refused : public ::testing::TestWithParam<RefusedCase> {};
+
+// A usage error: two lines on the standard error, nothing on the standard
+// output, status 2, and on a terminal nothing but those lines.
+TEST_P(Refused, UsageErrorOnStandardErrorWithStatusTwo) {
+  ScratchDirectory disk;
+  std::vector<std::string> argv = {KIROVEX_PROGRAM};
+  argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  ProcessRun refused;
+  refused.argv = argv;
+  const ProcessResult run = RunProcess(refused);
+  EXPECT_EQ(run.end.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  const std::string message =
+      "kirovex: unrecognised argument '" + GetParam().shownArgument + "'\nTry 'kirovex --help'\n";
+  EXPECT_EQ(run.err, message);
+
+  auto session = Start(GetParam().arguments, disk.Path().string());
+  ASSERT_TRUE(WaitForStop(*session));
+  EXPECT_EQ(session->ExitCode(), 2);
+  EXPECT_EQ(session->Output().find('\x1b'), std::string::npos) << session->Output();
+  EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, Refused,
+                         ::testing::Values(RefusedCase{"UnknownShortOption", {"-x"}, "-x"},
+                                           RefusedCase{"Operand", {"foo"}, "foo"},
+                                           RefusedCase{"MisspeltOption", {"--hlep"}, "--hlep"},
+                                           RefusedCase{"OptionsTogether", {"-hV"}, "-hV"},
+                                           RefusedCase{"WrongCase", {"--Version"}, "--Version"},
+                                           RefusedCase{"EmptyArgument", {""}, ""},
+                                           RefusedCase{"AfterAnAnswer", {"--help", "cat.doc"}, "cat.doc"},
+                                           RefusedCase{"OptionAfterTheEnd", {"--", "--help"}, "--help"},
+                                           RefusedCase{"SecondEndOfOptions", {"--", "--"}, "--"},
+                                           RefusedCase{"ControlCodesShownAsQuestionMarks",
+                                                       {"\x1b[2J\r\x7f\xc2\x9b"
+                                                        "31m"},
+                                                       "?[2J???31m"},
+                                           RefusedCase{"TextKeptAsItIs", {"caf\xc3\xa9"}, "caf\xc3\xa9"}),
+                         CaseName());
+
+struct MenuCase {
   const char* name;
   std::vector<std::string> arguments;
 };
 
-class Ignored : public ::testing::TestWithParam<IgnoredCase> {};
+class Menu : public ::testing::TestWithParam<MenuCase> {};
 
-TEST_P(Ignored, MenuStartsAndLeavesAsWithout) {
+TEST_P(Menu, StartsAndLeavesByE) {
   ScratchDirectory disk;
   auto session = Start(GetParam().arguments, disk.Path().string());
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
@@ -110,13 +160,9 @@ TEST_P(Ignored, MenuStartsAndLeavesAsWithout) {
       << session->ScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLine, Ignored,
-    ::testing::Values(IgnoredCase{"UnknownOption", {"--frobnicate"}},
-                      IgnoredCase{"ShortOptions", {"-h", "-V"}},
-                      IgnoredCase{"CloseToAnOption", {"--helpme", "--Version", "-help"}},
-                      IgnoredCase{"OptionsAfterTheEnd", {"--", "--help", "--version"}},
-                      IgnoredCase{"Operands", {"cat.doc", "1", "E"}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(CommandLine, Menu,
+                         ::testing::Values(MenuCase{"NoArgument", {}},
+                                           MenuCase{"OnlyTheEndOfOptions", {"--"}}),
+                         CaseName());
 
 }  // namespace

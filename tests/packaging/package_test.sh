@@ -43,6 +43,17 @@ while IFS= read -r -d '' file; do
   done
 done < <(find "$root" -type f -perm -u+x -print0)
 
+# The copyright file in Debian's machine-readable form: the code under the
+# MIT licence (Expat, as Debian names it), its text in full.
+copyright=$root/usr/share/doc/kirovex/copyright
+[[ -f $copyright ]] || fail "no usr/share/doc/kirovex/copyright"
+[[ $(head -n 1 "$copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+  fail "the copyright file is not in the machine-readable format: $(head -n 1 "$copyright")"
+[[ $(sed -n 's/^License: *//p' "$copyright" | sort -u) == Expat ]] ||
+  fail "the copyright file's licences: $(grep '^License:' "$copyright")"
+grep -q '^ Permission is hereby granted, free of charge' "$copyright" &&
+  grep -q '^ SOFTWARE\.$' "$copyright" || fail "the copyright file lacks the licence's full text"
+
 # The installed program answers, without a terminal.
 kirovex=$root/usr/bin/kirovex
 [[ -x $kirovex ]] || fail "no executable usr/bin/kirovex"

@@ -192,6 +192,12 @@ std::string ShownAs(std::string_view bytes) {
   return shown;
 }
 
+std::string ShownAsName(std::string_view bytes) {
+  std::string shown;
+  for (char c : bytes) shown += Cp437Glyph(static_cast<std::uint8_t>(c));
+  return shown;
+}
+
 std::string Escaped(std::string_view bytes) {
   std::string escaped;
   for (char c : bytes) {

@@ -27,6 +27,9 @@ std::string Cp437Glyph(std::uint8_t code);
 // The glyphs that text written through the console shows: BEL rings and
 // takes no cell; every other byte is its glyph. Not for BS, LF or CR.
 std::string ShownAs(std::string_view bytes);
+// A name from outside (a directory's) as the screen shows it: every code as
+// its glyph, 7 too.
+std::string ShownAsName(std::string_view bytes);
 
 // Bytes with everything outside printable ASCII as \xNN, for messages.
 std::string Escaped(std::string_view bytes);

@@ -58,6 +58,16 @@ void ExpectTerminalGivenBack(const TerminalSession& session) {
   EXPECT_FALSE(effects.keyboardModesChanged) << "cursor keys or keypad left in another mode";
 }
 
+void ExpectCleanBelowCursor(const TerminalSession& session) {
+  for (int row = session.CursorRow(); row <= 25; ++row) {
+    for (int column = row == session.CursorRow() ? session.CursorColumn() : 1; column <= 80; ++column) {
+      ASSERT_EQ(session.Glyph({column, row}), U' ') << column << "," << row << "\n" << session.ScreenText();
+      ASSERT_EQ(session.Background({column, row}), kDefaultColour) << column << "," << row;
+      ASSERT_EQ(session.Foreground({column, row}), kDefaultColour) << column << "," << row;
+    }
+  }
+}
+
 const std::string& KeyboardWhileOwned() {
   static const std::string keyboard = ReplayOnFreshTerminal("\x1b[?1h\x1b=").keyboard;
   return keyboard;

@@ -36,6 +36,10 @@ class HarmlessDisk {
 // colours reset at the end of what the program wrote.
 void ExpectTerminalGivenBack(const TerminalSession& session);
 
+// The cells from the cursor to the end of the screen: blanks in the
+// terminal's own colours, so that the shell goes on on a clean area.
+void ExpectCleanBelowCursor(const TerminalSession& session);
+
 // What the keyboard sends (ReplayOnFreshTerminal's probe) while the system
 // owns the terminal: in its keypad transmit mode, as xterm-256color's smkx
 // sets it.

@@ -5,8 +5,10 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "case_name.h"
 #include "expected_screen.h"
@@ -129,11 +131,51 @@ TEST_P(StopPaths, TerminalIsGivenBackWithTheLastTextAndTheStatus) {
   }
   if (stop.lastTextAt.row == 0) return;
   ExpectTerminalGivenBack(*session);
+  ExpectCleanBelowCursor(*session);
   const std::string text = stop.lastText;
   EXPECT_EQ(session->Text(stop.lastTextAt, static_cast<int>(text.size())), text) << session->ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, StopPaths, ::testing::ValuesIn(kStopCases),
                          CaseName());
+
+// Every signal whose default action ends the process, the real-time ones
+// included: the terminal is given back first, then the process ends by it.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,
+                              SIGSYS,  SIGTRAP, SIGPOLL, SIGSTKFLT, SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,
+                              SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+}
+
+std::string SignalName(int signal) {
+  if (signal >= SIGRTMIN) return "RTMIN" + std::to_string(signal - SIGRTMIN);
+  return sigabbrev_np(signal);
+}
+
+class EndingSignal : public ::testing::TestWithParam<int> {
+ protected:
+  // Core files of the signals that dump one would land in the disk.
+  void SetUp() override {
+    const rlimit none{0, 0};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &none), 0);
+  }
+  ScratchDirectory disk;
+};
+
+TEST_P(EndingSignal, GivesTheTerminalBackThenEndsTheProcess) {
+  const auto session = StartKirovex({.directory = disk.Path().string()});
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  session->Signal(GetParam());
+  ASSERT_TRUE(WaitForStop(*session)) << "still running:\n" << session->ScreenText();
+  EXPECT_EQ(session->TermSignal(), GetParam()) << "exit code " << session->ExitCode();
+  ExpectTerminalGivenBack(*session);
+  ExpectCleanBelowCursor(*session);
+  EXPECT_EQ(session->Text({27, 4}, static_cast<int>(kMenuTitle.size())), kMenuTitle) << session->ScreenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::ValuesIn(EndingSignals()),
+                         [](const auto& info) { return SignalName(info.param); });
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST(HostileDirectoryName, IsShownAsGlyphsInTheWayBack) {
   std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
   // The name ends in the UTF-8 of a C1 control, which code page 437 lacks.
   const std::string instruction =
-      "To get to the program directory, type: CD " + ShownAs(dosPath.substr(0, dosPath.size() - 2)) + "? <ENTER>";
+      "To get to the program directory, type: CD " + ShownAsName(dosPath.substr(0, dosPath.size() - 2)) + "? <ENTER>";
   EXPECT_TRUE((session->RowText(6) + session->RowText(7)).starts_with(instruction)) << session->ScreenText();
   ExpectOnlyOwnOutput(*session, true);
 }

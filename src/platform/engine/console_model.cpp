@@ -74,11 +74,15 @@ void ConsoleModel::WriteChar(std::uint8_t code) {
       cursorColumn_ = left_;
       return;
     default:
-      cells_[cursorRow_ - 1][cursorColumn_ - 1] = Cell{code, attribute_};
-      if (++cursorColumn_ > right_) {
-        cursorColumn_ = left_;
-        LineFeed();
-      }
+      WriteGlyph(code);
+  }
+}
+
+void ConsoleModel::WriteGlyph(std::uint8_t code) {
+  cells_[cursorRow_ - 1][cursorColumn_ - 1] = Cell{code, attribute_};
+  if (++cursorColumn_ > right_) {
+    cursorColumn_ = left_;
+    LineFeed();
   }
 }
 

@@ -40,6 +40,8 @@ class ConsoleModel {
 
   // Only 7, 8, 10 and 13 are controls; every other code is a glyph.
   void WriteChar(std::uint8_t code);
+  // Any code as its glyph, the controls' too.
+  void WriteGlyph(std::uint8_t code);
   void WriteText(std::string_view text);
 
   // Screen coordinates, 1-based.

@@ -25,6 +25,7 @@ namespace {
     dup2(quiet, STDERR_FILENO);
     if (quiet > STDERR_FILENO) close(quiet);
   }
+  if (start.errors >= 0) dup2(start.errors, STDERR_FILENO);
   if (start.searchPath)
     execvpe(start.file, start.arguments, environ);
   else

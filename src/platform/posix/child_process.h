@@ -11,6 +11,7 @@ struct ChildStart {
   bool searchPath = false;
   int input = -1;            // the child's standard input when set
   bool quiet = false;        // standard output and error to /dev/null
+  int errors = -1;           // the child's standard error when set, quiet or not
   bool deafToKeyboard = false;  // Ctrl-C and Ctrl-\ ignored by the child
 };
 

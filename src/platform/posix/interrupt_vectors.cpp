@@ -1,7 +1,8 @@
 #include "platform/interrupt_vectors.h"
 
 #include <csignal>
-#include <cstddef>
+#include <cstdlib>
+#include <unistd.h>
 
 #include "platform/console_screen.h"
 #include "platform/posix/child_signals.h"
@@ -9,19 +10,34 @@
 #include "platform/printer_output.h"
 #include "platform/terminal.h"
 
-// Every disposition the system gives a signal is given here, the terminal
-// stop's (SIGTSTP) included.
+// Every disposition the system gives a signal is given here: each signal
+// whose default action ends the process, the POSIX list and the real-time
+// ones, the terminal's stop and continue, and the resize.
 
 namespace {
 
-constexpr int kHookedSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGTSTP, SIGCONT, SIGWINCH,
-                                  SIGPIPE, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
-constexpr std::size_t kCount = sizeof kHookedSignals / sizeof kHookedSignals[0];
+constexpr int kNamedSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,    SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE,
+                                 SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGTRAP, SIGSYS,   SIGALRM,
+                                 SIGUSR1, SIGUSR2, SIGPOLL, SIGPROF,   SIGVTALRM, SIGXCPU, SIGXFSZ,
+#ifdef SIGPWR
+                                 SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                                 SIGSTKFLT,
+#endif
+};
 
-struct sigaction savedVectors[kCount];
+struct sigaction savedVectors[NSIG];
+bool hooked[NSIG];
 bool childRunning = false;
 
-void Install(int signal, void (*handler)(int), int flags = SA_RESTART) {
+template <typename Each>
+void ForEachHooked(Each each) {
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (hooked[signal]) each(signal);
+}
+
+void Install(int signal, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
@@ -30,13 +46,7 @@ void Install(int signal, void (*handler)(int), int flags = SA_RESTART) {
 }
 
 void ApplySavedVectors() {
-  for (std::size_t i = 0; i < kCount; ++i) sigaction(kHookedSignals[i], &savedVectors[i], nullptr);
-}
-
-const struct sigaction& SavedVector(int signal) {
-  std::size_t i = 0;
-  while (kHookedSignals[i] != signal) ++i;
-  return savedVectors[i];
+  ForEachHooked([](int signal) { sigaction(signal, &savedVectors[signal], nullptr); });
 }
 
 // Stops the process by the terminal's stop as the disposition says, until
@@ -52,25 +62,15 @@ void StopUntilContinued(const struct sigaction& stop) {
   sigaction(SIGTSTP, &own, nullptr);
 }
 
-void EndBySignal(int signal) {
-  RestoreTerminal();
-  HandOverPrinterOutput();
-  Install(signal, SIG_DFL, 0);
-  raise(signal);  // delivered as the handler returns: the process ends by it
-}
-
 void OnBreak(int) { NoteBreakSignal(); }
 void OnResize(int) { NoteResizeSignal(); }
-void OnContinue(int) { ResumeTerminal(); }
+void OnContinue(int) { NoteResumeSignal(); }
+void OnSuspend(int) { NoteSuspendSignal(); }
+void OnEnding(int signal) { NoteEndingSignal(signal); }
 
-void OnSuspend(int) {
-  SuspendTerminal();
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  StopUntilContinued(stop);
-  ResumeTerminal();
-}
+// The program cannot go on after its own fault: the handler itself gives the
+// terminal back. Faults that others send are handled the same.
+void OnCrash(int signal) { EndBySignal(signal); }
 
 void (*HandlerOf(int signal))(int) {
   switch (signal) {
@@ -84,19 +84,65 @@ void (*HandlerOf(int signal))(int) {
       return OnContinue;
     case SIGPIPE:
       return SIG_IGN;  // a closed screen is a failed write, not a death
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGABRT:
+    case SIGTRAP:
+    case SIGSYS:
+      return OnCrash;
     default:
-      return EndBySignal;
+      return OnEnding;
   }
+}
+
+// Once the system exits, its stop has given everything back and nothing is
+// left to act on: an ending signal noted meanwhile ends the process now, and
+// one that comes later at once, so that the status tells of it and no exit
+// work (a sanitizer's, say) outlives a terminal that has gone.
+void EndAtOnceWhenExiting() {
+  ForEachHooked([](int signal) {
+    if (HandlerOf(signal) == OnEnding) Install(signal, SIG_DFL);
+  });
+  if (const int noted = EndingSignalNoted(); noted != 0) raise(noted);
 }
 
 }  // namespace
 
 void SaveInterruptVectors() {
-  for (std::size_t i = 0; i < kCount; ++i) sigaction(kHookedSignals[i], nullptr, &savedVectors[i]);
+  for (int signal : kNamedSignals) hooked[signal] = true;
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) hooked[signal] = true;
+  ForEachHooked([](int signal) { sigaction(signal, nullptr, &savedVectors[signal]); });
+  std::atexit(EndAtOnceWhenExiting);
 }
 
+// Without SA_RESTART: a signal interrupts the wait it comes in, which then
+// acts on it.
 void HookInterrupts() {
-  for (int signal : kHookedSignals) Install(signal, HandlerOf(signal));
+  ForEachHooked([](int signal) { Install(signal, HandlerOf(signal)); });
+}
+
+// Also from the handlers of crashes: async-signal-safe.
+void EndBySignal(int signal) {
+  RestoreTerminal();
+  HandOverPrinterOutput();
+  Install(signal, SIG_DFL);
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, signal);
+  sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // not reached: every hooked ending signal ends by default
+}
+
+void SuspendUntilContinued() {
+  SuspendTerminal();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  StopUntilContinued(stop);
+  ResumeTerminal();
 }
 
 // The terminal's stop is ignored while a child runs: it would stop the system
@@ -126,6 +172,5 @@ void ApplySavedVectorsInChild(bool deafToKeyboard) {
 
 // As it was set to stop before, so that the user's shell gets the terminal.
 void StopAfterTheChild() {
-  const struct sigaction& before = SavedVector(SIGTSTP);
-  if (before.sa_handler != SIG_IGN) StopUntilContinued(before);
+  if (savedVectors[SIGTSTP].sa_handler != SIG_IGN) StopUntilContinued(savedVectors[SIGTSTP]);
 }

@@ -38,6 +38,10 @@ constexpr int kEscapeTimeoutMs = 25;
 constexpr char kUndoChildModes[] =
     "\x1b[?1049l\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x1b[?1l\x1b>"
     "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?2004l\x1b[?5l";
+// After a stop's last text, the rest of the screen in the terminal's own
+// colours: the shell goes on on a clean area; what the system wrote above
+// stays.
+constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
 constexpr char kEnlargeRequest[] =
     "\x1b[0m\x1b[H\x1b[2JThe Kiro*Vex menu needs a terminal of 80 x 25. Please enlarge it.";
 
@@ -66,12 +70,10 @@ ModeBytes givenBackModes = ModeBytesOf(kTerminalReset, "\x1b[?1036l");
 
 termios userModes;            // as found at the start
 bool haveUserModes = false;   // standard input is a terminal
-volatile sig_atomic_t rawWanted = 0;
-volatile sig_atomic_t breakNoted = 0;
-volatile sig_atomic_t resizeNoted = 0;
-volatile sig_atomic_t resumeNoted = 0;
-int wakeRead = -1;
-volatile int wakeWrite = -1;
+bool rawWanted = false;
+// The file status flags of 0-2 as found at the start: a child that leaves
+// O_NONBLOCK on the terminal would leave it to the user's shell.
+int foundStatusFlags[3] = {-1, -1, -1};
 
 RenderStyle style;
 TerminalPicture picture;
@@ -81,11 +83,6 @@ bool screenFits = true;
 bool requestShown = false;
 int terminfoColours = -1;
 bool terminfoRgb = false;  // the description says 24-bit colour works: RGB, or tmux's Tc
-
-void Wake() {
-  const char byte = 0;
-  if (wakeWrite >= 0) [[maybe_unused]] auto ignored = write(wakeWrite, &byte, 1);
-}
 
 void EnterRawMode() {
   if (!haveUserModes) return;
@@ -102,13 +99,38 @@ void EnterRawMode() {
 
 bool WriteToTerminal(const char* data, std::size_t size) { return WriteAll(kOutputFd, data, size); }
 
+// For the stops: within the stop's deadline.
+void WriteAtStop(std::string_view bytes) {
+  WriteBefore(kOutputFd, bytes.data(), bytes.size(), StopDeadline());
+}
+
+void GiveBackStatusFlags() {
+  for (int fd = 0; fd < 3; ++fd)
+    if (foundStatusFlags[fd] >= 0 && fcntl(fd, F_GETFL) != foundStatusFlags[fd]) fcntl(fd, F_SETFL, foundStatusFlags[fd]);
+}
+
+// A size the terminal does not know (0 x 0, as serial lines and some
+// containers report): LINES and COLUMNS when set, else the screen's own.
+int SizeFromEnvironment(const char* name, int otherwise) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return otherwise;
+  char* end = nullptr;
+  const long number = std::strtol(value, &end, 10);
+  return end != value && *end == '\0' && number > 0 && number < 10000 ? static_cast<int>(number) : otherwise;
+}
+
 void MeasureTerminal() {
   winsize size{};
   if (ioctl(kOutputFd, TIOCGWINSZ, &size) != 0 && ioctl(kInputFd, TIOCGWINSZ, &size) != 0) {
     screenFits = true;  // not a terminal: nothing to fit
     return;
   }
-  screenFits = size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows;
+  int wide = size.ws_col, high = size.ws_row;
+  if (wide == 0 && high == 0) {
+    wide = SizeFromEnvironment("COLUMNS", kScreenColumns);
+    high = SizeFromEnvironment("LINES", kScreenRows);
+  }
+  screenFits = wide >= kScreenColumns && high >= kScreenRows;
   picture.valid = false;  // a resize may have moved or wiped cells
   requestShown = false;
 }
@@ -191,32 +213,42 @@ ColourDepth ChooseColourDepth() {
   return ColourDepth::kSixteen;
 }
 
-void HandleNotedSignals() {
-  char drain[64];
-  while (read(wakeRead, drain, sizeof drain) > 0) {
-  }
-  if (resizeNoted || resumeNoted) {
-    resizeNoted = 0;
-    resumeNoted = 0;
-    MeasureTerminal();  // and repaint every cell
+// After a resize or a resume; the modes again too, which the shell of a
+// stopped job may have changed.
+void HandleRepaintNote() {
+  if (!TakeRepaintNote()) return;
+  if (rawWanted) EnterRawMode();
+  MeasureTerminal();  // and repaint every cell
+}
+
+// A closed 0, 1 or 2 would be taken by the next descriptor opened, the
+// system's own pipes included: the menu would wait on itself or paint into
+// one. /dev/null in their place; a keyboard that is not there is then at its
+// end at once.
+void OpenClosedStandardDescriptors() {
+  for (int fd = 0; fd < 3; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
   }
 }
 
 }  // namespace
 
 void StartTerminal() {
+  OpenClosedStandardDescriptors();
   haveUserModes = tcgetattr(kInputFd, &userModes) == 0;
-  int wake[2];
-  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
-    wakeRead = wake[0];
-    wakeWrite = wake[1];
-  }
+  for (int fd = 0; fd < 3; ++fd) foundStatusFlags[fd] = fcntl(fd, F_GETFL);
+  OpenWakePipe();
   std::setlocale(LC_CTYPE, "");
   style.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   decoder = KeyDecoder(style.utf8);
   ReadTerminfo();
   style.depth = ChooseColourDepth();
-  rawWanted = 1;
+  rawWanted = true;
   EnterRawMode();
   MeasureTerminal();
 }
@@ -240,31 +272,32 @@ void ShowOnTerminal(ConsoleModel& model) {
 
 KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
   for (;;) {
-    if (breakNoted) return {KeyRead::Kind::kBreak};
+    if (BreaksNoted() > 0) return {KeyRead::Kind::kBreak};
     // Too small a screen acts on no key but Ctrl-Break.
     while (const std::optional<PcKey> key = decoder.Take()) {
       if (IsCtrlBreak(*key)) {
-        breakNoted = 1;
+        NoteBreakSignal();
         return {KeyRead::Kind::kBreak};
       }
       if (screenFits) return {KeyRead::Kind::kKey, *key};
     }
+    // Noted in any wait since the last show, the printer's too.
+    HandleRepaintNote();
     ShowOnTerminal(model);
     if (PendingIoError != 0) return {KeyRead::Kind::kFault};
 
-    pollfd waits[2] = {{kInputFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-    const int ready = poll(waits, 2, decoder.Incomplete() ? kEscapeTimeoutMs : -1);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
+    pollfd keyboard{kInputFd, POLLIN, 0};
+    const bool incomplete = decoder.Incomplete();
+    const timespec escapeEnds = DeadlineIn(kEscapeTimeoutMs);
+    if (!WaitReady(&keyboard, 1, incomplete ? kEscapeTimeoutMs : -1)) {
       PendingIoError = kReadFault;
       return {KeyRead::Kind::kFault};
     }
-    if (ready == 0) {
-      decoder.Timeout();
+    if (keyboard.revents == 0) {
+      // A signal cuts the escape's wait short: the timeout is over only at its end.
+      if (incomplete && MillisecondsUntil(escapeEnds) == 0) decoder.Timeout();
       continue;
     }
-    if (waits[1].revents != 0) HandleNotedSignals();
-    if (waits[0].revents == 0) continue;
     // One byte at a time, and only while no key is ready: whatever this key
     // does not need stays unread for whoever reads next, a program that the
     // key starts included.
@@ -279,16 +312,17 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
   }
 }
 
-bool BreakRequested() { return breakNoted != 0; }
+bool BreakRequested() { return BreaksNoted() > 0; }
 
 void HandOverTerminal() {
-  rawWanted = 0;
+  rawWanted = false;
   if (!WriteToTerminal(givenBackModes.bytes, givenBackModes.size)) PendingIoError = kWriteFault;
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
 }
 
 void TakeBackTerminal() {
-  rawWanted = 1;
+  rawWanted = true;
+  GiveBackStatusFlags();
   EnterRawMode();
   if (!WriteToTerminal(kUndoChildModes, sizeof kUndoChildModes - 1)) PendingIoError = kWriteFault;
   picture.valid = false;
@@ -296,8 +330,10 @@ void TakeBackTerminal() {
 }
 
 void RestoreTerminal() {
-  [[maybe_unused]] auto ignored = write(kOutputFd, givenBackModes.bytes, givenBackModes.size);
+  WriteAtStop(std::string_view(givenBackModes.bytes, givenBackModes.size));
+  WriteAtStop(kCleanBelow);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+  GiveBackStatusFlags();
 }
 
 std::string_view RestoredLineEnd() {
@@ -308,32 +344,24 @@ std::string_view RestoredLineEnd() {
 }
 
 void WriteOnRestoredTerminal(std::string_view text) {
-  [[maybe_unused]] auto ignored = write(kOutputFd, text.data(), text.size());
+  WriteAtStop(text);
+  WriteAtStop(kCleanBelow);
+  GiveBackStatusFlags();
 }
 
 int TerminfoColours() { return terminfoColours; }
 
-// Called from signal handlers: only async-signal-safe work here.
-void NoteBreakSignal() {
-  breakNoted = 1;
-  Wake();
-}
-
-void NoteResizeSignal() {
-  resizeNoted = 1;
-  Wake();
-}
-
 void SuspendTerminal() {
-  static const char kLeave[] = "\x1b[25H\r\n";
-  [[maybe_unused]] auto modes = write(kOutputFd, givenBackModes.bytes, givenBackModes.size);
-  [[maybe_unused]] auto leave = write(kOutputFd, kLeave, sizeof kLeave - 1);
+  static constexpr std::string_view kLeave = "\x1b[25H\r\n";
+  const timespec deadline = DeadlineIn(1000);
+  WriteBefore(kOutputFd, givenBackModes.bytes, givenBackModes.size, deadline);
+  WriteBefore(kOutputFd, kLeave.data(), kLeave.size(), deadline);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+  GiveBackStatusFlags();
 }
 
 void ResumeTerminal() {
   if (!rawWanted) return;
   EnterRawMode();
-  resumeNoted = 1;
-  Wake();
+  NoteResumeSignal();  // a repaint at the next wait
 }

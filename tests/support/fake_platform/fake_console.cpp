@@ -17,6 +17,10 @@ void SetBackColour(int colour) { Fake.screen.SetBackColour(colour); }
 
 void WriteText(std::string_view text) { Fake.screen.WriteText(text); }
 
+void WriteName(std::string_view name) {
+  for (const char code : name) Fake.screen.WriteGlyph(static_cast<std::uint8_t>(code));
+}
+
 void WriteChar(std::uint8_t code) { Fake.screen.WriteChar(code); }
 
 void WriteNumber(long value) {

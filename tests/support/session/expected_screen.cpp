@@ -130,10 +130,20 @@ KeyModes KeyModesAfter(std::string_view output) {
 }
 
 std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session) {
-  constexpr std::string_view kGivenBack = "\x1b[0m\x1b[?25h\x1b[?1036l\x1b[?1l\x1b>";
-  const std::size_t at = session.Output().rfind(kGivenBack);
+  const std::string givenBack = "\x1b[0m\x1b[?25h\x1b[?1036l\x1b[?1l\x1b>" + std::string(kCleanBelow);
+  const std::size_t at = session.Output().rfind(givenBack);
   if (at == std::string::npos) return std::nullopt;
-  return session.Output().substr(at + kGivenBack.size());
+  std::string text = session.Output().substr(at + givenBack.size());
+  if (text.empty()) return text;
+  if (!text.ends_with(kCleanBelow)) return std::nullopt;  // a last text not followed by the erase
+  text.resize(text.size() - kCleanBelow.size());
+  return text;
+}
+
+void CleanBelow(Screen& screen, Place cursor) {
+  for (int row = cursor.row; row <= 25; ++row)
+    for (int column = row == cursor.row ? cursor.column : 1; column <= 80; ++column)
+      screen[row - 1][column - 1] = {U' ', kDefaultColour, kDefaultColour};
 }
 
 void ExpectTerminalRestored(const TerminalSession& session) {

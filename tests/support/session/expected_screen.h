@@ -19,6 +19,10 @@ struct Expected {
 };
 using Screen = std::array<std::array<Expected, 80>, 25>;
 
+// From the cursor to the end of the screen, blanks in the terminal's default
+// colours: what every stop leaves below its last text.
+void CleanBelow(Screen& screen, Place cursor);
+
 // Writes the text from the cell on to the right.
 void Put(Screen& screen, Place from, std::u32string_view text, int foreground = 15, int background = 1);
 
@@ -105,9 +109,14 @@ struct KeyModes {
 KeyModes KeyModesAfter(std::string_view output);
 inline constexpr KeyModes kOwnKeyModes{true, true};
 
+// What every stop ends with, after its last text: the rest of the screen
+// erased in the terminal's own colours.
+inline constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
+
 // What the program wrote after it last gave the terminal back (colours reset,
-// cursor shown, key modes off, in the form of the tests' TERM); nullopt when
-// it never did.
+// cursor shown, key modes off, in the form of the tests' TERM, the rest of
+// the screen erased), without the erase that ends it; nullopt when it never
+// gave the terminal back so.
 std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session);
 
 // The terminal is as the user had it and nothing came after giving it back:

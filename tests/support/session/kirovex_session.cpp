@@ -33,7 +33,8 @@ std::unique_ptr<TerminalSession> StartProgramAsKirovex(const std::string& progra
 
 std::string KirovexProgram() { return KIROVEX_PROGRAM; }
 
-bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<TerminalSession>& session) {
+bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<TerminalSession>& session,
+                           const std::string& assignments) {
   SessionOptions options;
   options.program = "/bin/bash";
   options.arguments = {"--norc", "--noprofile", "-i"};
@@ -42,7 +43,7 @@ bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<Termina
                             {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
   session = std::make_unique<TerminalSession>(options);
   if (!session->WaitForText({1, 1}, "$ ")) return false;
-  session->TypeText(KirovexProgram() + "\r");
+  session->TypeText((assignments.empty() ? "" : assignments + " ") + KirovexProgram() + "\r");
   return WaitForMenu(*session);
 }
 

@@ -33,9 +33,10 @@ std::unique_ptr<TerminalSession> StartProgramAsKirovex(const std::string& progra
 std::string KirovexProgram();
 
 // The session runs an interactive bash with job control, as a user's shell,
-// and the program is started from it; false unless the shell's prompt and
-// then the menu come.
-bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<TerminalSession>& session);
+// and the program is started from it, after the variable assignments given
+// (as "NAME=value ..."); false unless the shell's prompt and then the menu come.
+bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<TerminalSession>& session,
+                           const std::string& assignments = "");
 
 // The menu is painted and waits at its prompt (cursor at column 48, row 22).
 bool WaitForMenu(TerminalSession& session, double seconds = 10);

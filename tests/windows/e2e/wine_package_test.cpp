@@ -1,10 +1,12 @@
 // The zip of the Windows build, unpacked as a user would: one folder with the
-// menu and its demo disk, and the menu started in it runs the disk's program;
-// and what the program's image tells Windows.
+// menu, its demo disk, its README.txt and LICENSE, and the menu started in it
+// runs the disk's program; and what the program's image tells Windows.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,11 +45,30 @@ TEST_F(WinePackageTest, ZipHoldsTheMenuBesideItsDemoDiskAndItRunsThere) {
     files.insert(fs::relative(entry.path(), disk.Path()).string());
   std::set<std::string> expected = {kFolder};
   for (const char* name : {"kirovex.exe", "cat.doc", "DISK.DOC", "ZOB-RIN.EXE", "TUMEX.EXE", "HALBROK.EXE",
-                           "FERRIX.EXE", "DRAVENOX.EXE", "QXLOB.EXE"})
+                           "FERRIX.EXE", "DRAVENOX.EXE", "QXLOB.EXE", "README.txt", "LICENSE"})
     expected.insert(kFolder + "/" + name);
   EXPECT_EQ(files, expected);
 
   const fs::path folder = disk.Path() / kFolder;
+  // Texts for Notepad: Windows line ends only, the version filled in.
+  for (const auto& [name, firstLine] : {std::pair{"README.txt", "The Kiro*Vex program menu " KIROVEX_VERSION " for Windows\r\n"},
+                                        std::pair{"LICENSE", "MIT License\r\n"}}) {
+    std::ifstream file(folder / name, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), firstLine) << name;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', end + 1))
+      ASSERT_TRUE(end > 0 && text[end - 1] == '\r') << name << " has a bare LF at byte " << end;
+  }
+
+  // The help names the zip's folder and README.txt, not Unix paths; its end
+  // stays on the screen (wine's console writes cell by cell).
+  auto help = StartUnderWine({.directory = folder.string(), .arguments = {"--help"}}, folder / "kirovex.exe");
+  ASSERT_TRUE(WaitForStop(*help, kStartSeconds)) << help->ScreenText();
+  EXPECT_EQ(help->ExitCode(), 0);
+  EXPECT_NE(help->ScreenText().find("Full documentation: README.txt, beside kirovex.exe"), std::string::npos)
+      << help->ScreenText();
+  EXPECT_EQ(help->ScreenText().find("/usr/"), std::string::npos) << help->ScreenText();
+
   Start({.directory = folder.string()}, folder / "kirovex.exe");
   session->TypeChar('3');
   ASSERT_TRUE(session->WaitForText({38, 12}, "Halbrok", kStepSeconds)) << session->ScreenText();
