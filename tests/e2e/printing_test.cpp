@@ -435,7 +435,7 @@ TEST_P(QueueChoice, IsLpsOwn) {
   for (const auto& [variable, queue] : {std::pair{"LPDEST", GetParam().lpdest}, {"PRINTER", GetParam().printer}})
     if (queue != Queue::kUnset)
       environment.emplace_back(variable, queue == Queue::kTheQueue ? cups->QueueName() : "no-such-queue");
-  Start(environment);
+  StartWithErrorsApart(environment);
   const int jobs = cups->CompletedJobs();
   if (GetParam().prints) {
     EXPECT_EQ(Print('O'), line);
@@ -443,6 +443,7 @@ TEST_P(QueueChoice, IsLpsOwn) {
     AskForPrinter('O');
     ExpectStoppedAfterPrinting(160);
     EXPECT_EQ(cups->CompletedJobs(), jobs);
+    EXPECT_NE(ReadFile(ErrorsFile()).find("LPDEST"), std::string::npos) << ReadFile(ErrorsFile());
   }
 }
 
