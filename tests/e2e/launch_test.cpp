@@ -263,7 +263,7 @@ TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
 // or lp: a child finds the standard three descriptors and no other.
 struct InheritorCase {
   const char* name;
-  const char* probeAs;  // in the disk
+  const char* probeAs;                          // in the disk
   std::function<bool(TerminalSession&)> start;  // from the menu, until the menu is back
 };
 
@@ -293,9 +293,11 @@ INSTANTIATE_TEST_SUITE_P(
         InheritorCase{"Spooler", "bin/lp",
                       [](TerminalSession& s) {
                         s.TypeChar('O');
-                        if (!s.WaitForText({18, 10}, " Print Documentation to S)creen or P)rinter?  ")) return false;
+                        if (!s.WaitForText({18, 10}, " Print Documentation to S)creen or P)rinter?  "))
+                          return false;
                         s.TypeChar('P');
-                        if (!s.WaitForText({21, 10}, "       Is your printer ready? (y/n)     ")) return false;
+                        if (!s.WaitForText({21, 10}, "       Is your printer ready? (y/n)     "))
+                          return false;
                         s.TypeChar('Y');
                         return WaitForMenu(s, 30);
                       }}),

@@ -364,7 +364,7 @@ struct SplitKeyCase {
   const char* name;
   std::function<bool(TerminalSession&)> reach;  // the screen where the key is typed
   std::string first;
-  std::string rest;  // 5 ms later, unless empty
+  std::string rest;                             // 5 ms later, unless empty
   std::function<bool(TerminalSession&)> after;  // what the key leads to
 };
 
@@ -381,16 +381,18 @@ TEST_P(SplitKey, IsOneKey) {
   EXPECT_TRUE(GetParam().after(*session)) << session->ScreenText();
 }
 
+bool AtTheMenu(TerminalSession&) { return true; }
+bool TypeRForTheRegistration(TerminalSession& s) { return TypeAndWait(s, 'R', {22, 5}, kRegistrationTitle); }
+bool OutputQuestionShows(TerminalSession& s) { return s.WaitForText({18, 10}, kOutputQuestion); }
+bool MenuShows(TerminalSession& s) { return WaitForMenu(s); }
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, SplitKey,
     ::testing::Values(
         // Taken apart it would be Escape, then O (the catalog), then P (the printer).
-        SplitKeyCase{"F1IsIgnoredAtTheMenu", [](auto&) { return true; }, "\x1b", "OP",
-                     [](auto& s) { return TypeAndWait(s, 'R', {22, 5}, kRegistrationTitle); }},
-        SplitKeyCase{"F10IsD", [](auto&) { return true; }, "\x1b[", "21~",
-                     [](auto& s) { return s.WaitForText({18, 10}, kOutputQuestion); }},
-        SplitKeyCase{"EscapeAloneEndsANotice", [](auto& s) { return TypeAndWait(s, 'R', {22, 5}, kRegistrationTitle); },
-                     "\x1b", "", [](auto& s) { return WaitForMenu(s); }}),
+        SplitKeyCase{"F1IsIgnoredAtTheMenu", AtTheMenu, "\x1b", "OP", TypeRForTheRegistration},
+        SplitKeyCase{"F10IsD", AtTheMenu, "\x1b[", "21~", OutputQuestionShows},
+        SplitKeyCase{"EscapeAloneEndsANotice", TypeRForTheRegistration, "\x1b", "", MenuShows}),
     CaseName());
 
 TEST_F(MenuTest, SigtermRestoresTheTerminalAndEndsByTheSignal) {

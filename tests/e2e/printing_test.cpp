@@ -432,7 +432,8 @@ TEST_P(QueueChoice, IsLpsOwn) {
   const std::string line = std::string(GetParam().name) + "\r\n";  // not what an earlier job printed
   disk.Write(kCat, line);
   std::vector<std::pair<std::string, std::string>> environment{{"CUPS_SERVER", cups->ServerSocket()}};
-  for (const auto& [variable, queue] : {std::pair{"LPDEST", GetParam().lpdest}, {"PRINTER", GetParam().printer}})
+  for (const auto& [variable, queue] :
+       {std::pair{"LPDEST", GetParam().lpdest}, {"PRINTER", GetParam().printer}})
     if (queue != Queue::kUnset)
       environment.emplace_back(variable, queue == Queue::kTheQueue ? cups->QueueName() : "no-such-queue");
   StartWithErrorsApart(environment);
@@ -451,7 +452,8 @@ INSTANTIATE_TEST_SUITE_P(
     Variables, QueueChoice,
     ::testing::Values(QueueChoiceCase{"LpdestAlone", Queue::kTheQueue, Queue::kUnset, true},
                       QueueChoiceCase{"LpdestOverPrinter", Queue::kTheQueue, Queue::kNoSuchQueue, true},
-                      QueueChoiceCase{"LpdestNamingNoQueueOverPrinter", Queue::kNoSuchQueue, Queue::kTheQueue, false}),
+                      QueueChoiceCase{"LpdestNamingNoQueueOverPrinter", Queue::kNoSuchQueue, Queue::kTheQueue,
+                                      false}),
     CaseName());
 
 // CUPS_SERVER names a socket that nobody listens on.
