@@ -48,6 +48,7 @@ TEST_P(MenuColours, MenuScreenIsPaintedCellByCell) {
 
 const std::pair<std::string, std::string> kInsideScreen{"STY", "4242.pts-3.host"};
 const std::pair<std::string, std::string> kInsideTmux{"TMUX", "/tmp/tmux-1000/default,4242,0"};
+const std::pair<std::string, std::string> kInsideDvtm{"DVTM", "0.15"};
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, MenuColours,
@@ -66,7 +67,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  Colours::kSixteen},
                       ColourCase{"Tmux", {{"TERM", "tmux-256color"}, kInsideTmux}, {}, Colours::kSixteen},
                       ColourCase{"XtermTermInsideTmux", {kInsideTmux}, {}, Colours::kSixteen},
-                      ColourCase{"TmuxDirect", {{"TERM", "tmux-direct"}, kInsideTmux}, {}, Colours::kTrue}),
+                      ColourCase{"TmuxDirect", {{"TERM", "tmux-direct"}, kInsideTmux}, {}, Colours::kTrue},
+                      // dvtm drops 24-bit colour, and so does any TERM that is not an
+                      // emulator's own and whose description does not say it.
+                      ColourCase{"Dvtm", {{"TERM", "dvtm"}, kInsideDvtm}, {}, Colours::kEight},
+                      ColourCase{"Dvtm256", {{"TERM", "dvtm-256color"}, kInsideDvtm}, {}, Colours::kSixteen},
+                      ColourCase{"Dvtm256WithoutItsVariable", {{"TERM", "dvtm-256color"}}, {}, Colours::kSixteen},
+                      ColourCase{"XtermTermInsideDvtm", {kInsideDvtm}, {}, Colours::kSixteen},
+                      ColourCase{"DvtmInsideTmux", {{"TERM", "dvtm-256color"}, kInsideDvtm, kInsideTmux}, {},
+                                 Colours::kSixteen},
+                      ColourCase{"RxvtUnicode", {{"TERM", "rxvt-unicode-256color"}, {"COLORTERM", "rxvt-xpm"}}, {},
+                                 Colours::kSixteen},
+                      ColourCase{"RxvtUnicodeWithTruecolorInherited", {{"TERM", "rxvt-unicode-256color"}}, {},
+                                 Colours::kSixteen},
+                      ColourCase{"Kitty", {{"TERM", "xterm-kitty"}}, {}, Colours::kTrue},
+                      ColourCase{"Vte", {{"TERM", "vte-256color"}}, {}, Colours::kTrue},
+                      ColourCase{"EmacsTerm", {{"TERM", "eterm-color"}}, {}, Colours::kEight},
+                      ColourCase{"LinuxConsoleTerm", {{"TERM", "linux"}}, {}, Colours::kEight}),
     CaseName());
 
 TEST_F(MenuTest, WithoutUtf8TheFrameUsesAsciiStandIns) {
@@ -162,6 +179,49 @@ TEST_F(MenuTest, AltNRunsProgramOne) {
   EXPECT_TRUE(WaitForMenu(*session));
   ExpectScreen(*session, MenuScreen());
 }
+
+// Meta-sends-escape is xterm's alone, and xterm saves it and puts it back as
+// it was; every other terminal sends Alt as ESC already, and a mode that it
+// cannot be asked to put back is left as the user has it.
+struct MetaCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::string> unset;
+  bool xterm;
+};
+
+class MetaSendsEscape : public MenuTest, public ::testing::WithParamInterface<MetaCase> {};
+
+// The finals of every CSI ? 1036 the program wrote, in order.
+std::string MetaModeFinals(const std::string& output) {
+  std::string finals;
+  constexpr std::string_view kMode = "\x1b[?1036";
+  for (std::size_t at = output.find(kMode); at != std::string::npos; at = output.find(kMode, at + 1))
+    finals += output.size() > at + kMode.size() ? output[at + kMode.size()] : '?';
+  return finals;
+}
+
+TEST_P(MetaSendsEscape, SetOnlyUnderXtermAndPutBackAsFound) {
+  disk.Write("ZOB-RIN.EXE", "#!/bin/sh\necho ran > ran-program-1\n", std::filesystem::perms::owner_all);
+  Start({.environment = GetParam().environment, .unsetEnvironment = GetParam().unset});
+  session->SendBytes("\x1bn");  // Alt+N: program 1, and the menu back
+  ASSERT_TRUE(session->WaitFor([&] { return std::filesystem::exists(disk.Path() / "ran-program-1"); }));
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  Exit();
+  // Saved and set while the menu owns the terminal, given back to the child
+  // and at the stop; never forced off.
+  EXPECT_EQ(MetaModeFinals(session->Output()), GetParam().xterm ? "shrshr" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, MetaSendsEscape,
+    ::testing::Values(MetaCase{"Xterm", {}, {}, true},
+                      MetaCase{"XtermWithTermLinux", {{"TERM", "linux"}}, {}, true},
+                      MetaCase{"NotXterm", {}, {"XTERM_VERSION"}, false},
+                      MetaCase{"TmuxInsideXterm", {{"TERM", "tmux-256color"}, kInsideTmux}, {}, false},
+                      MetaCase{"ScreenInsideXterm", {{"TERM", "screen"}, kInsideScreen}, {}, false},
+                      MetaCase{"DvtmInsideXterm", {{"TERM", "dvtm-256color"}, kInsideDvtm}, {}, false}),
+    CaseName());
 
 TEST_F(MenuTest, SupportNoticeThenAnyKeyBackToTheMenu) {
   Start();

@@ -22,7 +22,7 @@ class Emulator {
 };
 
 // One with a window under a private Xvfb, which takes keys pressed as a person
-// presses them (xdotool's names, e.g. "alt+n").
+// presses them (xdotool's names, e.g. "alt+n", blanks between keys).
 class WindowedEmulator : public Emulator {
  public:
   virtual void Press(const std::string& keys) = 0;
@@ -36,7 +36,10 @@ std::unique_ptr<Emulator> StartScreen(const std::string& script, const std::stri
 std::unique_ptr<Emulator> StartMosh(const std::string& script, const std::string& scratch);
 // Each under a private Xvfb of its own.
 std::unique_ptr<Emulator> StartRxvtUnicode(const std::string& script, const std::string& scratch);
-std::unique_ptr<WindowedEmulator> StartXterm(const std::string& script, const std::string& scratch);
+// xterm with its default settings, or with the resources given (e.g.
+// "XTerm*metaSendsEscape: true"), as a user's X resources set them.
+std::unique_ptr<WindowedEmulator> StartXterm(const std::string& script, const std::string& scratch,
+                                             const std::vector<std::string>& resources = {});
 
 inline std::unique_ptr<Emulator> StartEmulator(EmulatorKind kind, const std::string& script,
                                                const std::string& scratch) {

@@ -62,6 +62,7 @@ struct Scenario {
   bool colourAnnounced = true;
   std::vector<Step> steps{};
   const char* childLeaves = nullptr;  // a file that a child program leaves before the menu comes back
+  std::vector<Step> afterChild{};     // keys once the child has left it and the menu is back
   std::function<Screen(const StartDirectory&)> expected{};
   Place cursor{48, 22};
   bool stops = false;  // the menu has ended and the shell has written after it
@@ -96,6 +97,13 @@ std::vector<std::string> CatalogRows(int first, int last) {
 }
 
 const std::string kChild = "#!/bin/sh\nprintf '\\033[31;42mchild-was-here\\n'\n: > ran-program-1\n";
+
+// A child that leaves on what changes the keys or the glyphs: kitty's keyboard
+// protocol, xterm's modifyOtherKeys, bracketed paste, mouse and focus
+// reports, and line drawing as G1, shifted in.
+const std::string kChildLeavingModes =
+    "#!/bin/sh\nprintf '\\033[>1u\\033[>4;2m\\033[?2004h\\033[?1000h\\033[?1002h\\033[?1003h\\033[?1006h"
+    "\\033[?1004h\\033)0\\016qqqq'\n: > ran-program-1\n";
 
 Screen ExitScreen(const StartDirectory& start) {
   Screen screen{};
@@ -136,6 +144,18 @@ const Scenario kScenarios[] = {
      .steps = {{"1", nullptr}},
      .childLeaves = "ran-program-1",
      .expected = [](const StartDirectory&) { return MenuScreen(); }},
+    {.name = "ChildLeavingKeyModesThenTheMenuBack",
+     .files = {{"ZOB-RIN.EXE", kChildLeavingModes}},
+     .steps = {{"1", nullptr}},
+     .childLeaves = "ran-program-1",
+     .expected = [](const StartDirectory&) { return MenuScreen(); }},
+    {.name = "ChildLeavingKeyModesThenTheStop",
+     .files = {{"ZOB-RIN.EXE", kChildLeavingModes}},
+     .steps = {{"1", nullptr}},
+     .childLeaves = "ran-program-1",
+     .afterChild = {{"E", [](const ShownScreen& s) { return CursorAt(s, {9, 8}) && ShowsText(s, {1, 8}, kAfterStop); }}},
+     .expected = ExitScreen,
+     .cursor = {9, 8}, .stops = true},
     {.name = "ExitTextsAndTheTerminalAfterTheStop",
      .steps = {{"E", [](const ShownScreen& s) { return CursorAt(s, {9, 8}) && ShowsText(s, {1, 8}, kAfterStop); }}},
      .expected = ExitScreen,
@@ -213,6 +233,10 @@ TEST_P(Matrix, ShowsTheScreenCellByCell) {
     ASSERT_TRUE(Await(*emulator, [&](const ShownScreen& s) { return fs::exists(left) && ShowsMenu(s); }, shown))
         << shown.ScreenText();
   }
+  for (const Step& step : Case().afterChild) {
+    emulator->Type(step.keys);
+    ASSERT_TRUE(Await(*emulator, step.shown, shown)) << "after " << step.keys << "\n" << shown.ScreenText();
+  }
 
   const Colours colours = Case().term != nullptr ? Colours::kSixteen : Terminal().colours;
   // Awaited as well: an emulator between it and the program may still be drawing.
@@ -232,6 +256,8 @@ TEST_P(Matrix, ShowsTheScreenCellByCell) {
       }
       EXPECT_FALSE(shown.modes->mouse);
       EXPECT_FALSE(shown.modes->alternateScreen);
+      // Off as xterm's default settings have it, where the emulator tells it.
+      EXPECT_NE(shown.modes->metaSendsEscape, std::optional<bool>(true));
     }
   }
 }

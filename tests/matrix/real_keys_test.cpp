@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
+#include <tuple>
 #include <thread>
 
 #include "case_name.h"
@@ -21,17 +23,28 @@ using ::PrintTo;
 
 namespace fs = std::filesystem;
 
-const std::string kChild = "#!/bin/sh\n: > ran-program-1\n";
+// Program 1 leaves on every mode that changes what the keyboard sends or what
+// the screen shows: kitty's keyboard protocol, xterm's modifyOtherKeys,
+// bracketed paste, mouse and focus reports, and line drawing as its shifted
+// character set, shifted in.
+const std::string kChild =
+    "#!/bin/sh\nprintf '\\033[>1u\\033[>4;2m\\033[?2004h\\033[?1000h\\033[?1002h\\033[?1003h\\033[?1006h"
+    "\\033[?1004h\\033)0\\016'\n: > ran-program-1\n";
 
-// The menu in the disk's GAMES folder, with a program 1 that leaves a file.
+// The menu in the disk's GAMES folder, with that program 1; the shell notes
+// the menu's status.
 class RealKeys : public ::testing::Test {
  protected:
   RealKeys() : games(disk.Path() / "GAMES") {
     fs::create_directories(games);
     disk.Write("GAMES/ZOB-RIN.EXE", kChild, fs::perms::owner_all);
-    std::ofstream(Script()) << "cd '" << games.string() << "' || exit 1\nexec '" << KirovexProgram() << "'\n";
+    // A shell without job control shares the menu's Ctrl-C: it goes on to
+    // note the status.
+    std::ofstream(Script()) << "cd '" << games.string() << "' || exit 1\ntrap : INT\n'" << KirovexProgram()
+                            << "'\necho $? > '" << Status() << "'\nexec sleep 600\n";
   }
   std::string Script() const { return (scratch.Path() / "menu.sh").string(); }
+  std::string Status() const { return (scratch.Path() / "status").string(); }
 
   ScratchDirectory disk;
   ScratchDirectory scratch;
@@ -57,38 +70,150 @@ bool Await(const std::function<bool()>& condition) {
   return true;
 }
 
+std::string ReadAll(const std::string& path) {
+  std::ostringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
+// What the test sees after a key: the screen, the menu's status as the shell
+// noted it (empty while the menu runs), and whether program 1 has run.
+struct AfterKey {
+  const ShownScreen& shown;
+  const std::string& status;
+  bool programOneRan;
+};
+
 struct XtermKey {
   const char* name;
   const char* keys;  // as xdotool names them
-  std::function<bool(const ShownScreen&, const fs::path& games)> done;
+  std::function<bool(const AfterKey&)> done;
 };
 
 const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
 
-const XtermKey kXtermKeys[] = {
-    {"AltNRunsProgram1", "alt+n",
-     [](const ShownScreen& s, const fs::path& games) { return fs::exists(games / "ran-program-1") && ShowsMenu(s); }},
-    {"EndIsO", "End", [](const ShownScreen& s, const fs::path&) { return ShowsText(s, {18, 10}, kOutputQuestion); }},
-    {"F10IsD", "F10", [](const ShownScreen& s, const fs::path&) { return ShowsText(s, {18, 10}, kOutputQuestion); }},
-    {"ShiftF1IsT", "shift+F1",
-     [](const ShownScreen& s, const fs::path&) { return ShowsText(s, {27, 5}, "Kiro*Vex Technical Support"); }},
-};
-
-class XtermKeys : public RealKeys, public ::testing::WithParamInterface<XtermKey> {};
-
-TEST_P(XtermKeys, ReachTheMenu) {
-  const std::unique_ptr<WindowedEmulator> xterm = StartXterm(Script(), scratch.Path().string());
-  ShownScreen shown;
-  ASSERT_TRUE(Await([&] { return ShowsMenu(shown = xterm->Show()); })) << shown.ScreenText();
-  xterm->Press(GetParam().keys);
-  EXPECT_TRUE(Await([&] { return GetParam().done(shown = xterm->Show(), games); })) << shown.ScreenText();
+// What the menu shows when Ctrl-Break has ended it: ^C where the cursor was.
+bool EndedByCtrlBreak(const ShownScreen& shown, const std::string& status) {
+  return status == "255\n" && ShowsText(shown, {48, 22}, "^C");
 }
 
-INSTANTIATE_TEST_SUITE_P(DefaultSettings, XtermKeys, ::testing::ValuesIn(kXtermKeys),
+// A setting of xterm's, and whether program 1 has run once before the key is
+// pressed.
+struct XtermSetting {
+  const char* name;
+  std::vector<std::string> resources;
+  bool afterAChild;
+};
+
+const XtermSetting kXtermSettings[] = {
+    {"DefaultSettings", {}, false},
+    // Keys with Ctrl or Alt come as CSI 27 ; modifier ; code ~.
+    {"ModifyOtherKeys2", {"XTerm*modifyOtherKeys: 2"}, false},
+    {"AfterAChildThatLeftKeyModesOn", {}, true},
+    {"MetaSendsEscape", {"XTerm*metaSendsEscape: true"}, true},
+};
+
+const XtermKey kXtermKeys[] = {
+    {"AltNRunsProgram1", "alt+n", [](const AfterKey& a) { return a.programOneRan && ShowsMenu(a.shown); }},
+    {"CtrlCEndsWith255", "ctrl+c", [](const AfterKey& a) { return EndedByCtrlBreak(a.shown, a.status); }},
+    // Ctrl-\ is a key, not a quit: the menu stays and acts on the next key.
+    {"CtrlBackslashIsNoQuit", "ctrl+backslash T",
+     [](const AfterKey& a) { return a.status.empty() && ShowsText(a.shown, {27, 5}, "Kiro*Vex Technical Support"); }},
+    {"EndIsO", "End", [](const AfterKey& a) { return ShowsText(a.shown, {18, 10}, kOutputQuestion); }},
+    {"F10IsD", "F10", [](const AfterKey& a) { return ShowsText(a.shown, {18, 10}, kOutputQuestion); }},
+    {"ShiftF1IsT", "shift+F1",
+     [](const AfterKey& a) { return ShowsText(a.shown, {27, 5}, "Kiro*Vex Technical Support"); }},
+};
+
+class XtermKeys : public RealKeys, public ::testing::WithParamInterface<std::tuple<XtermSetting, XtermKey>> {
+ protected:
+  std::string StatusNow() const { return fs::exists(Status()) ? ReadAll(Status()) : ""; }
+  bool ProgramOneRan() const { return fs::exists(games / "ran-program-1"); }
+};
+
+TEST_P(XtermKeys, ReachTheMenu) {
+  const auto& [setting, key] = GetParam();
+  const std::unique_ptr<WindowedEmulator> xterm = StartXterm(Script(), scratch.Path().string(), setting.resources);
+  ShownScreen shown;
+  ASSERT_TRUE(Await([&] { return ShowsMenu(shown = xterm->Show()); })) << shown.ScreenText();
+  if (setting.afterAChild) {
+    xterm->Type("1");
+    ASSERT_TRUE(Await([&] { return ProgramOneRan() && ShowsScreen(shown = xterm->Show(), MenuScreen()); }))
+        << ShowsScreen(shown, MenuScreen()).message();
+    fs::remove(games / "ran-program-1");
+  }
+  xterm->Press(key.keys);
+  EXPECT_TRUE(Await([&] {
+    shown = xterm->Show();
+    return key.done({shown, StatusNow(), ProgramOneRan()});
+  }))
+      << shown.ScreenText() << "\nstatus " << StatusNow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, XtermKeys,
+                         ::testing::Combine(::testing::ValuesIn(kXtermSettings), ::testing::ValuesIn(kXtermKeys)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// xterm's meta-sends-escape, asked of xterm itself (DECRQM): the menu's own
+// while it owns the terminal, and as the user's settings had it before, for
+// its programs and after the stop.
+struct MetaSetting {
+  const char* name;
+  std::vector<std::string> resources;
+  bool found;  // what the settings give
+};
+
+class XtermMetaSendsEscape : public RealKeys, public ::testing::WithParamInterface<MetaSetting> {};
+
+TEST_P(XtermMetaSendsEscape, IsGivenBackAsFound) {
+  // The shell asks for a line before the menu starts, and program 1 waits for
+  // one, so that the mode can be read at each stage.
+  disk.Write("GAMES/ZOB-RIN.EXE", "#!/bin/sh\n: > ran-program-1\nread line\n", fs::perms::owner_all);
+  std::ofstream(Script()) << "cd '" << games.string() << "' || exit 1\nprintf before; read go\n'" << KirovexProgram()
+                          << "'\necho $? > '" << Status() << "'\nexec sleep 600\n";
+  const std::unique_ptr<WindowedEmulator> xterm =
+      StartXterm(Script(), scratch.Path().string(), GetParam().resources);
+  const auto mode = [](const ShownScreen& shown) { return shown.modes->metaSendsEscape; };
+  ShownScreen shown;
+  ASSERT_TRUE(Await([&] { return ShowsText(shown = xterm->Show(), {1, 1}, "before"); })) << shown.ScreenText();
+  EXPECT_EQ(mode(shown), GetParam().found) << "before the menu";
+
+  xterm->Type("\r");
+  ASSERT_TRUE(Await([&] { return ShowsMenu(shown = xterm->Show()); })) << shown.ScreenText();
+  EXPECT_EQ(mode(shown), true) << "in the menu";
+
+  // xterm's keys reach the program only while the test reads the screen.
+  xterm->Press("alt+n");
+  ASSERT_TRUE(Await([&] {
+    shown = xterm->Show();
+    return fs::exists(games / "ran-program-1");
+  })) << shown.ScreenText();
+  EXPECT_EQ(mode(xterm->Show()), GetParam().found) << "in program 1";
+  xterm->Type("\r");
+  ASSERT_TRUE(Await([&] { return ShowsMenu(shown = xterm->Show()); })) << shown.ScreenText();
+  EXPECT_EQ(mode(shown), true) << "in the menu again";
+
+  xterm->Type("E");
+  ASSERT_TRUE(Await([&] {
+    shown = xterm->Show();
+    return fs::exists(Status());
+  })) << shown.ScreenText();
+  EXPECT_EQ(ReadAll(Status()), "0\n");
+  EXPECT_EQ(mode(xterm->Show()), GetParam().found) << "after the menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, XtermMetaSendsEscape,
+                         ::testing::Values(MetaSetting{"DefaultSettings", {}, false},
+                                           MetaSetting{"MetaSendsEscapeOn", {"XTerm*metaSendsEscape: true"}, true}),
                          CaseName());
 
 TEST_F(RealKeys, InsertInStOpensTheRegistrationNotice) {
-  StWindow st(Script(), scratch.Path().string());
+  // The menu alone, in place of the shell: st's window ends with it.
+  const std::string menuAlone = (scratch.Path() / "menu-alone.sh").string();
+  std::ofstream(menuAlone) << "cd '" << games.string() << "' || exit 1\nexec '" << KirovexProgram() << "'\n";
+  StWindow st(menuAlone, scratch.Path().string());
   std::unique_ptr<TerminalSession> shown;
   ASSERT_TRUE(Await([&] { return ShowsMenu(*(shown = st.Replay())); })) << shown->ScreenText();
   st.Press("Insert");

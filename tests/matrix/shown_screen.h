@@ -23,6 +23,8 @@ struct LeftModes {
   std::optional<bool> insert = false;  // unknown where the emulator does not tell it
   bool mouse = false;
   bool alternateScreen = false;
+  // xterm's, which the shell must get back as it had it; unknown elsewhere.
+  std::optional<bool> metaSendsEscape{};
 };
 
 class ShownScreen {

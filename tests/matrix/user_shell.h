@@ -3,7 +3,11 @@
 // emulators that are the terminal of a pty the test holds: as those
 // terminals announce themselves, TERM=xterm-256color.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pty_child.h"
 
-PtyChild StartUserShell(const std::string& script);
+// environment: what the terminal adds to the user's environment.
+PtyChild StartUserShell(const std::string& script,
+                        const std::vector<std::pair<std::string, std::string>>& environment = {});

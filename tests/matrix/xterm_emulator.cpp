@@ -71,11 +71,11 @@ class SequenceTracker {
   int utf8Left_ = 0;
 };
 
-// Print the screen, the cursor, the modes the shell must not inherit, and
-// last a status report that ends the answers.
+// Print the screen, the cursor, the modes the shell must not inherit or must
+// get back as it had them, and last a status report that ends the answers.
 constexpr std::string_view kQueries =
     "\x1b[i\x1b[6n\x1b[?25$p\x1b[?1$p\x1b[?66$p\x1b[4$p\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p"
-    "\x1b[?47$p\x1b[?1047$p\x1b[?1049$p\x1b[5n";
+    "\x1b[?47$p\x1b[?1047$p\x1b[?1049$p\x1b[?1036$p\x1b[5n";
 
 // xterm prints each line as a single-width line (ESC # 5) ended by CR LF, and
 // extended colours with colons: what tmux writes, once those are taken out.
@@ -90,7 +90,7 @@ std::string AsSgrRows(std::string print) {
 
 class Xterm : public WindowedEmulator {
  public:
-  Xterm(const std::string& script, const std::string& scratch)
+  Xterm(const std::string& script, const std::string& scratch, const std::vector<std::string>& resources)
       : display_(scratch), log_(scratch + "/xterm.log"), print_(scratch + "/xterm-print") {
     UniqueFd master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!master || grantpt(master.Get()) != 0 || unlockpt(master.Get()) != 0) ThrowErrno("pty for xterm");
@@ -101,11 +101,11 @@ class Xterm : public WindowedEmulator {
     cfmakeraw(&raw);
     if (tcsetattr(xtermSide_.Get(), TCSANOW, &raw) != 0) ThrowErrno(name);
     const std::string part = print_ + ".part";
-    xterm_ = StartOnDisplay(display_,
-                            {"xterm", "-geometry", "80x25", "-S" + name + "/0", "-xrm",
-                             "XTerm*printerCommand: cat > " + part + " && mv " + part + " " + print_, "-xrm",
-                             "XTerm*printAttributes: 2", "-xrm", "XTerm*printerAutoClose: true"},
-                            log_, {}, master.Get());
+    std::vector<std::string> argv = {"xterm", "-geometry", "80x25", "-S" + name + "/0", "-xrm",
+                                     "XTerm*printerCommand: cat > " + part + " && mv " + part + " " + print_,
+                                     "-xrm", "XTerm*printAttributes: 2", "-xrm", "XTerm*printerAutoClose: true"};
+    for (const std::string& resource : resources) argv.insert(argv.end(), {"-xrm", resource});
+    xterm_ = StartOnDisplay(display_, argv, log_, {}, master.Get());
     // In slave mode xterm first writes its window's id, in hex, on a line.
     std::string id;
     Await([&] {
@@ -117,7 +117,8 @@ class Xterm : public WindowedEmulator {
     }, "no window id");
     window_ = std::stoul(id, nullptr, 16);
 
-    program_ = StartUserShell(script);
+    // As xterm tells the programs that it runs.
+    program_ = StartUserShell(script, {{"XTERM_VERSION", "XTerm(379)"}});
   }
 
   ~Xterm() override {
@@ -151,6 +152,7 @@ class Xterm : public WindowedEmulator {
     m.insert = Set("4");
     m.mouse = Set("?1000") || Set("?1002") || Set("?1003");
     m.alternateScreen = Set("?47") || Set("?1047") || Set("?1049");
+    m.metaSendsEscape = Set("?1036");
     return screen;
   }
 
@@ -237,7 +239,8 @@ class Xterm : public WindowedEmulator {
 
 }  // namespace
 
-std::unique_ptr<WindowedEmulator> StartXterm(const std::string& script, const std::string& scratch) {
+std::unique_ptr<WindowedEmulator> StartXterm(const std::string& script, const std::string& scratch,
+                                             const std::vector<std::string>& resources) {
   RequirePrograms({"xterm"});
-  return std::make_unique<Xterm>(script, scratch);
+  return std::make_unique<Xterm>(script, scratch, resources);
 }

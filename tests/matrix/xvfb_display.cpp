@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -92,7 +93,10 @@ std::string Xdotool(const XvfbDisplay& display, const std::vector<std::string>& 
 }  // namespace
 
 void PressKeys(const XvfbDisplay& display, const std::string& window, const std::string& keys) {
-  Xdotool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", keys});
+  std::vector<std::string> arguments = {"windowfocus", "--sync", window, "key", "--clearmodifiers"};
+  std::istringstream names(keys);
+  for (std::string name; names >> name;) arguments.push_back(name);
+  Xdotool(display, arguments);
 }
 
 std::string WindowOfClass(const XvfbDisplay& display, const std::string& windowClass) {

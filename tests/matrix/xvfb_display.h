@@ -29,8 +29,9 @@ class XvfbDisplay {
 pid_t StartOnDisplay(const XvfbDisplay& display, const std::vector<std::string>& argv, const std::string& log,
                      std::vector<std::pair<std::string, std::string>> environment = {}, int stdinFd = -1);
 
-// Presses keys on the display's keyboard (xdotool's names, e.g. "alt+n"), as a
-// person does, into the window given, which gets the focus first.
+// Presses keys on the display's keyboard (xdotool's names, e.g. "alt+n", one
+// after the other where blanks part them), as a person does, into the window
+// given, which gets the focus first.
 void PressKeys(const XvfbDisplay& display, const std::string& window, const std::string& keys);
 // The id of the window of the class given, once there is one.
 std::string WindowOfClass(const XvfbDisplay& display, const std::string& windowClass);

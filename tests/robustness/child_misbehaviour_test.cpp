@@ -69,12 +69,14 @@ TEST_F(MisbehavingChild, EnlargesTheTerminal) {
 
 TEST_F(MisbehavingChild, LeavesTheAlternateScreenAndOtherModesOn) {
   // Alternate screen, hidden cursor, a scroll region with origin mode, no
-  // autowrap, insert mode, line drawing, application cursor keys and keypad,
-  // mouse reports, bracketed paste, the screen in reverse video (a visual
-  // bell cut short) and colours.
+  // autowrap, insert mode, line drawing as G0 and as G1 shifted in,
+  // application cursor keys and keypad, kitty's keyboard protocol, xterm's
+  // modifyOtherKeys, mouse and focus reports, bracketed paste, the screen in
+  // reverse video (a visual bell cut short) and colours.
   WriteChild(
-      "printf '\\033[?1049h\\033[?25l\\033[3;12r\\033[?6h\\033[?7l\\033[4h\\033(0"
-      "\\033[?1h\\033=\\033[?1000h\\033[?1006h\\033[?2004h\\033[?5h\\033[31;42mqqqq'; >ran");
+      "printf '\\033[?1049h\\033[?25l\\033[3;12r\\033[?6h\\033[?7l\\033[4h\\033(0\\033)0\\016"
+      "\\033[?1h\\033=\\033[>1u\\033[>4;2m\\033[?1000h\\033[?1006h\\033[?1004h\\033[?2004h\\033[?5h"
+      "\\033[31;42mqqqq'; >ran");
   Start();
   session->TypeChar('1');
   ASSERT_TRUE(session->WaitFor([&] { return ChildRan(); }));

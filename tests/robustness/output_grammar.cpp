@@ -127,10 +127,11 @@ std::size_t OwnSequenceLength(std::string_view bytes) {
   // What the terminal layer sends, all at once, when it takes the terminal
   // back from a child.
   constexpr std::string_view kUndoChildModes =
-      "\x1b[?1049l\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x1b[?1l\x1b>"
-      "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?2004l\x1b[?5l";
+      "\x1b[?1049l\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x1b)B\x0f\x1b[?1l\x1b>\x1b[=0u\x1b[>4m"
+      "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1004l\x1b[?2004l\x1b[?5l";
   // Alt as an ESC prefix, and terminfo's smkx and rmkx.
-  constexpr std::string_view kKeyModes[] = {"\x1b[?1036h", "\x1b[?1036l", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"};
+  constexpr std::string_view kKeyModes[] = {"\x1b[?1036s", "\x1b[?1036h", "\x1b[?1036r", "\x1b[?1h\x1b=",
+                                            "\x1b[?1l\x1b>"};
   if (bytes.starts_with(kShowCursor)) return kShowCursor.size();
   if (bytes.starts_with(kUndoChildModes)) return kUndoChildModes.size();
   for (std::string_view mode : kKeyModes)

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "output_grammar.h"
 
@@ -56,14 +57,19 @@ int OnControl(unsigned char control, void* user) {
 
 int OnCsi(const char* leader, const long args[], int count, const char* intermediate, char command,
           void* user) {
-  std::string text = "unknown CSI ";
+  std::string text;
   if (leader != nullptr) text += leader;
   for (int i = 0; i < count; ++i) {
     if (i > 0) text += ';';
     if (!CSI_ARG_IS_MISSING(args[i])) text += std::to_string(CSI_ARG(args[i]));
   }
   if (intermediate != nullptr) text += intermediate;
-  Of(user).effects.changes.push_back(text + command);
+  text += command;
+  // The program's own, for other emulators' key modes, which libvterm lacks:
+  // xterm's save and restore of meta-sends-escape, modifyOtherKeys reset.
+  for (const std::string_view own : {"?1036s", "?1036r", ">4m"})
+    if (text == own) return 1;
+  Of(user).effects.changes.push_back("unknown CSI " + text);
   return 1;
 }
 

@@ -1,11 +1,14 @@
 #include "platform/engine/key_decoder.h"
 
+#include <algorithm>
+
 #include "platform/engine/cp437.h"
 
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kCtrlC = 0x03;
+constexpr std::uint8_t kDel = 0x7F;
 
 // The bits of an xterm modifier parameter, less one.
 unsigned ModifiersFromParameter(unsigned parameter) {
@@ -24,6 +27,8 @@ enum class Form : std::uint8_t {
 // Stands for any first parameter: xterm puts 1 there only to make room for a
 // modifier, old xterm its modifier in SS3 form, and rxvt nothing.
 constexpr std::uint16_t kAnyNumber = 0xFFFF;
+// A row whose key is a scan code or a fixed character, not a parameter.
+constexpr std::uint8_t kNoCodeParameter = 0xFF;
 
 // One sequence and the key it stands for.
 struct KeyRow {
@@ -34,6 +39,9 @@ struct KeyRow {
   std::uint8_t character;  // not 0: the key has this character, and no modifier counts
   unsigned modifiers;      // held by the sequence itself
   bool modifierParameter;  // xterm's modifier parameter counts as well
+  // Where the sequence names its key by its character's code point (with the
+  // modifier parameter second); kNoCodeParameter in every other row.
+  std::uint8_t codeParameter = kNoCodeParameter;
 };
 
 constexpr KeyRow Xterm(Form form, char finalByte, std::uint16_t number, ScanCodes key,
@@ -53,6 +61,11 @@ constexpr KeyRow Keypad(char finalByte) {
 
 constexpr KeyRow Linux(char finalByte, ScanCodes key) {
   return {Form::kLinux, static_cast<std::uint8_t>(finalByte), 0, key, 0, 0, false};
+}
+
+// A key named by its character's code point, in the parameter given.
+constexpr KeyRow CodePoint(char finalByte, std::uint16_t number, std::uint8_t codeParameter) {
+  return {Form::kCsi, static_cast<std::uint8_t>(finalByte), number, {}, 0, 0, true, codeParameter};
 }
 
 constexpr KeyRow kKeyRows[] = {
@@ -131,6 +144,12 @@ constexpr KeyRow kKeyRows[] = {
     Keypad('M'), Keypad('j'), Keypad('k'), Keypad('l'), Keypad('m'), Keypad('n'),
     Keypad('o'), Keypad('p'), Keypad('q'), Keypad('r'), Keypad('s'), Keypad('t'),
     Keypad('u'), Keypad('v'), Keypad('w'), Keypad('x'), Keypad('y'),
+    // Keys that would otherwise send a control byte or lose a modifier, named
+    // by their character: xterm's modifyOtherKeys, ESC [ 27 ; modifier ;
+    // code ~, and the form of kitty's keyboard protocol and of fixterms (and
+    // of xterm's formatOtherKeys), ESC [ code ; modifier u.
+    CodePoint('~', 27, 2),
+    CodePoint('u', kAnyNumber, 0),
 };
 
 // rxvt ends ESC [ n with these in place of ~ for its modifiers.
@@ -142,6 +161,39 @@ struct RxvtFinal {
 constexpr RxvtFinal kRxvtFinals[] = {
     {'$', kShiftModifier}, {'^', kCtrlModifier}, {'@', kCtrlModifier | kShiftModifier}};
 
+// The control byte that Ctrl with a character sends in the terminals' plain
+// form; the character itself where Ctrl changes nothing.
+char32_t WithCtrl(char32_t code) {
+  if ((code >= '@' && code <= '_') || (code >= 'a' && code <= 'z')) return code & 0x1F;
+  if (code == ' ' || code == '2') return 0;
+  if (code >= '3' && code <= '7') return code - '3' + kEsc;
+  if (code == '/') return 0x1F;
+  if (code == '?' || code == '8') return kDel;
+  return code;
+}
+
+// The key of a character sent with its modifiers: the same key that the
+// plain bytes of a terminal without these forms give.
+PcKey KeyOfCodePoint(char32_t code, unsigned modifiers) {
+  if (code == 0) return {};  // no key's code point
+  if (modifiers & kShiftModifier) {
+    if (code == '\t') return ScanCodeKey(kShiftTabKey.plain);
+    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+  }
+  if (modifiers & kCtrlModifier) code = WithCtrl(code);
+  if (modifiers & kAltModifier) {
+    // Ctrl-Break must come through even with Alt held.
+    if (code == kCtrlC) return CharacterKey(kCtrlC);
+    const std::uint8_t alt = code < 0x80 ? AltCode(static_cast<char>(code)) : 0;
+    return alt != 0 ? ScanCodeKey(alt) : PcKey{};
+  }
+  if (code == 0) return ScanCodeKey(kCtrlAtCode);
+  if (code == kDel) return CharacterKey(8);
+  if (code < 0x80) return CharacterKey(static_cast<std::uint8_t>(code));
+  const int cp437 = Cp437FromUnicode(code);
+  return cp437 >= 0 ? CharacterKey(static_cast<std::uint8_t>(cp437)) : PcKey{};
+}
+
 const KeyRow* FindRow(Form form, std::uint8_t finalByte, unsigned number) {
   for (const KeyRow& row : kKeyRows) {
     if (row.form == form && row.finalByte == finalByte &&
@@ -151,13 +203,23 @@ const KeyRow* FindRow(Form form, std::uint8_t finalByte, unsigned number) {
   return nullptr;
 }
 
+// A row takes at most a number and a modifier, or as many parameters as it
+// needs to reach its code point.
+bool TakesParameters(const KeyRow& row, std::size_t count) {
+  if (row.codeParameter == kNoCodeParameter) return count <= 2;
+  return count > row.codeParameter;
+}
+
 // The key a complete sequence stands for; kNone when it is no key.
-PcKey KeyOfSequence(Form form, std::uint8_t finalByte, unsigned first, unsigned second, bool alt) {
+PcKey KeyOfSequence(Form form, std::uint8_t finalByte, const KeyDecoder::Parameters& parameters,
+                    std::size_t count, bool alt) {
+  const unsigned first = parameters[0], second = parameters[1];
   const KeyRow* row = nullptr;
   unsigned modifiers = alt ? kAltModifier : 0;
   for (const RxvtFinal& rxvt : kRxvtFinals) {
     if (form == Form::kCsi && finalByte == rxvt.finalByte) {
       row = FindRow(Form::kCsi, '~', first);
+      if (row != nullptr && row->codeParameter != kNoCodeParameter) return {};
       modifiers |= rxvt.modifiers;
       break;
     }
@@ -167,7 +229,8 @@ PcKey KeyOfSequence(Form form, std::uint8_t finalByte, unsigned first, unsigned 
     if (row != nullptr && row->modifierParameter)
       modifiers |= ModifiersFromParameter(form == Form::kSs3 && second == 0 ? first : second);
   }
-  if (row == nullptr) return {};
+  if (row == nullptr || !TakesParameters(*row, count)) return {};
+  if (row->codeParameter != kNoCodeParameter) return KeyOfCodePoint(parameters[row->codeParameter], modifiers);
   if (row->character != 0) return CharacterKey(row->character);
   return ScanCodeKey(row->key.With(modifiers | row->modifiers));
 }
@@ -315,9 +378,10 @@ void KeyDecoder::FeedSequence(std::uint8_t byte) {
 void KeyDecoder::CollectParameter(std::uint8_t byte) {
   if (byte >= '0' && byte <= '9') {
     if (paramIndex_ < params_.size()) {
-      std::uint16_t& value = params_[paramIndex_];
-      // Clamped: no key has a number this large, and it must not wrap to one.
-      value = value >= 1000 ? 9999 : static_cast<std::uint16_t>(value * 10 + (byte - '0'));
+      std::uint32_t& value = params_[paramIndex_];
+      // Clamped past the last code point: no key has a number this large, and
+      // it must not wrap to one.
+      value = std::min<std::uint32_t>(value * 10 + (byte - '0'), kBeyondCodePoints);
     }
   } else if (byte == ';') {
     if (++paramIndex_ >= params_.size()) foreign_ = true;
@@ -340,7 +404,8 @@ void KeyDecoder::FinishSequence(std::uint8_t finalByte) {
     PushHeldEscape();
     return;
   }
-  PushSequenceKey(KeyOfSequence(csi ? Form::kCsi : Form::kSs3, finalByte, params_[0], params_[1], escapeHeld_));
+  PushSequenceKey(
+      KeyOfSequence(csi ? Form::kCsi : Form::kSs3, finalByte, params_, paramIndex_ + 1u, escapeHeld_));
 }
 
 void KeyDecoder::PushSequenceKey(PcKey key) {
@@ -360,7 +425,7 @@ void KeyDecoder::FeedLinuxFunction(std::uint8_t byte) {
     return;
   }
   state_ = State::kGround;
-  PushSequenceKey(KeyOfSequence(Form::kLinux, byte, 0, 0, escapeHeld_));
+  PushSequenceKey(KeyOfSequence(Form::kLinux, byte, Parameters{}, 0, escapeHeld_));
 }
 
 void KeyDecoder::FeedMouseReport(std::uint8_t byte) {

@@ -37,6 +37,12 @@ class KeyDecoder {
   // them fits as well.
   std::size_t Room() const noexcept;
 
+  // The numbers of a sequence's parameters: a key number or code point, a
+  // modifier, and a code point after both (xterm's modifyOtherKeys).
+  using Parameters = std::array<std::uint32_t, 3>;
+  // Past every Unicode code point: where a parameter too long stops growing.
+  static constexpr std::uint32_t kBeyondCodePoints = 0x110000;
+
  private:
   enum class State : std::uint8_t {
     kGround,
@@ -80,7 +86,7 @@ class KeyDecoder {
   bool escapeHeld_ = false;
 
   std::uint8_t introducer_ = 0;  // '[' or 'O'
-  std::array<std::uint16_t, 2> params_{};
+  Parameters params_{};
   std::uint8_t paramIndex_ = 0;
   std::uint8_t length_ = 0;  // parameter bytes so far
   bool foreign_ = false;     // private marker, sub-parameter, intermediate: no key

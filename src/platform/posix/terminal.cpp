@@ -14,9 +14,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <curses.h>
-#include <term.h>
-
 #include "platform/dos_codes.h"
 #include "platform/engine/key_decoder.h"
 #include "platform/posix/terminal_description.h"
@@ -31,13 +28,6 @@ namespace {
 constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 constexpr int kEscapeTimeoutMs = 25;
-// Modes a child may have left behind that would upset the mirror: the
-// alternate screen, a scroll region, origin mode, no autowrap, insert mode, a
-// line-drawing character set, application cursor keys and keypad, mouse
-// reports, bracketed paste, a screen in reverse video.
-constexpr char kUndoChildModes[] =
-    "\x1b[?1049l\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x1b[?1l\x1b>"
-    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?2004l\x1b[?5l";
 // After a stop's last text, the rest of the screen in the terminal's own
 // colours: the shell goes on on a clean area; what the system wrote above
 // stays.
@@ -47,26 +37,33 @@ constexpr char kEnlargeRequest[] =
 
 // While the system owns the terminal, keys come in the forms that the
 // decoder reads: Alt as an ESC prefix, which xterm sends only in its
-// meta-sends-escape mode (else Alt+N comes as the UTF-8 of î), and the keypad
-// in transmit mode, which terminfo's smkx sets as curses programs do: st
+// meta-sends-escape mode (else Alt+N comes as the UTF-8 of î; every other
+// emulator sends it so already and is not touched), and the keypad in
+// transmit mode, which terminfo's smkx sets as curses programs do: st
 // describes its keys in that mode only, and outside it sends Insert as
 // CSI 4 h and Delete as CSI P, which read as nothing and as F1. A decoder
-// rule for CSI 4 h would mend Insert alone. Every hand-over and every stop
-// turns both off; written from signal handlers too, so filled at the start.
+// rule for CSI 4 h would mend Insert alone. xterm saves its mode and puts
+// back what it was; every hand-over and every stop gives both back. Written
+// from signal handlers too, so filled at the start.
 struct ModeBytes {
   char bytes[96];
   std::size_t size;
 };
 
-constexpr ModeBytes ModeBytesOf(std::string_view first, std::string_view second = {}) {
-  ModeBytes modes{};
-  for (char c : first) modes.bytes[modes.size++] = c;
-  for (char c : second) modes.bytes[modes.size++] = c;
-  return modes;
+// False, leaving the bytes as they were, when they do not fit.
+bool Append(ModeBytes& modes, std::string_view more) {
+  if (more.size() > sizeof modes.bytes - modes.size) return false;
+  for (char c : more) modes.bytes[modes.size++] = c;
+  return true;
 }
 
-ModeBytes keyModesOn = ModeBytesOf("\x1b[?1036h");
-ModeBytes givenBackModes = ModeBytesOf(kTerminalReset, "\x1b[?1036l");
+constexpr std::string_view kSaveAndSetMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kRestoreMetaSendsEscape = "\x1b[?1036r";
+
+ModeBytes keyModesOn{};
+ModeBytes givenBackModes{};  // the reset, and the key modes given back
+volatile sig_atomic_t keyModesOwed = 0;  // to be sent with the next paint
+volatile sig_atomic_t keyModesHeld = 0;  // sent and not yet given back
 
 termios userModes;            // as found at the start
 bool haveUserModes = false;   // standard input is a terminal
@@ -81,8 +78,6 @@ OutputBuffer output;
 KeyDecoder decoder;
 bool screenFits = true;
 bool requestShown = false;
-int terminfoColours = -1;
-bool terminfoRgb = false;  // the description says 24-bit colour works: RGB, or tmux's Tc
 
 void EnterRawMode() {
   if (!haveUserModes) return;
@@ -135,82 +130,30 @@ void MeasureTerminal() {
   requestShown = false;
 }
 
-// A string capability of the terminal's description, or null.
-const char* Capability(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
-  return value != reinterpret_cast<char*>(-1) ? value : nullptr;
-}
-
-// Appends a terminfo string without its padding ($<...>), delays that only
-// slow terminals need; false, leaving the bytes as they were, when it does not fit.
-bool AppendCapability(ModeBytes& modes, const char* capability) {
-  std::size_t size = modes.size;
-  for (const char* c = capability; *c != '\0'; ++c) {
-    if (c[0] == '$' && c[1] == '<') {
-      if (const char* end = std::strchr(c, '>'); end != nullptr) {
-        c = end;
-        continue;
-      }
-    }
-    if (size == sizeof modes.bytes) return false;
-    modes.bytes[size++] = *c;
+// Builds the key modes' bytes for the terminal that the description and the
+// environment tell of.
+void PrepareKeyModes() {
+  keyModesOn = {};
+  givenBackModes = {};
+  Append(givenBackModes, kTerminalReset);
+  if (TerminalIsXterm()) {
+    Append(keyModesOn, kSaveAndSetMetaSendsEscape);
+    Append(givenBackModes, kRestoreMetaSendsEscape);
   }
-  modes.size = size;
-  return true;
-}
-
-void ReadTerminfo() {
-  const char* term = std::getenv("TERM");
-  int status = 0;
-  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 ||
-      setupterm(term, kOutputFd, &status) != OK) {
-    terminfoColours = -1;
-    return;
+  ModeBytes on = keyModesOn, off = givenBackModes;
+  if (Append(on, KeypadTransmitOn()) && Append(off, KeypadTransmitOff())) {
+    keyModesOn = on;
+    givenBackModes = off;
   }
-  terminfoColours = tigetnum(const_cast<char*>("colors"));
-  if (terminfoColours < 0) terminfoColours = 0;
-  // RGB may be a flag, a number or a string.
-  char rgb[] = "RGB";
-  terminfoRgb = tigetflag(rgb) > 0 || tigetnum(rgb) > 0 || Capability(rgb) != nullptr ||
-                tigetflag(const_cast<char*>("Tc")) > 0;
-  // Both or neither: a keypad turned on must be turned off at every stop.
-  const char* keypadOn = Capability("smkx");
-  const char* keypadOff = Capability("rmkx");
-  if (keypadOn != nullptr && keypadOff != nullptr) {
-    ModeBytes on = keyModesOn, off = givenBackModes;
-    if (AppendCapability(on, keypadOn) && AppendCapability(off, keypadOff)) {
-      keyModesOn = on;
-      givenBackModes = off;
-    }
-  }
-  del_curterm(cur_term);
 }
 
-// An unset variable reads as empty.
-std::string_view Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// The exact palette only where 24-bit colour is known to work: COLORTERM
-// announces it and no multiplexer stands in between. COLORTERM is the outer
-// terminal's word and reaches programs inside a multiplexer unchanged: GNU
-// screen (STY set, or a screen* TERM) drops 24-bit colour whatever it says;
-// tmux (TMUX set, or a tmux* TERM) keeps it only when configured to, which
-// only a description with RGB or Tc tells. In doubt, 16 colours.
-bool TrueColourKnownToWork() {
-  const std::string_view announced = Environment("COLORTERM");
-  if (announced != "truecolor" && announced != "24bit") return false;
-  const std::string_view term = Environment("TERM");
-  if (!Environment("STY").empty() || term.starts_with("screen")) return false;
-  if (!Environment("TMUX").empty() || term.starts_with("tmux")) return terminfoRgb;
-  return true;
-}
-
-ColourDepth ChooseColourDepth() {
-  if (TrueColourKnownToWork()) return ColourDepth::kTrue;
-  if (terminfoColours >= 8 && terminfoColours < 16) return ColourDepth::kEight;
-  return ColourDepth::kSixteen;
+// What gives the terminal back: the reset, and the key modes where they were
+// sent (a restore of xterm's without its save would put back a mode unknown).
+// Async-signal-safe.
+std::string_view GivenBackModes() {
+  const bool held = keyModesHeld != 0;
+  keyModesHeld = 0;
+  return held ? std::string_view(givenBackModes.bytes, givenBackModes.size) : kTerminalReset;
 }
 
 // After a resize or a resume; the modes again too, which the shell of a
@@ -246,8 +189,10 @@ void StartTerminal() {
   std::setlocale(LC_CTYPE, "");
   style.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   decoder = KeyDecoder(style.utf8);
-  ReadTerminfo();
+  ReadTerminalDescription(kOutputFd);
   style.depth = ChooseColourDepth();
+  PrepareKeyModes();
+  keyModesOwed = 1;
   rawWanted = true;
   EnterRawMode();
   MeasureTerminal();
@@ -261,9 +206,13 @@ void ShowOnTerminal(ConsoleModel& model) {
     return;
   }
   output.Clear();
-  // A full repaint follows every taking of the terminal: the start, a child's
-  // end, a resume (and a resize, where the modes are sent again unharmed).
-  if (!picture.valid) output.Append(std::string_view(keyModesOn.bytes, keyModesOn.size));
+  // With the paint that follows every taking of the terminal: the start, a
+  // child's end, a resume. Never twice: a second save would lose the first.
+  if (keyModesOwed && !keyModesHeld) {
+    output.Append(std::string_view(keyModesOn.bytes, keyModesOn.size));
+    keyModesHeld = 1;
+  }
+  keyModesOwed = 0;
   RenderChanges(model, picture, style, output);
   for (unsigned beeps = model.TakeBeeps(); beeps > 0; --beeps) output.Append('\a');
   if (output.Size() > 0 && !WriteToTerminal(output.View().data(), output.Size()))
@@ -316,7 +265,8 @@ bool BreakRequested() { return BreaksNoted() > 0; }
 
 void HandOverTerminal() {
   rawWanted = false;
-  if (!WriteToTerminal(givenBackModes.bytes, givenBackModes.size)) PendingIoError = kWriteFault;
+  const std::string_view modes = GivenBackModes();
+  if (!WriteToTerminal(modes.data(), modes.size())) PendingIoError = kWriteFault;
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
 }
 
@@ -324,13 +274,14 @@ void TakeBackTerminal() {
   rawWanted = true;
   GiveBackStatusFlags();
   EnterRawMode();
-  if (!WriteToTerminal(kUndoChildModes, sizeof kUndoChildModes - 1)) PendingIoError = kWriteFault;
+  if (!WriteToTerminal(kChildModesReset.data(), kChildModesReset.size())) PendingIoError = kWriteFault;
+  keyModesOwed = 1;
   picture.valid = false;
   MeasureTerminal();
 }
 
 void RestoreTerminal() {
-  WriteAtStop(std::string_view(givenBackModes.bytes, givenBackModes.size));
+  WriteAtStop(GivenBackModes());
   WriteAtStop(kCleanBelow);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
   GiveBackStatusFlags();
@@ -349,12 +300,11 @@ void WriteOnRestoredTerminal(std::string_view text) {
   GiveBackStatusFlags();
 }
 
-int TerminfoColours() { return terminfoColours; }
-
 void SuspendTerminal() {
   static constexpr std::string_view kLeave = "\x1b[25H\r\n";
   const timespec deadline = DeadlineIn(1000);
-  WriteBefore(kOutputFd, givenBackModes.bytes, givenBackModes.size, deadline);
+  const std::string_view modes = GivenBackModes();
+  WriteBefore(kOutputFd, modes.data(), modes.size(), deadline);
   WriteBefore(kOutputFd, kLeave.data(), kLeave.size(), deadline);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
   GiveBackStatusFlags();
@@ -363,5 +313,6 @@ void SuspendTerminal() {
 void ResumeTerminal() {
   if (!rawWanted) return;
   EnterRawMode();
+  keyModesOwed = 1;
   NoteResumeSignal();  // a repaint at the next wait
 }

@@ -126,11 +126,11 @@ bool LastIsOn(std::string_view output, std::string_view on, std::string_view off
 }  // namespace
 
 KeyModes KeyModesAfter(std::string_view output) {
-  return {LastIsOn(output, "\x1b[?1036h", "\x1b[?1036l"), LastIsOn(output, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>")};
+  return {LastIsOn(output, "\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"), LastIsOn(output, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>")};
 }
 
 std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session) {
-  const std::string givenBack = "\x1b[0m\x1b[?25h\x1b[?1036l\x1b[?1l\x1b>" + std::string(kCleanBelow);
+  const std::string givenBack = "\x1b[0m\x1b[?25h\x1b[?1036r\x1b[?1l\x1b>" + std::string(kCleanBelow);
   const std::size_t at = session.Output().rfind(givenBack);
   if (at == std::string::npos) return std::nullopt;
   std::string text = session.Output().substr(at + givenBack.size());

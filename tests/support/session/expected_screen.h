@@ -99,7 +99,7 @@ Screen PageScreen(const Page& page);
 
 // The keyboard modes that the system sets while it owns the terminal, as
 // the program's output left them: xterm's meta-sends-escape (Alt as an ESC
-// prefix) and the keypad's transmit mode in the form of the smkx and rmkx of
+// prefix, saved and set, then put back as it was) and the keypad's transmit mode in the form of the smkx and rmkx of
 // xterm-256color and st-256color, which libvterm does not report.
 struct KeyModes {
   bool metaSendsEscape = false;

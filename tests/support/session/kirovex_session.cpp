@@ -6,6 +6,18 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace {
+
+// The session of a user of xterm, in UTF-8 and 24-bit colour.
+const std::vector<std::pair<std::string, std::string>> kXtermEnvironment = {
+    {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"XTERM_VERSION", "XTerm(379)"},
+    {"LANG", "C.UTF-8"},        {"LC_ALL", "C.UTF-8"}};
+
+// What a multiplexer that the test itself runs in leaves for its programs.
+constexpr const char* kMultiplexerVariables[] = {"STY", "TMUX", "DVTM"};
+
+}  // namespace
+
 std::unique_ptr<TerminalSession> StartKirovex(const KirovexRun& run) {
   return StartProgramAsKirovex(KirovexProgram(), run);
 }
@@ -15,11 +27,11 @@ std::unique_ptr<TerminalSession> StartProgramAsKirovex(const std::string& progra
   options.program = program;
   options.arguments = run.arguments;
   options.workingDirectory = run.directory;
-  options.setEnvironment = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"},
-                            {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+  options.setEnvironment = kXtermEnvironment;
   for (const auto& setting : run.environment) options.setEnvironment.push_back(setting);
-  // No printer choice from the test's own environment, unless the run names one.
-  for (const char* name : {"LPDEST", "PRINTER", "CUPS_SERVER"}) {
+  // No printer choice nor multiplexer from the test's own environment, unless
+  // the run names one.
+  for (const char* name : {"LPDEST", "PRINTER", "CUPS_SERVER", "STY", "TMUX", "DVTM"}) {
     const bool set = std::any_of(run.environment.begin(), run.environment.end(),
                                  [&](const auto& setting) { return setting.first == name; });
     if (!set) options.unsetEnvironment.push_back(name);
@@ -39,8 +51,9 @@ bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<Termina
   options.program = "/bin/bash";
   options.arguments = {"--norc", "--noprofile", "-i"};
   options.workingDirectory = directory;
-  options.setEnvironment = {{"PS1", "$ "}, {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"},
-                            {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+  options.setEnvironment = kXtermEnvironment;
+  options.setEnvironment.emplace_back("PS1", "$ ");
+  for (const char* name : kMultiplexerVariables) options.unsetEnvironment.push_back(name);
   session = std::make_unique<TerminalSession>(options);
   if (!session->WaitForText({1, 1}, "$ ")) return false;
   session->TypeText((assignments.empty() ? "" : assignments + " ") + KirovexProgram() + "\r");

@@ -15,7 +15,8 @@
 
 struct KirovexRun {
   std::string directory{};  // the disk: the current directory of the menu
-  // Added to a UTF-8, 24-bit colour xterm environment without a printer choice.
+  // Added to a UTF-8, 24-bit colour xterm environment (XTERM_VERSION set)
+  // without a printer choice or a multiplexer.
   std::vector<std::pair<std::string, std::string>> environment{};
   std::vector<std::string> unsetEnvironment{};
   int columns = 80;
