@@ -259,6 +259,50 @@ TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
   ExpectTerminalRestored(*session);
 }
 
+// Nothing that the menu holds open reaches what it starts, a disk's program
+// or lp: a child finds the standard three descriptors and no other.
+struct InheritorCase {
+  const char* name;
+  const char* probeAs;                          // in the disk
+  std::function<bool(TerminalSession&)> start;  // from the menu, until the menu is back
+};
+
+class Inheritor : public LaunchTest, public ::testing::WithParamInterface<InheritorCase> {};
+
+TEST_P(Inheritor, FindsNoDescriptorButTheStandardThree) {
+  fs::create_directories(disk.Path() / "bin");
+  fs::copy_file(DESCRIPTOR_PROBE, disk.Path() / GetParam().probeAs);
+  disk.Write("cat.doc", "a line for lp\r\n");
+  const fs::path seen = disk.Path() / "descriptors-seen";
+  Start({.environment = {{"DESCRIPTORS_SEEN", seen.string()},
+                         {"PATH", (disk.Path() / "bin").string() + ":" + std::getenv("PATH")}}});
+  ASSERT_TRUE(GetParam().start(*session)) << session->ScreenText();
+  EXPECT_EQ(ReadFile(seen), "") << "descriptors beyond 0, 1 and 2";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Children, Inheritor,
+    ::testing::Values(
+        InheritorCase{"DiskProgram", "ZOB-RIN.EXE",
+                      [](TerminalSession& s) {
+                        s.TypeChar('1');
+                        return s.WaitFor([&] {
+                          return s.Output().find(kChildMark) != std::string::npos && WaitForMenu(s, 0);
+                        });
+                      }},
+        InheritorCase{"Spooler", "bin/lp",
+                      [](TerminalSession& s) {
+                        s.TypeChar('O');
+                        if (!s.WaitForText({18, 10}, " Print Documentation to S)creen or P)rinter?  "))
+                          return false;
+                        s.TypeChar('P');
+                        if (!s.WaitForText({21, 10}, "       Is your printer ready? (y/n)     "))
+                          return false;
+                        s.TypeChar('Y');
+                        return WaitForMenu(s, 30);
+                      }}),
+    CaseName());
+
 // What the system painted last, the screen cleared for the start, is on the
 // terminal before the child writes its first byte.
 TEST_F(LaunchTest, ChildStartsOnTheClearedScreenWithTheCursorAtTheTop) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "case_name.h"
 #include "expected_screen.h"
@@ -414,6 +415,44 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto& s, const ScratchDirectory& d) {
                       return WaitForMenu(s) && !std::filesystem::exists(d.Path() / "ran-program-1");
                     }}),
+    CaseName());
+
+// A key's bytes may come in reads apart (ssh, a slow link, a loaded machine):
+// the rest of a sequence a few milliseconds behind its ESC is the same key,
+// and an Escape that nothing follows still acts.
+struct SplitKeyCase {
+  const char* name;
+  std::function<bool(TerminalSession&)> reach;  // the screen where the key is typed
+  std::string first;
+  std::string rest;                             // 5 ms later, unless empty
+  std::function<bool(TerminalSession&)> after;  // what the key leads to
+};
+
+class SplitKey : public MenuTest, public ::testing::WithParamInterface<SplitKeyCase> {};
+
+TEST_P(SplitKey, IsOneKey) {
+  Start();
+  ASSERT_TRUE(GetParam().reach(*session)) << session->ScreenText();
+  session->SendBytes(GetParam().first);
+  if (!GetParam().rest.empty()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    session->SendBytes(GetParam().rest);
+  }
+  EXPECT_TRUE(GetParam().after(*session)) << session->ScreenText();
+}
+
+bool AtTheMenu(TerminalSession&) { return true; }
+bool TypeRForTheRegistration(TerminalSession& s) { return TypeAndWait(s, 'R', {22, 5}, kRegistrationTitle); }
+bool OutputQuestionShows(TerminalSession& s) { return s.WaitForText({18, 10}, kOutputQuestion); }
+bool MenuShows(TerminalSession& s) { return WaitForMenu(s); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SplitKey,
+    ::testing::Values(
+        // Taken apart it would be Escape, then O (the catalog), then P (the printer).
+        SplitKeyCase{"F1IsIgnoredAtTheMenu", AtTheMenu, "\x1b", "OP", TypeRForTheRegistration},
+        SplitKeyCase{"F10IsD", AtTheMenu, "\x1b[", "21~", OutputQuestionShows},
+        SplitKeyCase{"EscapeAloneEndsANotice", TypeRForTheRegistration, "\x1b", "", MenuShows}),
     CaseName());
 
 TEST_F(MenuTest, SigtermRestoresTheTerminalAndEndsByTheSignal) {

@@ -415,6 +415,47 @@ TEST_F(PrintingTest, MissingDocumentStopsBeforeThePrinterIsOpened) {
   EXPECT_EQ(cups->CompletedJobs(), jobs);
 }
 
+// lp chooses the queue as everywhere: LPDEST first, then PRINTER. A name that
+// is no queue fails the job, a write fault.
+enum class Queue { kUnset, kTheQueue, kNoSuchQueue };
+
+struct QueueChoiceCase {
+  const char* name;
+  Queue lpdest;
+  Queue printer;
+  bool prints;
+};
+
+class QueueChoice : public PrintingTest, public ::testing::WithParamInterface<QueueChoiceCase> {};
+
+TEST_P(QueueChoice, IsLpsOwn) {
+  const std::string line = std::string(GetParam().name) + "\r\n";  // not what an earlier job printed
+  disk.Write(kCat, line);
+  std::vector<std::pair<std::string, std::string>> environment{{"CUPS_SERVER", cups->ServerSocket()}};
+  for (const auto& [variable, queue] :
+       {std::pair{"LPDEST", GetParam().lpdest}, {"PRINTER", GetParam().printer}})
+    if (queue != Queue::kUnset)
+      environment.emplace_back(variable, queue == Queue::kTheQueue ? cups->QueueName() : "no-such-queue");
+  StartWithErrorsApart(environment);
+  const int jobs = cups->CompletedJobs();
+  if (GetParam().prints) {
+    EXPECT_EQ(Print('O'), line);
+  } else {
+    AskForPrinter('O');
+    ExpectStoppedAfterPrinting(160);
+    EXPECT_EQ(cups->CompletedJobs(), jobs);
+    EXPECT_NE(ReadFile(ErrorsFile()).find("LPDEST"), std::string::npos) << ReadFile(ErrorsFile());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, QueueChoice,
+    ::testing::Values(QueueChoiceCase{"LpdestAlone", Queue::kTheQueue, Queue::kUnset, true},
+                      QueueChoiceCase{"LpdestOverPrinter", Queue::kTheQueue, Queue::kNoSuchQueue, true},
+                      QueueChoiceCase{"LpdestNamingNoQueueOverPrinter", Queue::kNoSuchQueue, Queue::kTheQueue,
+                                      false}),
+    CaseName());
+
 // CUPS_SERVER names a socket that nobody listens on.
 TEST_F(PrintingTest, SpoolerThatIsNotThereIsAWriteFault) {
   const fs::path socketPath = disk.Path() / "dead.sock";

@@ -116,8 +116,10 @@ class AlwaysStoppable : public ::testing::Test {
   }
 
   // An lp of the test's own, first on PATH; it notes its pid for TearDown.
+  // bash, not dash: dash starts its commands with vfork, and a parent waiting
+  // in vfork for a child that Ctrl-Z stopped reads as 'D', not stopped.
   std::pair<std::string, std::string> SpoolerOnPath(const std::string& body) {
-    disk.Write("bin/lp", "#!/bin/sh\necho $$ > '" + (disk.Path() / "lp.pid").string() + "'\n" + body + "\n",
+    disk.Write("bin/lp", "#!/bin/bash\necho $$ > '" + (disk.Path() / "lp.pid").string() + "'\n" + body + "\n",
                Perms::owner_all);
     return {"PATH", (disk.Path() / "bin").string() + ":" + std::getenv("PATH")};
   }
