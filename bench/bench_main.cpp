@@ -1,6 +1,6 @@
 // Runs the benchmarks of the program against dialog and whiptail and prints
 // the figures, each goal with its verdict, and a summary table for the README.
-//   kirovex_bench [--quick] [startup paint allocations instructions documents]
+//   kirovex_bench [--quick] [startup paint allocations instructions documents wire]
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -20,6 +20,7 @@
 #include "paint_bench.h"
 #include "run_process.h"
 #include "startup_bench.h"
+#include "wire_bench.h"
 
 namespace {
 
@@ -114,6 +115,24 @@ void Paint() {
   }
 }
 
+void Wire() {
+  std::cout << "\n7. Bytes on the wire per screen, xterm-256color in 16 colours, against the\n"
+               "   fewest that give the same cells from the same previous screen (glyphs, colours,\n"
+               "   cursor moves, ECH, EL, ED), and as sent where erasing is not trusted; at 9,600 baud\n";
+  const std::vector<int> widths = {20, 8, 9, 8, 16, 10};
+  std::cout << "  " << Row({"screen", "bytes", "minimum", "ratio", "without erasing", "9,600 baud"}, widths)
+            << "\n";
+  for (const ScreenBytes& s : MeasureScreenBytes()) {
+    const double ratio = static_cast<double>(s.bytes) / static_cast<double>(s.minimum);
+    // Ten bits a byte: start, eight data bits, stop.
+    std::cout << "  " << Row({s.screen, std::to_string(s.bytes), std::to_string(s.minimum), Fixed(ratio, 2),
+                              std::to_string(s.withoutErasing), Fixed(s.bytes / 960.0, 2) + " s"}, widths)
+              << "\n";
+    Check("bytes against the minimum, " + s.screen, std::to_string(s.bytes) + " / " + std::to_string(s.minimum) +
+          " = " + Fixed(ratio, 2), "at most " + Fixed(s.goal, 1), ratio <= s.goal);
+  }
+}
+
 void Allocations(const Settings& settings) {
   std::cout << "\n4. Allocation: heap allocations after the start-up (counting build)\n";
   const AllocationFigures f = CountAllocations(settings.menuPasses);
@@ -186,6 +205,7 @@ int main(int argc, char** argv) {
     if (wanted("allocations")) Allocations(settings);
     if (wanted("instructions")) Instructions(settings);
     if (wanted("documents")) Documents(settings);
+    if (wanted("wire")) Wire();
   } catch (const std::exception& failure) {
     std::cerr << "benchmark failed: " << failure.what() << "\n";
     return 1;

@@ -112,47 +112,147 @@ Screen CaptureScreen(const TerminalSession& session) {
   return screen;
 }
 
-long ShortestPlainEncoding(const Screen* before, const Screen& after, ColourCodes colours) {
+namespace {
+
+// Where the painting starts from: the cells as the terminal shows them
+// (null: unknown, every cell is painted), the cursor (row 0: unknown, the
+// first move is absolute) and the colours in force, and the bytes already sent.
+struct Start {
+  const std::array<ScreenCell, kCells>* cells;
+  int cursorRow, cursorColumn;
+  Pen pen;
+  long cost;
+};
+
+long EraseCharacters(int count) { return CountedControl(count); }
+constexpr long kEraseToRowEnd = 3;  // ESC [ K
+
+// Fewest bytes from the start to the screen after, in reading order. Each
+// cell that differs is written as its glyph or, with erasing, lies in a run
+// of equal blanks that an ECH or EL at the run's cell s erases, with the
+// cursor left at s.
+// readyAtRows: where given, the cost of standing at the first cell of each
+// row, ready to erase from there (kNever where that cell is no blank).
+long ShortestFrom(const Start& start, const Screen& after, ColourCodes colours, bool erasing,
+                  std::vector<long>* readyAtRows = nullptr) {
   const auto& cells = after.cells;
-  const auto changed = [&](int cell) {
-    return before == nullptr || before->cells[static_cast<std::size_t>(cell)] != cells[static_cast<std::size_t>(cell)];
+  const auto cell = [&](int c) -> const ScreenCell& { return cells[static_cast<std::size_t>(c)]; };
+  const auto changed = [&](int c) {
+    return start.cells == nullptr || (*start.cells)[static_cast<std::size_t>(c)] != cell(c);
   };
-  // From the start, before any cell is written.
-  const auto startMove = [&](int row, int column) {
-    return before == nullptr ? CursorPosition(row, column)
-                             : Move(before->cursorRow, before->cursorColumn, row, column);
+  const auto blank = [&](int c) { return erasing && cell(c).glyph == U' '; };
+  // The last cell of the run of equal blanks on the row from c on.
+  std::vector<int> runEnd(kCells, -1);
+  for (int c = kCells - 1; c >= 0; --c) {
+    if (!blank(c)) continue;
+    const bool continues = ColumnOf(c) < Screen::kColumns && cell(c + 1) == cell(c);
+    runEnd[static_cast<std::size_t>(c)] = continues ? runEnd[static_cast<std::size_t>(c + 1)] : c;
+  }
+  const auto moveFromStart = [&](int row, int column, bool forGlyph) {
+    return start.cursorRow == 0 ? CursorPosition(row, column)
+                                : Move(start.cursorRow, start.cursorColumn, row, column, forGlyph);
   };
-  const Pen penInForce{before == nullptr ? kDefaultColour : before->penForeground,
-                       before == nullptr ? kDefaultColour : before->penBackground};
-  const auto startPen = [&](const ScreenCell& cell) { return PenChange(&penInForce, cell, colours); };
-  const auto after_ = [](int cell) {  // where the cursor stands once the cell is written
-    return std::pair<int, int>{RowOf(cell), ColumnOf(cell) + 1};
+  // The erase at s that leaves every cell that differs before `to` right,
+  // where last is the last such cell at or after s (-1: none).
+  const auto eraseCost = [&](int s, int last) {
+    if (last < 0 || runEnd[static_cast<std::size_t>(s)] < last) return kNever;
+    const bool toRowEnd = ColumnOf(runEnd[static_cast<std::size_t>(s)]) == Screen::kColumns;
+    return std::min(EraseCharacters(last - s + 1), toRowEnd ? kEraseToRowEnd : kNever);
   };
 
-  // written[c]: fewest bytes that write every changed cell before c and then c itself.
-  std::vector<long> written(kCells, kNever);
+  // written[c]: the last command wrote the glyph of c. erasing[s]: the cursor
+  // stands at s in its colours, ready to erase from there.
+  std::vector<long> written(kCells, kNever), readyToErase(kCells, kNever);
+  // Fewest bytes to stand at cell `to` (cursor there, its colours in force),
+  // every differing cell before it right; moveFor: where the cursor ends.
+  const auto reach = [&](int to, int lastChanged, int row, int column, bool forGlyph, const ScreenCell* colour) {
+    const auto pen = [&](const Pen& from) { return colour == nullptr ? 0 : PenChange(&from, *colour, colours); };
+    long best = lastChanged < 0 ? start.cost + moveFromStart(row, column, forGlyph) + pen(start.pen) : kNever;
+    for (int previous = std::max(lastChanged, 0); previous < to; ++previous) {
+      if (written[static_cast<std::size_t>(previous)] >= kNever) continue;
+      const auto [fromRow, fromColumn] = std::pair{RowOf(previous), ColumnOf(previous) + 1};
+      const Pen last{cell(previous).foreground, cell(previous).background};
+      best = std::min(best, written[static_cast<std::size_t>(previous)] +
+                                Move(fromRow, fromColumn, row, column, forGlyph) + pen(last));
+    }
+    if (erasing) {
+      const bool inRun = lastChanged >= 0 && runEnd[static_cast<std::size_t>(lastChanged)] >= 0;
+      int first = lastChanged;
+      while (inRun && first > 0 && ColumnOf(first) > 1 && cell(first - 1) == cell(lastChanged)) --first;
+      for (int s = std::max(first, 0); s < to; ++s) {
+        if (readyToErase[static_cast<std::size_t>(s)] >= kNever) continue;
+        const long erase = eraseCost(s, lastChanged >= s ? lastChanged : -1);
+        if (erase >= kNever) continue;
+        const Pen last{cell(s).foreground, cell(s).background};
+        best = std::min(best, readyToErase[static_cast<std::size_t>(s)] + erase +
+                                  Move(RowOf(s), ColumnOf(s), row, column, forGlyph) + pen(last));
+      }
+    }
+    return best;
+  };
+
   int lastChanged = -1;  // before the cell being looked at
   for (int c = 0; c < kCells; ++c) {
-    const ScreenCell& cell = cells[static_cast<std::size_t>(c)];
-    long best = lastChanged < 0 ? startMove(RowOf(c), ColumnOf(c)) + startPen(cell) : kNever;
-    for (int previous = std::max(lastChanged, 0); previous < c; ++previous) {
-      if (written[static_cast<std::size_t>(previous)] >= kNever) continue;
-      const auto [row, column] = after_(previous);
-      const ScreenCell& last = cells[static_cast<std::size_t>(previous)];
-      const Pen pen{last.foreground, last.background};
-      best = std::min(best, written[static_cast<std::size_t>(previous)] +
-                                Move(row, column, RowOf(c), ColumnOf(c)) +
-                                PenChange(&pen, cell, colours));
+    const long there = reach(c, lastChanged, RowOf(c), ColumnOf(c), true, &cell(c));
+    if (there < kNever) {
+      written[static_cast<std::size_t>(c)] = there + GlyphBytes(cell(c).glyph);
+      if (blank(c)) readyToErase[static_cast<std::size_t>(c)] = there;
     }
-    written[static_cast<std::size_t>(c)] = best + GlyphBytes(cell.glyph);
     if (changed(c)) lastChanged = c;
   }
+  if (readyAtRows != nullptr)
+    for (int row = 0; row < Screen::kRows; ++row)
+      readyAtRows->push_back(readyToErase[static_cast<std::size_t>(row * Screen::kColumns)]);
+  return reach(kCells, lastChanged, after.cursorRow, after.cursorColumn, false, nullptr);
+}
 
-  long total = lastChanged < 0 ? startMove(after.cursorRow, after.cursorColumn) : kNever;
-  for (int previous = std::max(lastChanged, 0); previous < kCells && lastChanged >= 0; ++previous) {
-    const auto [row, column] = after_(previous);
-    total = std::min(total, written[static_cast<std::size_t>(previous)] +
-                                Move(row, column, after.cursorRow, after.cursorColumn, false));
+// The least of painting from the start, and of erasing the rest of the
+// screen (ED) from the start of a row on, where that row's first cell is a
+// blank, and painting on from there.
+long ShortestWithEraseBelow(const Start& start, const Screen& after, ColourCodes colours) {
+  std::vector<long> readyAtRows;
+  long best = ShortestFrom(start, after, colours, true, &readyAtRows);
+  for (int row = 0; row < Screen::kRows; ++row) {
+    const long ready = readyAtRows[static_cast<std::size_t>(row)];
+    if (ready >= kNever) continue;
+    // The rows above as they are to be, the rest blanks in that cell's colours.
+    const int first = row * Screen::kColumns;
+    std::array<ScreenCell, kCells> erased = after.cells;
+    std::fill(erased.begin() + first, erased.end(), after.cells[static_cast<std::size_t>(first)]);
+    const ScreenCell& blank = after.cells[static_cast<std::size_t>(first)];
+    const Start below{&erased, row + 1, 1, Pen{blank.foreground, blank.background}, ready + 3};  // ESC [ J
+    best = std::min(best, ShortestFrom(below, after, colours, true));
   }
-  return total;
+  return best;
+}
+
+}  // namespace
+
+long ShortestPlainEncoding(const Screen* before, const Screen& after, ColourCodes colours) {
+  const Pen pen{before == nullptr ? kDefaultColour : before->penForeground,
+                before == nullptr ? kDefaultColour : before->penBackground};
+  const Start start{before == nullptr ? nullptr : &before->cells, before == nullptr ? 0 : before->cursorRow,
+                    before == nullptr ? 0 : before->cursorColumn, pen, 0};
+  return ShortestFrom(start, after, colours, false);
+}
+
+long ShortestErasingEncoding(const Screen* before, const Screen& after, ColourCodes colours) {
+  const Pen pen{before == nullptr ? kDefaultColour : before->penForeground,
+                before == nullptr ? kDefaultColour : before->penBackground};
+  const Start start{before == nullptr ? nullptr : &before->cells, before == nullptr ? 0 : before->cursorRow,
+                    before == nullptr ? 0 : before->cursorColumn, pen, 0};
+  long best = ShortestWithEraseBelow(start, after, colours);
+  // Or the whole screen erased first, in the colours of one of its blanks.
+  std::vector<ScreenCell> tried;
+  for (const ScreenCell& cell : after.cells) {
+    if (cell.glyph != U' ' || std::find(tried.begin(), tried.end(), cell) != tried.end()) continue;
+    tried.push_back(cell);
+    std::array<ScreenCell, kCells> cleared;
+    cleared.fill(cell);
+    const long clearing = PenChange(&pen, cell, colours) + 4;  // ESC [ 2 J
+    const Start afterClearing{&cleared, start.cursorRow, start.cursorColumn,
+                              Pen{cell.foreground, cell.background}, clearing};
+    best = std::min(best, ShortestWithEraseBelow(afterClearing, after, colours));
+  }
+  return best;
 }

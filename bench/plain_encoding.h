@@ -1,6 +1,6 @@
 #pragma once
 // The fewest bytes that bring a terminal from one screen to another without
-// erase or repeat controls: glyphs, colour changes (SGR) and cursor moves
+// repeat controls, and without erase or with it: glyphs, colour changes (SGR) and cursor moves
 // (CUP, CHA, VPA, CUU, CUD, CUF, CUB, CR, LF, BS, or writing cells again),
 // cells in reading order. It is worked out from the screens alone, not from
 // the program's output, as a yardstick for that output.
@@ -33,3 +33,8 @@ enum class ColourCodes { kSixteen, kTrue };
 // before null: nothing is known of the terminal (cursor, colours, cells), so
 // every cell is painted.
 long ShortestPlainEncoding(const Screen* before, const Screen& after, ColourCodes colours);
+
+// The same with erasing as well, on a terminal that erases in the colours in
+// force: ECH and EL at any cell, ED of the whole screen before the rest, and
+// ED of the rest of the screen from the start of a row.
+long ShortestErasingEncoding(const Screen* before, const Screen& after, ColourCodes colours);

@@ -11,7 +11,7 @@
 
 #include "shown_screen.h"
 
-enum class EmulatorKind { kXtermJs, kTmux, kScreen, kMosh, kRxvtUnicode, kXterm };
+enum class EmulatorKind { kXtermJs, kTmux, kScreen, kMosh, kRxvtUnicode, kXterm, kVte, kKitty, kDvtm };
 
 class Emulator {
  public:
@@ -40,6 +40,10 @@ std::unique_ptr<Emulator> StartRxvtUnicode(const std::string& script, const std:
 // "XTerm*metaSendsEscape: true"), as a user's X resources set them.
 std::unique_ptr<WindowedEmulator> StartXterm(const std::string& script, const std::string& scratch,
                                              const std::vector<std::string>& resources = {});
+std::unique_ptr<WindowedEmulator> StartVte(const std::string& script, const std::string& scratch);
+std::unique_ptr<WindowedEmulator> StartKitty(const std::string& script, const std::string& scratch);
+// dvtm inside a private tmux, which shows what dvtm draws.
+std::unique_ptr<Emulator> StartDvtm(const std::string& script, const std::string& scratch);
 
 inline std::unique_ptr<Emulator> StartEmulator(EmulatorKind kind, const std::string& script,
                                                const std::string& scratch) {
@@ -50,6 +54,9 @@ inline std::unique_ptr<Emulator> StartEmulator(EmulatorKind kind, const std::str
     case EmulatorKind::kMosh: return StartMosh(script, scratch);
     case EmulatorKind::kRxvtUnicode: return StartRxvtUnicode(script, scratch);
     case EmulatorKind::kXterm: return StartXterm(script, scratch);
+    case EmulatorKind::kVte: return StartVte(script, scratch);
+    case EmulatorKind::kKitty: return StartKitty(script, scratch);
+    case EmulatorKind::kDvtm: return StartDvtm(script, scratch);
   }
   return nullptr;
 }

@@ -43,6 +43,10 @@ const TerminalCase kTerminals[] = {
     {"RxvtUnicode", EmulatorKind::kRxvtUnicode, nullptr, Colours::kSixteen},
     {"RxvtUnicodeAsXterm256Color", EmulatorKind::kRxvtUnicode, "xterm-256color", Colours::kSixteen},
     {"Xterm", EmulatorKind::kXterm, nullptr, Colours::kTrue},
+    {"Vte", EmulatorKind::kVte, nullptr, Colours::kTrue},
+    {"Kitty", EmulatorKind::kKitty, nullptr, Colours::kTrue},
+    // dvtm drops 24-bit colour whatever COLORTERM the outer terminal passes on.
+    {"Dvtm", EmulatorKind::kDvtm, nullptr, Colours::kSixteen},
 };
 
 struct Step {

@@ -1,4 +1,4 @@
-// GNU screen and mosh, each shown through a private tmux that stands for the
+// GNU screen, mosh and dvtm, each shown through a private tmux that stands for the
 // user's terminal window, read and typed into as tmux is. What either leaves
 // running on its own (screen's session, the detached mosh-server) becomes a
 // child of the test, which is a subreaper, and ends by its pid.
@@ -110,7 +110,28 @@ class Mosh : public Emulator {
   TmuxServer terminal_;
 };
 
+// dvtm with one window, which then fills the whole screen without a bar, and
+// the outer terminal's COLORTERM=truecolor (kUserEnvironment) passed on. The
+// tmux that stands for the user's window is no multiplexer of the user's:
+// its variables do not reach dvtm.
+class Dvtm : public Emulator {
+ public:
+  Dvtm(const std::string& script, const std::string& scratch)
+      : terminal_("env -u TMUX -u TMUX_PANE dvtm '/bin/sh " + script + "'", scratch) {}
+
+  void Type(std::string_view bytes) override { terminal_.Type(bytes); }
+  ShownScreen Show() override { return WithoutModes(terminal_.Show()); }
+
+ private:
+  TmuxServer terminal_;
+};
+
 }  // namespace
+
+std::unique_ptr<Emulator> StartDvtm(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"dvtm", "tmux"});
+  return std::make_unique<Dvtm>(script, scratch);
+}
 
 std::unique_ptr<Emulator> StartScreen(const std::string& script, const std::string& scratch) {
   RequirePrograms({"screen", "tmux"});

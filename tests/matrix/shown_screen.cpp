@@ -1,6 +1,7 @@
 #include "shown_screen.h"
 
 #include <cstdint>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -80,6 +81,11 @@ char32_t NextCharacter(std::string_view text, std::size_t& at) {
 }
 
 }  // namespace
+
+std::string WithSemicolonColours(const std::string& sgr) {
+  static const std::regex kDirect("([34]8):2::?(\\d+):(\\d+):(\\d+)"), kIndexed("([34]8):5:(\\d+)");
+  return std::regex_replace(std::regex_replace(sgr, kDirect, "$1;2;$2;$3;$4"), kIndexed, "$1;5;$2");
+}
 
 void ReadSgrRows(std::string_view capture, ShownScreen& screen) {
   Pen pen;

@@ -54,6 +54,10 @@ class ShownScreen {
 // attributes carry on from one row to the next, as tmux writes them.
 void ReadSgrRows(std::string_view capture, ShownScreen& screen);
 
+// Extended colours written with colons (38:2::R:G:B, 38:2:R:G:B, 38:5:N), as
+// xterm and kitty write them, in the semicolon form that ReadSgrRows reads.
+std::string WithSemicolonColours(const std::string& sgr);
+
 // The lines of a cell dump, from "cursor" to the rows, as the xterm.js script
 // and the rxvt-unicode extension write them:
 //   cursor COLUMN ROW VISIBLE               (1-based; VISIBLE 0 or 1)

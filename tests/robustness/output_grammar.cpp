@@ -145,6 +145,8 @@ std::size_t OwnSequenceLength(std::string_view bytes) {
     case 'H':  // cursor position
     case 'J':  // clear
     case 'C':  // cursor right
+    case 'X':  // erase characters, in the colours in force
+    case 'K':  // erase to the end of the row
       return end + 1;
     case 'm':
       return IsOwnColourSelection(parameters) ? end + 1 : 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The only bytes the menu may send to a terminal: its own cursor, colour and
-// clear sequences, its key modes on and off (as xterm-256color has them), the
+// The only bytes the menu may send to a terminal: its own cursor, colour,
+// clear and erase sequences, its key modes on and off (as xterm-256color has them), the
 // reset of a child's modes, CR, LF, BS and
 // BEL, and the glyphs of code page 437 (as UTF-8, or as printable ASCII
 // under a locale without UTF-8). Anything else (an OSC, a DCS, a mode

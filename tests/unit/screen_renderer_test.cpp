@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -11,12 +13,27 @@
 // so on. Beside RenderStyle, in the global namespace, for gtest to find.
 static std::string StyleName(const RenderStyle& style) {
   const char* depths[] = {"Eight", "Sixteen", "True"};
-  return std::string(depths[static_cast<int>(style.depth)]) + (style.utf8 ? "Utf8" : "Ascii");
+  return std::string(depths[static_cast<int>(style.depth)]) + (style.utf8 ? "Utf8" : "Ascii") +
+         (style.eraseInBackground ? "Erasing" : "");
 }
 
 static void PrintTo(const RenderStyle& style, std::ostream* out) { *out << StyleName(style); }
 
 namespace {
+
+std::string Escaped(std::string_view bytes) {
+  std::string escaped;
+  for (const char c : bytes) {
+    if (c >= 0x20 && c < 0x7F) {
+      escaped += c;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+      escaped += hex;
+    }
+  }
+  return escaped;
+}
 
 // Every cell and the cursor of the emulator match the model.
 void ExpectMirrors(const MirrorTerminal& emulator, const ConsoleModel& model, const RenderStyle& style) {
@@ -70,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(Styles, RendererOnEmulator,
                          ::testing::Values(RenderStyle{ColourDepth::kTrue, true},
                                            RenderStyle{ColourDepth::kSixteen, true},
                                            RenderStyle{ColourDepth::kEight, true},
-                                           RenderStyle{ColourDepth::kSixteen, false}),
+                                           RenderStyle{ColourDepth::kSixteen, false},
+                                           RenderStyle{ColourDepth::kTrue, true, true},
+                                           RenderStyle{ColourDepth::kSixteen, true, true},
+                                           RenderStyle{ColourDepth::kEight, true, true},
+                                           RenderStyle{ColourDepth::kSixteen, false, true}),
                          [](const auto& info) { return StyleName(info.param); });
 
 // Text that wraps and scrolls inside a window, over a screen whose rows all
@@ -140,6 +161,103 @@ TEST(ScreenRenderer, SendsOnlyWhatChanged) {
   out.Clear();
   RenderChanges(model, picture, RenderStyle{}, out);
   EXPECT_EQ(out.View(), "\x1b[H");
+}
+
+constexpr RenderStyle kErasing{ColourDepth::kSixteen, true, true};
+
+// What one render sends after another, both played into the emulator, which
+// must show the model after each.
+std::string RenderTwice(ConsoleModel& model, const std::function<void(ConsoleModel&)>& change,
+                        const RenderStyle& style) {
+  TerminalPicture picture;
+  static OutputBuffer out;
+  MirrorTerminal emulator;
+  out.Clear();
+  RenderChanges(model, picture, style, out);
+  emulator.Play(out.View());
+  change(model);
+  out.Clear();
+  RenderChanges(model, picture, style, out);
+  emulator.Play(out.View());
+  EXPECT_EQ(MirrorMismatch(emulator, model, style), "");
+  return std::string(out.View());
+}
+
+void ClearInWhiteOnBlue(ConsoleModel& model) {
+  model.SetWindow(1, 1, 80, 25);
+  model.SetAttribute(MakeAttribute(kWhite, kBlue));
+  model.ClearWindow();
+}
+
+// Blanks where the terminal erases in the colours in force: a whole screen
+// is one colour selection and one erase, a row's end one EL, a run inside a
+// row ECH with a move on, whichever is shortest against spaces.
+TEST(ScreenRenderer, ErasesRunsOfBlanksWhereTheTerminalKeepsTheColours) {
+  struct Case {
+    const char* name;
+    std::function<void(ConsoleModel&)> before, change;
+    std::string_view sent;  // by the second render
+  };
+  const auto nothing = [](ConsoleModel&) {};
+  const auto writeAt = [](int column, int row, std::string text) {
+    return [=](ConsoleModel& model) {
+      model.MoveCursor(column, row);
+      model.WriteText(text);
+    };
+  };
+  const Case cases[] = {
+      {"a cleared screen", nothing, ClearInWhiteOnBlue, "\x1b[97;44m\x1b[2J"},
+      {"the end of a row", writeAt(1, 3, std::string(70, 'x')),
+       [](ConsoleModel& model) {
+         model.MoveCursor(11, 3);
+         model.WriteText(std::string(60, ' '));
+         model.MoveCursor(11, 3);
+       },
+       "\x1b[3;11H\x1b[K"},
+      {"a run inside a row", writeAt(1, 3, std::string(70, 'x')),
+       [](ConsoleModel& model) {
+         model.MoveCursor(11, 3);
+         model.WriteText(std::string(20, ' '));
+       },
+       "\x1b[3;11H\x1b[20X\x1b[20C"},
+      {"three blanks, cheaper as spaces", writeAt(1, 3, std::string(70, 'x')),
+       [](ConsoleModel& model) {
+         model.MoveCursor(11, 3);
+         model.WriteText("   ");
+       },
+       "\x1b[3;11H   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleModel model;
+    c.before(model);
+    EXPECT_EQ(Escaped(RenderTwice(model, c.change, kErasing)), Escaped(c.sent));
+  }
+}
+
+// The first paint of a screen that is mostly blanks in one colour starts
+// with clearing it in that colour; without erase in the colours in force it
+// is cleared in the terminal's own and every cell is written.
+TEST(ScreenRenderer, FirstPaintClearsInTheCommonestBlankOnlyWhereErasingKeepsTheColours) {
+  ConsoleModel model;
+  ClearInWhiteOnBlue(model);
+  model.MoveCursor(10, 4);
+  model.WriteText("New users");
+  for (const RenderStyle style : {kErasing, RenderStyle{}}) {
+    SCOPED_TRACE(StyleName(style));
+    TerminalPicture picture;
+    static OutputBuffer out;
+    out.Clear();
+    RenderChanges(model, picture, style, out);
+    MirrorTerminal emulator;
+    emulator.Play(out.View());
+    EXPECT_EQ(MirrorMismatch(emulator, model, style), "");
+    const std::string sent(out.View());
+    if (style.eraseInBackground)
+      EXPECT_EQ(Escaped(sent), Escaped("\x1b[0m\x1b[?25h\x1b[H\x1b[97;44m\x1b[2J\x1b[4;10HNew users"));
+    else
+      EXPECT_GT(sent.size(), 2000u);
+  }
 }
 
 // The longest full paint: every cell in other colours than the one before it,

@@ -128,11 +128,12 @@ void AppendCursorPosition(int column, int row, OutputBuffer& out) {
   out.Append('H');
 }
 
-// Cost of going right from the cursor to column by writing again the cells in
-// between, or -1 when their colours differ from those in force.
-long RewriteLength(const TerminalPicture& picture, int column, const RenderStyle& style) {
+// Cost of going right from column `from` of the cursor's row to column by
+// writing again the cells in between, or -1 when their colours differ from
+// those in force.
+long RewriteLength(const TerminalPicture& picture, int from, int column, const RenderStyle& style) {
   long length = 0;
-  for (int c = picture.column; c < column; ++c) {
+  for (int c = from; c < column; ++c) {
     const Cell& cell = picture.cells[picture.row - 1][c - 1];
     if (cell.attribute != picture.attribute) return -1;
     length += static_cast<long>(GlyphLength(cell.code, style));
@@ -140,63 +141,183 @@ long RewriteLength(const TerminalPicture& picture, int column, const RenderStyle
   return length;
 }
 
-void MoveTo(int column, int row, TerminalPicture& picture, const RenderStyle& style,
-            OutputBuffer& out) {
-  if (picture.column == column && picture.row == row) return;
-  const bool known = picture.row > 0 && picture.column > 0;
-  std::size_t best = CursorPositionLength(column, row);
-  enum { kPosition, kReturn, kNewLine, kRight, kRewrite, kBack } how = kPosition;
-  if (known && column == 1 && row == picture.row && best > 1) {
-    how = kReturn;
-    best = 1;
-  }
-  if (known && column == 1 && row == picture.row + 1 && best > 2) {
-    how = kNewLine;
-    best = 2;
-  }
-  if (known && row == picture.row && picture.column <= kScreenColumns) {
-    const int distance = column - picture.column;
+enum class MoveKind { kNone, kPosition, kReturn, kNewLine, kRight, kRewrite, kBack };
+
+struct Move {
+  MoveKind kind;
+  std::size_t length;
+};
+
+// The cheapest way from column `from` of the cursor's row to column, row.
+Move CheapestMove(const TerminalPicture& picture, int from, int column, int row,
+                  const RenderStyle& style) {
+  if (from == column && picture.row == row) return {MoveKind::kNone, 0};
+  const bool known = picture.row > 0 && from > 0;
+  Move best{MoveKind::kPosition, CursorPositionLength(column, row)};
+  if (known && column == 1 && row == picture.row && best.length > 1) best = {MoveKind::kReturn, 1};
+  if (known && column == 1 && row == picture.row + 1 && best.length > 2)
+    best = {MoveKind::kNewLine, 2};
+  if (known && row == picture.row && from <= kScreenColumns) {
+    const int distance = column - from;
     if (distance > 0) {
       const std::size_t right = distance == 1 ? 3 : 3 + DigitCount(distance);
-      if (right < best) {
-        how = kRight;
-        best = right;
-      }
-      const long rewrite = picture.valid ? RewriteLength(picture, column, style) : -1;
-      if (rewrite >= 0 && static_cast<std::size_t>(rewrite) <= best) {
-        how = kRewrite;
-        best = rewrite;
-      }
-    } else if (static_cast<std::size_t>(-distance) < best) {
-      how = kBack;
+      if (right < best.length) best = {MoveKind::kRight, right};
+      const long rewrite = picture.valid ? RewriteLength(picture, from, column, style) : -1;
+      if (rewrite >= 0 && static_cast<std::size_t>(rewrite) <= best.length)
+        best = {MoveKind::kRewrite, static_cast<std::size_t>(rewrite)};
+    } else if (static_cast<std::size_t>(-distance) < best.length) {
+      best = {MoveKind::kBack, static_cast<std::size_t>(-distance)};
     }
   }
-  switch (how) {
-    case kPosition:
+  return best;
+}
+
+void MoveTo(int column, int row, TerminalPicture& picture, const RenderStyle& style,
+            OutputBuffer& out) {
+  switch (CheapestMove(picture, picture.column, column, row, style).kind) {
+    case MoveKind::kNone:
+      return;
+    case MoveKind::kPosition:
       AppendCursorPosition(column, row, out);
       break;
-    case kReturn:
+    case MoveKind::kReturn:
       out.Append('\r');
       break;
-    case kNewLine:
+    case MoveKind::kNewLine:
       out.Append("\r\n");
       break;
-    case kRight:
+    case MoveKind::kRight:
       out.Append(kEscape);
       out.Append('[');
       if (column - picture.column > 1) out.AppendNumber(column - picture.column);
       out.Append('C');
       break;
-    case kRewrite:
+    case MoveKind::kRewrite:
       for (int c = picture.column; c < column; ++c)
         AppendGlyph(picture.cells[row - 1][c - 1].code, style, out);
       break;
-    case kBack:
+    case MoveKind::kBack:
       for (int c = column; c < picture.column; ++c) out.Append('\b');
       break;
   }
   picture.column = column;
   picture.row = row;
+}
+
+// Erasing leaves blanks in the colours in force on a terminal with
+// background colour erase, but not in bold, which eight colours use for the
+// bright foregrounds.
+bool Erases(const RenderStyle& style) {
+  return style.eraseInBackground && style.depth != ColourDepth::kEight;
+}
+
+// A run of blanks from the cursor on, in the colours already selected, is
+// written as spaces, erased with ECH, or erased to the end of the row with
+// EL: whichever costs the fewest bytes, counting the move to the next cell
+// that differs, which after an erase starts from the run's first column.
+// Returns the column after the cells done, or 0 when spaces are cheaper.
+int EraseBlanks(const Cell* wanted, Cell* shown, TerminalPicture& picture,
+                const RenderStyle& style, OutputBuffer& out) {
+  const int first = picture.column;
+  const Cell blank = wanted[first - 1];
+  int end = first;  // the run is first .. end - 1
+  int lastDiffering = first;
+  while (end <= kScreenColumns && wanted[end - 1] == blank) {
+    if (shown[end - 1] != blank) lastDiffering = end;
+    ++end;
+  }
+  int next = end;  // the next cell to write on this row, if any
+  while (next <= kScreenColumns && shown[next - 1] == wanted[next - 1]) ++next;
+  const int count = lastDiffering - first + 1;
+  const auto moveFrom = [&](int from) {
+    return next > kScreenColumns ? 0 : CheapestMove(picture, from, next, picture.row, style).length;
+  };
+  const std::size_t spaces = static_cast<std::size_t>(count) + moveFrom(lastDiffering + 1);
+  const std::size_t erase = (count == 1 ? 3 : 3 + DigitCount(count)) + moveFrom(first);
+  const std::size_t toEnd = end > kScreenColumns ? 3 + moveFrom(first) : spaces + 1;
+  if (spaces <= erase && spaces <= toEnd) return 0;
+  out.Append(kEscape);
+  out.Append('[');
+  int done = lastDiffering + 1;
+  if (toEnd < erase) {
+    out.Append('K');
+    done = kScreenColumns + 1;
+  } else {
+    if (count > 1) out.AppendNumber(static_cast<unsigned>(count));
+    out.Append('X');
+  }
+  for (int c = first; c < done; ++c) shown[c - 1] = blank;
+  return done;
+}
+
+// The attribute of most blanks on the model's screen, -1 when it has none.
+int CommonestBlank(const ConsoleModel& model) {
+  unsigned counts[256] = {};
+  int commonest = -1;
+  unsigned most = 0;
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      if (const Cell& cell = model.At(column, row); cell.code == ' ' && ++counts[cell.attribute] > most) {
+        most = counts[cell.attribute];
+        commonest = cell.attribute;
+      }
+  return commonest;
+}
+
+// Clears the whole screen in the colours of the model's commonest blank, so
+// that only the other cells need painting.
+void EraseScreen(std::uint8_t attribute, TerminalPicture& picture, const RenderStyle& style,
+                 OutputBuffer& out) {
+  SelectAttribute(attribute, picture, style, out);
+  out.Append("\x1b[2J");
+  for (auto& row : picture.cells)
+    for (Cell& cell : row) cell = Cell{' ', attribute};
+}
+
+// Paints the cells of the model that the picture does not show (every cell
+// when it shows nothing known), and puts the cursor where the model has it.
+void PaintDifferences(const ConsoleModel& model, TerminalPicture& picture,
+                      const RenderStyle& style, OutputBuffer& out) {
+  const bool everyCell = !picture.valid;
+  const bool erases = Erases(style);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    const Cell* wanted = &model.At(1, row);
+    Cell* shown = picture.cells[row - 1];
+    if (!everyCell && std::memcmp(shown, wanted, sizeof picture.cells[0]) == 0) continue;
+    for (int column = 1; column <= kScreenColumns;) {
+      if (!everyCell && shown[column - 1] == wanted[column - 1]) {
+        ++column;
+        continue;
+      }
+      MoveTo(column, row, picture, style, out);
+      // The cells that differ from here on follow the cursor without moves.
+      do {
+        const Cell& cell = wanted[column - 1];
+        SelectAttribute(cell.attribute, picture, style, out);
+        if (erases && cell.code == ' ') {
+          if (const int done = EraseBlanks(wanted, shown, picture, style, out); done > 0) {
+            column = done;
+            break;
+          }
+        }
+        AppendGlyph(cell.code, style, out);
+        shown[column - 1] = cell;
+        ++picture.column;  // past column 80 the terminal holds a pending wrap
+        ++column;
+      } while (column <= kScreenColumns && (everyCell || shown[column - 1] != wanted[column - 1]));
+    }
+  }
+  picture.valid = true;
+  MoveTo(model.ScreenCursorColumn(), model.ScreenCursorRow(), picture, style, out);
+}
+
+// How many cells the picture shows otherwise than the model.
+int DifferingCells(const ConsoleModel& model, const TerminalPicture& picture) {
+  int differing = 0;
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      differing += picture.cells[row - 1][column - 1] != model.At(column, row);
+  return differing;
 }
 
 }  // namespace
@@ -214,37 +335,37 @@ void OutputBuffer::AppendNumber(unsigned value) {
 
 void RenderChanges(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
                    OutputBuffer& out) {
+  const int commonestBlank = Erases(style) ? CommonestBlank(model) : -1;
   if (!picture.valid) {
     // Whatever the terminal had (another program's colours, a hidden cursor)
     // is reset before every cell is painted.
     out.Append(kTerminalReset);
-    out.Append("\x1b[H\x1b[2J");
+    out.Append("\x1b[H");
     picture.column = 1;
     picture.row = 1;
     picture.attribute = -1;
-  }
-  const bool everyCell = !picture.valid;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    const Cell* wanted = &model.At(1, row);
-    Cell* shown = picture.cells[row - 1];
-    if (!everyCell && std::memcmp(shown, wanted, sizeof picture.cells[0]) == 0) continue;
-    for (int column = 1; column <= kScreenColumns;) {
-      if (!everyCell && shown[column - 1] == wanted[column - 1]) {
-        ++column;
-        continue;
-      }
-      MoveTo(column, row, picture, style, out);
-      // The cells that differ from here on follow the cursor without moves.
-      do {
-        const Cell& cell = wanted[column - 1];
-        SelectAttribute(cell.attribute, picture, style, out);
-        AppendGlyph(cell.code, style, out);
-        shown[column - 1] = cell;
-        ++picture.column;  // past column 80 the terminal holds a pending wrap
-        ++column;
-      } while (column <= kScreenColumns && (everyCell || shown[column - 1] != wanted[column - 1]));
+    if (commonestBlank >= 0) {
+      EraseScreen(static_cast<std::uint8_t>(commonestBlank), picture, style, out);
+      picture.valid = true;
+    } else {
+      out.Append("\x1b[2J");
     }
+  } else if (commonestBlank >= 0 && DifferingCells(model, picture) >= kScreenColumns) {
+    // Most of the screen changes: painting it again over a clear screen may
+    // take fewer bytes. Both are worked out, and the shorter is sent.
+    static TerminalPicture before;
+    before = picture;
+    const std::size_t start = out.Size();
+    EraseScreen(static_cast<std::uint8_t>(commonestBlank), picture, style, out);
+    PaintDifferences(model, picture, style, out);
+    const std::size_t clearing = out.Size() - start;
+    out.Truncate(start);
+    picture = before;
+    PaintDifferences(model, picture, style, out);
+    if (out.Size() - start <= clearing) return;
+    out.Truncate(start);
+    picture = before;
+    EraseScreen(static_cast<std::uint8_t>(commonestBlank), picture, style, out);
   }
-  picture.valid = true;
-  MoveTo(model.ScreenCursorColumn(), model.ScreenCursorRow(), picture, style, out);
+  PaintDifferences(model, picture, style, out);
 }

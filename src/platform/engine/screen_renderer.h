@@ -3,7 +3,8 @@
 // console model holds: only the cells that differ, with the cheapest cursor
 // moves and colour changes. Pure: the terminal layer does the writing.
 // Only controls that every terminal able to show the menu has: cursor moves,
-// SGR and erase. Never the repeat control (REP): many emulators given an
+// SGR and erase (ECH, EL and ED, where blanks erase in the colours in
+// force). Never the repeat control (REP): many emulators given an
 // xterm TERM lack it, whatever their description's rep says, and rows come
 // out shifted.
 #include <cstddef>
@@ -18,6 +19,9 @@ enum class ColourDepth { kEight, kSixteen, kTrue };
 struct RenderStyle {
   ColourDepth depth = ColourDepth::kSixteen;
   bool utf8 = true;
+  // The terminal erases in the colours in force (terminfo's bce), and
+  // nothing in between says otherwise: blanks may be erased, not written.
+  bool eraseInBackground = false;
 };
 
 // What the terminal shows, as far as the renderer knows.
@@ -36,6 +40,9 @@ class OutputBuffer {
   // checks below only keep a caller that ignores this inside the buffer.
   static constexpr std::size_t kCapacity = 160 * 1024;
   void Clear() { size_ = 0; }
+  void Truncate(std::size_t size) {
+    if (size < size_) size_ = size;
+  }
   void Append(char c) {
     if (size_ < kCapacity) data_[size_++] = c;
   }

@@ -191,6 +191,7 @@ void StartTerminal() {
   decoder = KeyDecoder(style.utf8);
   ReadTerminalDescription(kOutputFd);
   style.depth = ChooseColourDepth();
+  style.eraseInBackground = EraseInBackgroundKnownToWork();
   PrepareKeyModes();
   keyModesOwed = 1;
   rawWanted = true;

@@ -10,6 +10,7 @@ namespace {
 
 int terminfoColours = -1;
 bool terminfoRgb = false;  // the description says 24-bit colour works: RGB, Tc or direct colours
+bool terminfoBce = false;  // the description says erasing leaves the colours in force
 
 // smkx and rmkx as the description has them, padding left out.
 char keypadOn[32];
@@ -111,6 +112,7 @@ bool TrueColourKnownToWork() {
 void ReadTerminalDescription(int fd) {
   terminfoColours = -1;
   terminfoRgb = false;
+  terminfoBce = false;
   keypadOnSize = keypadOffSize = 0;
   const char* term = std::getenv("TERM");
   int status = 0;
@@ -123,6 +125,7 @@ void ReadTerminalDescription(int fd) {
   char rgb[] = "RGB";
   terminfoRgb = tigetflag(rgb) > 0 || tigetnum(rgb) > 0 || Capability(rgb) != nullptr ||
                 tigetflag(const_cast<char*>("Tc")) > 0 || terminfoColours >= 0x1000000;
+  terminfoBce = tigetflag(const_cast<char*>("bce")) > 0;
   // Both or neither: a keypad turned on must be turned off at every stop.
   const char* on = Capability("smkx");
   const char* off = Capability("rmkx");
@@ -147,4 +150,12 @@ ColourDepth ChooseColourDepth() {
   if (TrueColourKnownToWork()) return ColourDepth::kTrue;
   if (terminfoColours >= 8 && terminfoColours < 16) return ColourDepth::kEight;
   return ColourDepth::kSixteen;
+}
+
+// A multiplexer paints a screen of its own, whatever TERM the user gives
+// inside it: GNU screen erases in default colours unless configured
+// otherwise, and the others are not sure to pass on what the outer terminal does.
+bool EraseInBackgroundKnownToWork() {
+  const TerminalFamily* family = FindFamily();
+  return terminfoBce && (family == nullptr || family->variable == nullptr);
 }

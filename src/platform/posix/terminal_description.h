@@ -22,3 +22,7 @@ bool TerminalIsXterm();
 
 // The depth to paint in: 24-bit only where it is known to be shown.
 ColourDepth ChooseColourDepth();
+
+// Blanks may be erased in the colours in force rather than written: the
+// description says so (bce) and no multiplexer stands in between.
+bool EraseInBackgroundKnownToWork();

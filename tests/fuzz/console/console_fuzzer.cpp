@@ -33,6 +33,9 @@ constexpr RenderStyle kStyles[] = {
     {ColourDepth::kSixteen, true},
     {ColourDepth::kEight, true},
     {ColourDepth::kSixteen, false},
+    {ColourDepth::kTrue, true, true},
+    {ColourDepth::kSixteen, true, true},
+    {ColourDepth::kEight, true, true},
 };
 constexpr int kStyleCount = sizeof kStyles / sizeof kStyles[0];
 constexpr int kOperationsPerRender = 64;
@@ -90,7 +93,8 @@ int Number(std::string_view bytes, std::size_t& at) {
 }
 
 // Checks the control sequence at bytes[at] (its ESC) against the renderer's
-// own: ESC [ ?25h, ESC [ 2J, ESC [ row;column H, ESC [ n C and colours.
+// own: ESC [ ?25h, ESC [ 2J, ESC [ row;column H, ESC [ n C, the erases
+// ESC [ n X and ESC [ K, and colours.
 // Anything else, the repeat ESC [ n b among it, is a fault.
 std::size_t ControlSequenceLength(std::string_view bytes, std::size_t at) {
   const std::size_t start = at;
@@ -129,6 +133,14 @@ std::size_t ControlSequenceLength(std::string_view bytes, std::size_t at) {
       break;
     case 'J':
       Require(count == 1 && parameters[0] == 2, "an erase other than the whole screen");
+      break;
+    case 'K':
+      Require(count == 1 && parameters[0] == -1, "an erase other than to the end of the row");
+      break;
+    case 'X':
+      Require(count == 1 && (parameters[0] == -1 ||
+                             (parameters[0] >= 2 && parameters[0] <= kScreenColumns)),
+              "an erase of characters out of range");
       break;
     case 'C':
       Require(count == 1 && (parameters[0] == -1 ||

@@ -39,7 +39,8 @@ enum class Colours { kTrue, kSixteen, kEight };
 // Every cell shows the glyph and the colours expected, on any screen that is
 // read as TerminalSession reads it. ExpectScreen fails fatally, so that a
 // caller can stop at HasFatalFailure(). An expected default colour (a text
-// written after the stop) is the terminal's default in every depth.
+// written after the stop) is the terminal's default in every depth. The
+// foreground of a blank is not looked at.
 template <class Shown>
 ::testing::AssertionResult ShowsScreen(const Shown& shown, const Screen& screen, Colours colours = Colours::kTrue) {
   for (int row = 1; row <= 25; ++row) {
@@ -56,6 +57,9 @@ template <class Shown>
                        static_cast<std::uint32_t>(want.glyph));
       if (shown.Background(place) != want.background)
         return differs("background", shown.Background(place), want.background);
+      // A blank shows no foreground, and terminals that erase in the colours
+      // in force keep only the background in the cells erased (mosh).
+      if (want.glyph == U' ') continue;
       // Eight colours show a bright foreground as its dark one in bold.
       const bool eight = colours == Colours::kEight && want.foreground != kDefaultColour;
       const int foreground = eight ? want.foreground & 7 : want.foreground;
