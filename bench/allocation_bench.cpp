@@ -32,8 +32,7 @@ class SharedCounters {
  public:
   explicit SharedCounters(const std::string& path) : path_(path) {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || ftruncate(fd, sizeof(HookCounters)) != 0)
-      throw std::runtime_error("cannot make " + path);
+    if (fd < 0 || ftruncate(fd, sizeof(HookCounters)) != 0) throw std::runtime_error("cannot make " + path);
     void* shared = mmap(nullptr, sizeof(HookCounters), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     close(fd);
     if (shared == MAP_FAILED) throw std::runtime_error("cannot map " + path);
@@ -86,15 +85,19 @@ AllocationFigures CountAllocations(int menuPasses) {
   std::string keys;
   for (int pass = 0; pass < menuPasses; ++pass) {
     switch (pass % 10) {
-      case 0: case 4: case 8:
+      case 0:
+      case 4:
+      case 8:
         keys += "Rx";
         ++figures.noticeScreens;
         break;
-      case 1: case 5:
+      case 1:
+      case 5:
         keys += "Tx";
         ++figures.noticeScreens;
         break;
-      case 2: case 6:
+      case 2:
+      case 6:
         keys += "OS" + std::string(static_cast<std::size_t>(catalogPages), 'x');
         figures.documentPages += catalogPages;
         break;
@@ -137,8 +140,8 @@ AllocationFigures CountAllocations(int menuPasses) {
     if (keys[i] == 'E') break;
     const auto answered = [&] { return session.Output().size() > before && (keys[i] != 'Y' || menu()); };
     if (!WaitForPaint(session, answered, lastByte, std::chrono::milliseconds(10)))
-      throw std::runtime_error("the counted run did not answer key " + std::to_string(i) + " of " +
-                               keys + "\n" + session.ScreenText());
+      throw std::runtime_error("the counted run did not answer key " + std::to_string(i) + " of " + keys +
+                               "\n" + session.ScreenText());
   }
   if (!session.WaitForExit(600) || session.ExitCode() != 0)
     throw std::runtime_error("the counted run did not end by E:\n" + session.ScreenText());

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iostream>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "allocation_bench.h"
@@ -80,19 +80,26 @@ void Startup(const Settings& settings) {
   const std::vector<int> widths = {12, 14, 14, 14};
   std::cout << "  " << Row({"program", "start-up", "peak memory", "PSS"}, widths) << "\n";
   for (const StartupFigures& f : figures)
-    std::cout << "  " << Row({f.name, Fixed(f.startupMs, 2) + " ms", Fixed(f.peakKb, 0) + " kB",
-                              Fixed(f.pssKb, 0) + " kB"}, widths) << "\n";
+    std::cout << "  "
+              << Row({f.name, Fixed(f.startupMs, 2) + " ms", Fixed(f.peakKb, 0) + " kB",
+                      Fixed(f.pssKb, 0) + " kB"},
+                     widths)
+              << "\n";
   const StartupFigures& own = figures[0];
   const double fasterPeer = std::min(figures[1].startupMs, figures[2].startupMs);
   const double smallerPeer = std::min(figures[1].pssKb, figures[2].pssKb);
-  Check("start-up against the faster peer", Fixed(own.startupMs, 2) + " ms / " + Fixed(fasterPeer, 2) +
-        " ms = " + Fixed(own.startupMs / fasterPeer, 2), "at most 0.5", own.startupMs <= fasterPeer / 2);
-  Check("PSS against the smaller peer's", Fixed(own.pssKb, 0) + " kB / " + Fixed(smallerPeer, 0) +
-        " kB = " + Fixed(own.pssKb / smallerPeer, 2), "at most 0.35", own.pssKb <= 0.35 * smallerPeer);
+  Check("start-up against the faster peer",
+        Fixed(own.startupMs, 2) + " ms / " + Fixed(fasterPeer, 2) +
+            " ms = " + Fixed(own.startupMs / fasterPeer, 2),
+        "at most 0.5", own.startupMs <= fasterPeer / 2);
+  Check("PSS against the smaller peer's",
+        Fixed(own.pssKb, 0) + " kB / " + Fixed(smallerPeer, 0) + " kB = " + Fixed(own.pssKb / smallerPeer, 2),
+        "at most 0.35", own.pssKb <= 0.35 * smallerPeer);
   // Counts the shared libraries' pages whole, however many processes share them.
   goals.push_back({"peak resident memory (kirovex / dialog / whiptail)",
                    Fixed(own.peakKb, 0) + " kB / " + Fixed(figures[1].peakKb, 0) + " kB / " +
-                   Fixed(figures[2].peakKb, 0) + " kB", "reported", true});
+                       Fixed(figures[2].peakKb, 0) + " kB",
+                   "reported", true});
 }
 
 void Paint() {
@@ -104,10 +111,13 @@ void Paint() {
   for (const PaintFigures& f : MeasurePaintCost()) {
     for (const auto& [name, flush] : {std::pair{"first menu paint", f.firstPaint},
                                       std::pair{"repaint after notice", f.repaintAfterNotice}}) {
-      std::cout << "  " << Row({f.term, f.trueColour ? "24-bit" : "16", name,
-                                std::to_string(flush.bytes), std::to_string(flush.writes),
-                                std::to_string(flush.plainMinimum)}, widths) << "\n";
-      const std::string where = std::string(name) + ", " + f.term + ", " + (f.trueColour ? "24-bit" : "16 colours");
+      std::cout << "  "
+                << Row({f.term, f.trueColour ? "24-bit" : "16", name, std::to_string(flush.bytes),
+                        std::to_string(flush.writes), std::to_string(flush.plainMinimum)},
+                       widths)
+                << "\n";
+      const std::string where =
+          std::string(name) + ", " + f.term + ", " + (f.trueColour ? "24-bit" : "16 colours");
       Check("writes for the " + where, std::to_string(flush.writes), "1", flush.writes == 1);
       const double ratio = static_cast<double>(flush.bytes) / static_cast<double>(flush.plainMinimum);
       Check("bytes against the plain minimum, " + where, Percent(ratio), "at most 105 %", ratio <= 1.05);
@@ -125,11 +135,14 @@ void Wire() {
   for (const ScreenBytes& s : MeasureScreenBytes()) {
     const double ratio = static_cast<double>(s.bytes) / static_cast<double>(s.minimum);
     // Ten bits a byte: start, eight data bits, stop.
-    std::cout << "  " << Row({s.screen, std::to_string(s.bytes), std::to_string(s.minimum), Fixed(ratio, 2),
-                              std::to_string(s.withoutErasing), Fixed(s.bytes / 960.0, 2) + " s"}, widths)
+    std::cout << "  "
+              << Row({s.screen, std::to_string(s.bytes), std::to_string(s.minimum), Fixed(ratio, 2),
+                      std::to_string(s.withoutErasing), Fixed(s.bytes / 960.0, 2) + " s"},
+                     widths)
               << "\n";
-    Check("bytes against the minimum, " + s.screen, std::to_string(s.bytes) + " / " + std::to_string(s.minimum) +
-          " = " + Fixed(ratio, 2), "at most " + Fixed(s.goal, 1), ratio <= s.goal);
+    Check("bytes against the minimum, " + s.screen,
+          std::to_string(s.bytes) + " / " + std::to_string(s.minimum) + " = " + Fixed(ratio, 2),
+          "at most " + Fixed(s.goal, 1), ratio <= s.goal);
   }
 }
 
@@ -138,8 +151,9 @@ void Allocations(const Settings& settings) {
   const AllocationFigures f = CountAllocations(settings.menuPasses);
   std::cout << "  " << f.menuPasses << " menu passes: " << f.noticeScreens << " notice screens, "
             << f.documentPages << " document pages, " << f.printingRuns << " printing runs\n";
-  Check("allocations after the start-up", std::to_string(f.allocations) + " (" +
-        std::to_string(f.allocatedBytes) + " bytes)", "0", f.allocations == 0);
+  Check("allocations after the start-up",
+        std::to_string(f.allocations) + " (" + std::to_string(f.allocatedBytes) + " bytes)", "0",
+        f.allocations == 0);
 }
 
 void Instructions(const Settings& settings) {
@@ -160,8 +174,10 @@ void Documents(const Settings& settings) {
   std::cout << "  printing: the menu " << Fixed(p.programSeconds, 2) << " s (on the printer after "
             << Fixed(p.programPrintedSeconds, 2) << " s), lp " << Fixed(p.lpSeconds, 2)
             << " s (on the printer after " << Fixed(p.lpPrintedSeconds, 2) << " s)\n";
-  Check("printing against lp", Fixed(p.programSeconds, 2) + " s / " + Fixed(p.lpSeconds, 2) + " s = " +
-        Fixed(p.programSeconds / p.lpSeconds, 2), "at most 1.1", p.programSeconds <= 1.1 * p.lpSeconds);
+  Check("printing against lp",
+        Fixed(p.programSeconds, 2) + " s / " + Fixed(p.lpSeconds, 2) +
+            " s = " + Fixed(p.programSeconds / p.lpSeconds, 2),
+        "at most 1.1", p.programSeconds <= 1.1 * p.lpSeconds);
   for (const auto& [kind, first, small, large] :
        {std::tuple{"lines of 79 characters", f.linesFirstPage, f.smallLines, f.largeLines},
         std::tuple{"one line", f.oneLineFirstPage, f.smallLine, f.largeLine}}) {
@@ -175,8 +191,9 @@ void Documents(const Settings& settings) {
     // number of processes sharing them, from run to run; a document held in
     // memory would add its own size.
     Check(std::string("PSS paging ") + size + " against 1 MiB, " + kind,
-          std::to_string(large.peakPssKb) + " kB / " + std::to_string(small.peakPssKb) + " kB (peak resident " +
-              std::to_string(large.peakRssKb) + " kB / " + std::to_string(small.peakRssKb) + " kB)",
+          std::to_string(large.peakPssKb) + " kB / " + std::to_string(small.peakPssKb) +
+              " kB (peak resident " + std::to_string(large.peakRssKb) + " kB / " +
+              std::to_string(small.peakRssKb) + " kB)",
           "the same, within 32 kB", large.peakPssKb <= small.peakPssKb + 32);
     // Within 2 ms or 50 % of the small document's.
     Check(std::string("first page of ") + size + " against 1 MiB, " + kind,
@@ -192,14 +209,16 @@ int main(int argc, char** argv) {
   std::set<std::string> sections;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument == "--quick") settings = kQuick;
-    else sections.insert(argument);
+    if (argument == "--quick")
+      settings = kQuick;
+    else
+      sections.insert(argument);
   }
   const auto wanted = [&](const char* section) { return sections.empty() || sections.count(section) > 0; };
   try {
     std::cout << "Kiro*Vex benchmarks" << (settings.startupRuns == kQuick.startupRuns ? " (quick)" : "")
-              << "\nmachine: " << Machine() << "\npeers: dialog " << PackageVersion("dialog")
-              << ", whiptail " << PackageVersion("whiptail") << "; 80 x 25 pty in libvterm\n";
+              << "\nmachine: " << Machine() << "\npeers: dialog " << PackageVersion("dialog") << ", whiptail "
+              << PackageVersion("whiptail") << "; 80 x 25 pty in libvterm\n";
     if (wanted("startup")) Startup(settings);
     if (wanted("paint")) Paint();
     if (wanted("allocations")) Allocations(settings);
@@ -219,7 +238,8 @@ int main(int argc, char** argv) {
   }
   if (allMet) std::cout << "\nEvery goal is met.\n";
   for (const Goal& goal : goals)
-    if (!goal.met) std::cout << "\nNOT met: " << goal.what << ": " << goal.figure << " (" << goal.target << ")";
+    if (!goal.met)
+      std::cout << "\nNOT met: " << goal.what << ": " << goal.figure << " (" << goal.target << ")";
   if (!allMet) std::cout << "\n";
   return 0;
 }

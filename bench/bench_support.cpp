@@ -42,7 +42,8 @@ std::string Row(const std::vector<std::string>& cells, const std::vector<int>& w
     const int width = i < widths.size() ? widths[i] : 0;
     line << cells[i];
     if (i + 1 < cells.size())
-      line << std::string(static_cast<std::size_t>(std::max(1, width - static_cast<int>(cells[i].size()))), ' ');
+      line << std::string(static_cast<std::size_t>(std::max(1, width - static_cast<int>(cells[i].size()))),
+                          ' ');
   }
   return line.str();
 }

@@ -22,7 +22,7 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 Environment TerminalEnvironment(const std::string& term, bool trueColour);
 
 // The build's paths.
-std::string ProgramPath();         // the program as users get it
+std::string ProgramPath();          // the program as users get it
 std::string CountingProgramPath();  // the same program with the allocation counter
 std::string DemoDisk();             // the directory it runs in
 

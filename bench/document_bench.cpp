@@ -2,15 +2,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -83,14 +83,18 @@ void EmptyPrinter(const PrivateCups& cups) {
 std::pair<double, double> PrintWithProgram(const PrivateCups& cups, const std::string& disk, long bytes) {
   EmptyPrinter(cups);
   TerminalSession session(OnDisk(disk, cups.Environment()));
-  Await(session, [&] { return AtMenu(session); }, "no menu");
+  Await(
+      session, [&] { return AtMenu(session); }, "no menu");
   session.TypeText("D");
-  Await(session, [&] { return Shows(session, kOutputQuestion); }, "no output question");
+  Await(
+      session, [&] { return Shows(session, kOutputQuestion); }, "no output question");
   session.TypeText("P");
-  Await(session, [&] { return Shows(session, kPrinterQuestion); }, "no printer question");
+  Await(
+      session, [&] { return Shows(session, kPrinterQuestion); }, "no printer question");
   const auto start = Clock::now();
   session.TypeText("Y");
-  Await(session, [&] { return AtMenu(session); }, "no menu after printing", 600);
+  Await(
+      session, [&] { return AtMenu(session); }, "no menu after printing", 600);
   const double back = MillisecondsBetween(start, Clock::now()) / 1000;
   return {back, SecondsUntilPrinted(cups, bytes, start)};
 }
@@ -130,13 +134,16 @@ PrintingFigures MeasurePrinting(const std::string& disk, long bytes, int runs) {
 // From S at the output question to the last byte of the first page.
 double FirstPageMs(const std::string& disk) {
   TerminalSession session(OnDisk(disk));
-  Await(session, [&] { return AtMenu(session); }, "no menu");
+  Await(
+      session, [&] { return AtMenu(session); }, "no menu");
   session.TypeText("D");
-  Await(session, [&] { return Shows(session, kOutputQuestion); }, "no output question");
+  Await(
+      session, [&] { return Shows(session, kOutputQuestion); }, "no output question");
   const auto start = Clock::now();
   session.TypeText("S");
   Clock::time_point lastByte;
-  if (!WaitForPaint(session, [&] { return AtPagerPrompt(session); }, lastByte))
+  if (!WaitForPaint(
+          session, [&] { return AtPagerPrompt(session); }, lastByte))
     throw std::runtime_error("documents: no first page\n" + session.ScreenText());
   return MillisecondsBetween(start, lastByte);
 }

@@ -15,7 +15,7 @@ void WriteDocument(const std::string& path, long size, bool oneLine) {
   std::vector<char> block(static_cast<std::size_t>(kLine * 12945));  // about 1 MiB
   for (std::size_t i = 0; i < block.size(); ++i) {
     const long column = static_cast<long>(i) % kLine;
-    block[i] = oneLine ? static_cast<char>('a' + i % 26)
+    block[i] = oneLine        ? static_cast<char>('a' + i % 26)
                : column == 79 ? '\r'
                : column == 80 ? '\n'
                               : static_cast<char>('A' + (i / kLine + static_cast<std::size_t>(column)) % 26);

@@ -33,8 +33,7 @@ long Instructions(const std::string& directory, const std::string& keys) {
   const auto answered = [&](std::size_t before) {
     Clock::time_point lastByte;
     return WaitForPaint(
-        session, [&] { return session.Output().size() > before; }, lastByte,
-        std::chrono::milliseconds(20));
+        session, [&] { return session.Output().size() > before; }, lastByte, std::chrono::milliseconds(20));
   };
   if (!answered(0)) throw std::runtime_error("callgrind run: no first screen");
   for (char key : keys) {

@@ -24,8 +24,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kEntries
 SessionOptions PeerMenu(const std::string& program) {
   SessionOptions options;
   options.program = program;
-  options.arguments = {"--title", "THE KIRO*VEX PROGRAM MENU", "--menu", "Your selection?",
-                       "25", "80", "11"};
+  options.arguments = {"--title", "THE KIRO*VEX PROGRAM MENU", "--menu", "Your selection?", "25", "80", "11"};
   for (const auto& [tag, item] : kEntries) {
     options.arguments.emplace_back(tag);
     options.arguments.emplace_back(item);
@@ -40,13 +39,12 @@ std::vector<MenuProgram> MenuPrograms() {
   SessionOptions kirovex;
   kirovex.program = ProgramPath();
   kirovex.workingDirectory = DemoDisk();
-  std::vector<MenuProgram> programs = {
-      {"kirovex", kirovex}, {"dialog", PeerMenu("/usr/bin/dialog")},
-      {"whiptail", PeerMenu("/usr/bin/whiptail")}};
+  std::vector<MenuProgram> programs = {{"kirovex", kirovex},
+                                       {"dialog", PeerMenu("/usr/bin/dialog")},
+                                       {"whiptail", PeerMenu("/usr/bin/whiptail")}};
   for (MenuProgram& program : programs) {
     program.options.setEnvironment = environment;
-    program.options.unsetEnvironment = {"LPDEST", "PRINTER", "CUPS_SERVER", "DIALOGRC",
-                                        "NEWT_COLORS"};
+    program.options.unsetEnvironment = {"LPDEST", "PRINTER", "CUPS_SERVER", "DIALOGRC", "NEWT_COLORS"};
   }
   return programs;
 }
@@ -58,8 +56,8 @@ bool ShowsAllEntries(const TerminalSession& session) {
   return true;
 }
 
-bool WaitForPaint(TerminalSession& session, const std::function<bool()>& shown,
-                  Clock::time_point& lastByte, Clock::duration quiet) {
+bool WaitForPaint(TerminalSession& session, const std::function<bool()>& shown, Clock::time_point& lastByte,
+                  Clock::duration quiet) {
   std::size_t seen = session.Output().size();
   lastByte = Clock::now();
   return session.WaitFor([&] {

@@ -22,6 +22,5 @@ bool ShowsAllEntries(const TerminalSession& session);
 // Waits until the screen shows what is wanted and the output has been quiet
 // for a while, and notes when the last byte before the quiet arrived; false on
 // a timeout.
-bool WaitForPaint(TerminalSession& session, const std::function<bool()>& shown,
-                  Clock::time_point& lastByte,
+bool WaitForPaint(TerminalSession& session, const std::function<bool()>& shown, Clock::time_point& lastByte,
                   Clock::duration quiet = std::chrono::milliseconds(100));

@@ -30,7 +30,8 @@ int WritesBetween(const std::vector<long>& sizes, long from, long to) {
   long offset = 0;
   int count = 0;
   for (long size : sizes) {
-    if (offset >= from && offset + size <= to) ++count;
+    if (offset >= from && offset + size <= to)
+      ++count;
     else if (offset < to && offset + size > from)
       throw std::runtime_error("a write straddles two screens");
     offset += size;
@@ -43,8 +44,8 @@ PaintFigures MeasureOne(const std::string& term, bool trueColour) {
   const std::string log = scratch.Path().string() + "/writes";
   SessionOptions options;
   options.program = "/usr/bin/strace";
-  options.arguments = {"-qq", "-e", "trace=write", "-e", "signal=none", "-s", "0",
-                       "-o", log, "--", ProgramPath()};
+  options.arguments = {"-qq", "-e", "trace=write", "-e", "signal=none", "-s",
+                       "0",   "-o", log,           "--", ProgramPath()};
   options.workingDirectory = DemoDisk();
   options.setEnvironment = TerminalEnvironment(term, trueColour);
   options.unsetEnvironment = {"LPDEST", "PRINTER", "CUPS_SERVER"};
@@ -55,19 +56,22 @@ PaintFigures MeasureOne(const std::string& term, bool trueColour) {
     return std::runtime_error(std::string("paint cost: ") + what + " under TERM=" + term + "\n" +
                               session.ScreenText());
   };
-  if (!WaitForPaint(session, [&] { return ShowsAllEntries(session); }, lastByte))
+  if (!WaitForPaint(
+          session, [&] { return ShowsAllEntries(session); }, lastByte))
     throw fail("no menu");
   const long menuEnd = static_cast<long>(session.Output().size());
   const Screen menu = CaptureScreen(session);
 
   session.TypeText("R");
-  if (!WaitForPaint(session, [&] { return !ShowsAllEntries(session); }, lastByte))
+  if (!WaitForPaint(
+          session, [&] { return !ShowsAllEntries(session); }, lastByte))
     throw fail("no notice");
   const long noticeEnd = static_cast<long>(session.Output().size());
   const Screen notice = CaptureScreen(session);
 
   session.TypeText("x");
-  if (!WaitForPaint(session, [&] { return ShowsAllEntries(session); }, lastByte))
+  if (!WaitForPaint(
+          session, [&] { return ShowsAllEntries(session); }, lastByte))
     throw fail("no menu after the notice");
   const long repaintEnd = static_cast<long>(session.Output().size());
   const Screen menuAgain = CaptureScreen(session);

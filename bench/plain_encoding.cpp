@@ -21,9 +21,7 @@ long Digits(long value) { return static_cast<long>(std::to_string(value).size())
 // A CSI sequence with one parameter that defaults to 1.
 long CountedControl(long count) { return 3 + (count == 1 ? 0 : Digits(count)); }
 
-long GlyphBytes(char32_t glyph) {
-  return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
-}
+long GlyphBytes(char32_t glyph) { return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4; }
 
 // 30-37, 90-97 or 40-47; or 38;2;R;G;B or 48;2;R;G;B.
 long ColourLength(int colour, ColourCodes codes) {
@@ -64,7 +62,7 @@ long Vertical(int from, int to) {
 
 long Horizontal(int from, int to) {
   if (from == to) return 0;
-  if (to == 1) return 1;  // CR
+  if (to == 1) return 1;                     // CR
   const long absolute = CountedControl(to);  // CHA
   if (to > from) return std::min(absolute, CountedControl(to - from));
   return std::min({absolute, CountedControl(from - to), static_cast<long>(from - to)});  // BS
@@ -92,7 +90,7 @@ Screen CaptureScreen(const TerminalSession& session) {
   // The pen is the terminal's state, not the screen's: a terminal of our own
   // that is given the same bytes tells it.
   const std::unique_ptr<VTerm, void (*)(VTerm*)> terminal(vterm_new(Screen::kRows, Screen::kColumns),
-                                                         vterm_free);
+                                                          vterm_free);
   vterm_set_utf8(terminal.get(), 1);
   VTermState* state = vterm_obtain_state(terminal.get());
   vterm_state_reset(state, 1);
@@ -105,8 +103,7 @@ Screen CaptureScreen(const TerminalSession& session) {
   for (int row = 1; row <= Screen::kRows; ++row)
     for (int column = 1; column <= Screen::kColumns; ++column)
       screen.cells[static_cast<std::size_t>((row - 1) * Screen::kColumns + column - 1)] = {
-          session.Glyph({column, row}), session.Foreground({column, row}),
-          session.Background({column, row})};
+          session.Glyph({column, row}), session.Foreground({column, row}), session.Background({column, row})};
   screen.cursorColumn = session.CursorColumn();
   screen.cursorRow = session.CursorRow();
   return screen;
@@ -165,8 +162,11 @@ long ShortestFrom(const Start& start, const Screen& after, ColourCodes colours, 
   std::vector<long> written(kCells, kNever), readyToErase(kCells, kNever);
   // Fewest bytes to stand at cell `to` (cursor there, its colours in force),
   // every differing cell before it right; moveFor: where the cursor ends.
-  const auto reach = [&](int to, int lastChanged, int row, int column, bool forGlyph, const ScreenCell* colour) {
-    const auto pen = [&](const Pen& from) { return colour == nullptr ? 0 : PenChange(&from, *colour, colours); };
+  const auto reach = [&](int to, int lastChanged, int row, int column, bool forGlyph,
+                         const ScreenCell* colour) {
+    const auto pen = [&](const Pen& from) {
+      return colour == nullptr ? 0 : PenChange(&from, *colour, colours);
+    };
     long best = lastChanged < 0 ? start.cost + moveFromStart(row, column, forGlyph) + pen(start.pen) : kNever;
     for (int previous = std::max(lastChanged, 0); previous < to; ++previous) {
       if (written[static_cast<std::size_t>(previous)] >= kNever) continue;

@@ -17,7 +17,8 @@ Sample RunOnce(const MenuProgram& program) {
   TerminalSession session(program.options);
   const auto exec = Clock::now();
   Clock::time_point lastByte;
-  if (!WaitForPaint(session, [&] { return ShowsAllEntries(session); }, lastByte))
+  if (!WaitForPaint(
+          session, [&] { return ShowsAllEntries(session); }, lastByte))
     throw std::runtime_error(program.name + " showed no complete menu:\n" + session.ScreenText());
   return {MillisecondsBetween(exec, lastByte), ProcKilobytes(session.Pid(), "status", "VmHWM"),
           ProcKilobytes(session.Pid(), "smaps_rollup", "Pss")};

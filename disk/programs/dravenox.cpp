@@ -27,8 +27,8 @@ const Field kGem{"GEM", "a gem worth 100 crowns", 6, 0};
 const Field kSpin{"x 2", "a second spin", 2, 15};
 const Field kEye{"EYE", "the dragon's eye: the turn is lost", 5, 15};
 
-const std::array<Field, 16> kWheel = {kGold10, kGold20, kGem,  kGold10, kEye,    kGold50, kGold20, kSpin,
-                                      kGold10, kGold20, kGem,  kGold50, kEye,    kGold10, kSpin,   kGold20};
+const std::array<Field, 16> kWheel = {kGold10, kGold20, kGem, kGold10, kEye, kGold50, kGold20, kSpin,
+                                      kGold10, kGold20, kGem, kGold50, kEye, kGold10, kSpin,   kGold20};
 
 constexpr double kCentreColumn = 40.0, kCentreRow = 13.0, kRadiusColumns = 27.0, kRadiusRows = 8.5;
 constexpr double kFieldAngle = 2 * std::numbers::pi / kWheel.size();
@@ -58,12 +58,13 @@ class Wheel {
 
   std::string draw(double turn) {
     std::string out;
-    for (const Place& place : shown_) out += demo::at(place.column, place.row) + std::string(demo::kPaper) + "   ";
+    for (const Place& place : shown_)
+      out += demo::at(place.column, place.row) + std::string(demo::kPaper) + "   ";
     for (size_t field = 0; field < kWheel.size(); ++field) {
       shown_[field] = place_of(field, turn);
       const Field& look = kWheel[field];
-      out += demo::at(shown_[field].column, shown_[field].row) + demo::paper(look.paper) + demo::ink(look.ink) +
-             look.label;
+      out += demo::at(shown_[field].column, shown_[field].row) + demo::paper(look.paper) +
+             demo::ink(look.ink) + look.label;
     }
     return out + std::string(demo::kPaper);
   }

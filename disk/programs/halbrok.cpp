@@ -64,12 +64,16 @@ class MazeDigger {
   }
 
  private:
-  static bool inside(Spot spot) { return spot.x >= 0 && spot.x < kCellsWide && spot.y >= 0 && spot.y < kCellsHigh; }
+  static bool inside(Spot spot) {
+    return spot.x >= 0 && spot.x < kCellsWide && spot.y >= 0 && spot.y < kCellsHigh;
+  }
   bool visited(Spot spot) const { return visited_[static_cast<size_t>(spot.y * kCellsWide + spot.x)]; }
   void visit(Spot spot) { visited_[static_cast<size_t>(spot.y * kCellsWide + spot.x)] = true; }
 
   // Half-cell coordinates: even numbers are cells, odd ones the walls between.
-  static std::string open(int half_x, int half_y) { return demo::at(kLeft + 1 + half_x, kTop + 1 + half_y) + ' '; }
+  static std::string open(int half_x, int half_y) {
+    return demo::at(kLeft + 1 + half_x, kTop + 1 + half_y) + ' ';
+  }
 
   static std::string digger(Spot spot) {
     return demo::at(kLeft + 1 + 2 * spot.x, kTop + 1 + 2 * spot.y) + demo::ink(kDiggerColour) + "\u263a" +

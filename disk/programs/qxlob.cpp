@@ -36,7 +36,8 @@ Look look(int step) {
 }
 
 bool under_title(int column, int row) {
-  return column >= kBoxColumn && column < kBoxColumn + kBoxWidth && row >= kBoxRow && row < kBoxRow + kBoxHeight;
+  return column >= kBoxColumn && column < kBoxColumn + kBoxWidth && row >= kBoxRow &&
+         row < kBoxRow + kBoxHeight;
 }
 
 // Four waves laid over each other, in 0 to 1.

@@ -89,12 +89,11 @@ class Starfield {
   }
 
  private:
-  void place(Star& star, double depth) {
-    star = {spread_(random_), spread_(random_), depth};
-  }
+  void place(Star& star, double depth) { star = {spread_(random_), spread_(random_), depth}; }
 
   static Cell project(const Star& star) {
-    return {static_cast<int>(40.5 + star.x / star.depth * 20), static_cast<int>(13.5 + star.y / star.depth * 10)};
+    return {static_cast<int>(40.5 + star.x / star.depth * 20),
+            static_cast<int>(13.5 + star.y / star.depth * 10)};
   }
 
   // Nearer stars are brighter and bigger.

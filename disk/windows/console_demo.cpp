@@ -14,8 +14,10 @@ namespace {
 
 constexpr SHORT kColumns = 80, kRows = 25;
 constexpr WORD kBackground = BACKGROUND_BLUE;
-constexpr WORD kFrameColours = kBackground | FOREGROUND_GREEN | FOREGROUND_BLUE | FOREGROUND_INTENSITY;  // light cyan
-constexpr WORD kTitleColours = kBackground | FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE | FOREGROUND_INTENSITY;
+constexpr WORD kFrameColours =
+    kBackground | FOREGROUND_GREEN | FOREGROUND_BLUE | FOREGROUND_INTENSITY;  // light cyan
+constexpr WORD kTitleColours =
+    kBackground | FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE | FOREGROUND_INTENSITY;
 constexpr WORD kHintColours = kBackground | FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 
 CHAR_INFO screen[kRows][kColumns];
@@ -55,7 +57,8 @@ void Paint(HANDLE output, const SMALL_RECT& window, const wchar_t* title) {
   Put(left, bottom, L'\u255A', kFrameColours);
   Put(right, bottom, L'\u255D', kFrameColours);
   const auto length = static_cast<SHORT>(std::wcslen(title));
-  for (SHORT i = 0; i < length; ++i) Put(static_cast<SHORT>(40 - length / 2 + i), 11, title[i], kTitleColours);
+  for (SHORT i = 0; i < length; ++i)
+    Put(static_cast<SHORT>(40 - length / 2 + i), 11, title[i], kTitleColours);
   const wchar_t hint[] = L"any key ends";
   for (SHORT i = 0; hint[i] != L'\0'; ++i) Put(static_cast<SHORT>(34 + i), 13, hint[i], kHintColours);
   SMALL_RECT region{window.Left, window.Top, static_cast<SHORT>(window.Left + kColumns - 1),

@@ -11,7 +11,6 @@ char PrinterReady = 0;
 
 namespace {
 
-
 // Keys other than the two answers are dropped without a sound.
 char ReadAnswer(char first, char second) {
   char answer;

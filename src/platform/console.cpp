@@ -20,7 +20,9 @@ void CheckBreak() {
 
 void StartConsole() { StartTerminal(); }
 
-void SetWindow(int left, int top, int right, int bottom) { ConsoleScreen.SetWindow(left, top, right, bottom); }
+void SetWindow(int left, int top, int right, int bottom) {
+  ConsoleScreen.SetWindow(left, top, right, bottom);
+}
 
 void ClearWindow() {
   CheckBreak();
@@ -65,14 +67,12 @@ std::uint8_t ReadKeyChar() {
   }
   const KeyRead read = ReadKeyShowingScreen(ConsoleScreen);
   switch (read.kind) {
-    case KeyRead::Kind::kBreak:
-      BreakStop();
+    case KeyRead::Kind::kBreak: BreakStop();
     case KeyRead::Kind::kFault:
       // Every fault leaves PendingIoError set: this stops with its report.
       IoFailureStop();
       break;
-    case KeyRead::Kind::kKey:
-      break;
+    case KeyRead::Kind::kKey: break;
   }
   if (read.key.kind != PcKey::Kind::kScanCode) return read.key.code;
   owedScanCode = read.key.code;

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 constexpr std::string_view kSupportNotice[] = {
     "",
     "                   Kiro*Vex Technical Support",

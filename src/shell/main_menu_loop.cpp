@@ -24,20 +24,11 @@ void MainMenuLoop() {
       continue;
     }
     switch (SelectionKey) {
-      case 'O':
-        ShowDocumentation(kCatalogDocument);
-        break;
-      case 'D':
-        ShowDocumentation(kDiskDocument);
-        break;
-      case 'R':
-        ShowRegistrationNotice();
-        break;
-      case 'T':
-        ShowSupportNotice();
-        break;
-      case 'E':
-        ExitToDos();
+      case 'O': ShowDocumentation(kCatalogDocument); break;
+      case 'D': ShowDocumentation(kDiskDocument); break;
+      case 'R': ShowRegistrationNotice(); break;
+      case 'T': ShowSupportNotice(); break;
+      case 'E': ExitToDos();
     }
   }
 }

@@ -10,9 +10,8 @@ struct ProgramEntry {
 
 // In key order; the menu shows the labels and takes the keys.
 inline constexpr ProgramEntry kProgramTable[6] = {
-    {'1', "ZOB-RIN", "ZOB-RIN.EXE"},   {'2', "Tumex", "TUMEX.EXE"},
-    {'3', "Halbrok", "HALBROK.EXE"},   {'4', "Ferrix", "FERRIX.EXE"},
-    {'5', "Dravenox", "DRAVENOX.EXE"}, {'6', "QX-Lob", "QXLOB.EXE"},
+    {'1', "ZOB-RIN", "ZOB-RIN.EXE"}, {'2', "Tumex", "TUMEX.EXE"},       {'3', "Halbrok", "HALBROK.EXE"},
+    {'4', "Ferrix", "FERRIX.EXE"},   {'5', "Dravenox", "DRAVENOX.EXE"}, {'6', "QX-Lob", "QXLOB.EXE"},
 };
 
 [[noreturn]] void MainMenuLoop();

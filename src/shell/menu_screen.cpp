@@ -22,7 +22,7 @@ struct OtherChoice {
 };
 
 constexpr OtherChoice kOtherChoices[] = {
-    {'O', "Kiro*Vex Catalog"}, {'D', "Documentation"}, {'R', "Registration"},
+    {'O', "Kiro*Vex Catalog"},  {'D', "Documentation"}, {'R', "Registration"},
     {'T', "Technical Support"}, {'E', "Exit to DOS"},
 };
 
@@ -63,20 +63,13 @@ constexpr std::string_view View(const EntryText& text) { return {text.data(), te
 
 // The prompt ends in two backspaces that leave the cursor after the question mark.
 constexpr PlacedText kMenuTexts[] = {
-    {27, 4, " THE KIRO*VEX PROGRAM MENU "},
-    {27, 5, "     QUINTARO SELECTION    "},
-    {8, 8, View(kProgramEntries[0])},
-    {8, 10, View(kProgramEntries[1])},
-    {8, 12, View(kProgramEntries[2])},
-    {8, 14, View(kProgramEntries[3])},
-    {8, 16, View(kProgramEntries[4])},
-    {8, 18, View(kProgramEntries[5])},
-    {48, 8, "                         "},
-    {48, 10, View(kOtherEntries[0])},
-    {48, 12, View(kOtherEntries[1])},
-    {48, 14, View(kOtherEntries[2])},
-    {48, 16, View(kOtherEntries[3])},
-    {48, 18, View(kOtherEntries[4])},
+    {27, 4, " THE KIRO*VEX PROGRAM MENU "}, {27, 5, "     QUINTARO SELECTION    "},
+    {8, 8, View(kProgramEntries[0])},       {8, 10, View(kProgramEntries[1])},
+    {8, 12, View(kProgramEntries[2])},      {8, 14, View(kProgramEntries[3])},
+    {8, 16, View(kProgramEntries[4])},      {8, 18, View(kProgramEntries[5])},
+    {48, 8, "                         "},   {48, 10, View(kOtherEntries[0])},
+    {48, 12, View(kOtherEntries[1])},       {48, 14, View(kOtherEntries[2])},
+    {48, 16, View(kOtherEntries[3])},       {48, 18, View(kOtherEntries[4])},
     {31, 22, "  Your selection?  \b\b"},
 };
 

@@ -121,8 +121,8 @@ struct KeyFileCase {
 };
 
 const KeyFileCase kProgramFiles[] = {
-    {"Key1", '1', "ZOB-RIN.EXE"},  {"Key2", '2', "TUMEX.EXE"},    {"Key3", '3', "HALBROK.EXE"},
-    {"Key4", '4', "FERRIX.EXE"},   {"Key5", '5', "DRAVENOX.EXE"}, {"Key6", '6', "QXLOB.EXE"},
+    {"Key1", '1', "ZOB-RIN.EXE"}, {"Key2", '2', "TUMEX.EXE"},    {"Key3", '3', "HALBROK.EXE"},
+    {"Key4", '4', "FERRIX.EXE"},  {"Key5", '5', "DRAVENOX.EXE"}, {"Key6", '6', "QXLOB.EXE"},
 };
 
 class ProgramOfAKey : public LaunchTest, public ::testing::WithParamInterface<KeyFileCase> {};
@@ -130,15 +130,15 @@ class ProgramOfAKey : public LaunchTest, public ::testing::WithParamInterface<Ke
 // All six programs are there, so that a key tied to another one shows.
 TEST_P(ProgramOfAKey, RunsItsOwnFileOnly) {
   for (const KeyFileCase& program : kProgramFiles)
-    disk.Write(program.file, Script(std::string("printf 'child-was-here'; echo > ran-") + program.file), kRunnable);
+    disk.Write(program.file, Script(std::string("printf 'child-was-here'; echo > ran-") + program.file),
+               kRunnable);
   Start();
   ASSERT_TRUE(RunAndReturn(GetParam().key)) << session->ScreenText();
   for (const KeyFileCase& program : kProgramFiles)
     EXPECT_EQ(Exists(std::string("ran-") + program.file), program.key == GetParam().key) << program.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ProgramOfAKey, ::testing::ValuesIn(kProgramFiles),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, ProgramOfAKey, ::testing::ValuesIn(kProgramFiles), CaseName());
 
 TEST_F(LaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   // Another program is there, so that a wrong one run would show.
@@ -153,7 +153,8 @@ TEST_F(LaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   EXPECT_FALSE(Exists("ran-program-1"));
   // No pause took a key: the next key is the menu's.
   session->TypeChar('R');
-  EXPECT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"))
+      << session->ScreenText();
 }
 
 struct RefusalCase {
@@ -186,11 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
                     [](ScratchDirectory& d) { d.Write("ZOB-RIN.EXE", Script("exit 0"), kNotRunnable); }, 5},
         RefusalCase{"NotAnExecutableFormat",
                     [](ScratchDirectory& d) {
-                      d.Write("ZOB-RIN.EXE", std::string("\x01\x02\x03\x04\xfe\xff junk\0\x7f", 13), kRunnable);
+                      d.Write("ZOB-RIN.EXE", std::string("\x01\x02\x03\x04\xfe\xff junk\0\x7f", 13),
+                              kRunnable);
                     },
                     11},
         RefusalCase{"ScriptWithoutItsInterpreter",
-                    [](ScratchDirectory& d) { d.Write("ZOB-RIN.EXE", "#!/nonexistent/interpreter\n", kRunnable); },
+                    [](ScratchDirectory& d) {
+                      d.Write("ZOB-RIN.EXE", "#!/nonexistent/interpreter\n", kRunnable);
+                    },
                     11}),
     CaseName());
 
@@ -207,7 +211,8 @@ TEST_P(ProgramNameCase, FileIsFoundWithoutRegardToCase) {
     disk.Write(file, Script("printf 'child-was-here'; echo > ran-" + file), kRunnable);
   Start();
   ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
-  for (const std::string& file : GetParam().files) EXPECT_EQ(Exists("ran-" + file), file == GetParam().runs) << file;
+  for (const std::string& file : GetParam().files)
+    EXPECT_EQ(Exists("ran-" + file), file == GetParam().runs) << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,15 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
-  disk.Write("ZOB-RIN.EXE", Script(
-      "stty -g > modes-seen\n"
-      "echo \"$#\" > argument-count\n"
-      "printf '%s' \"$KIROVEX_PROBE\" > probe-seen\n"
-      "stty raw -echo\n"
-      // Alternate screen, odd colours, hidden cursor, a scroll region, origin
-      // mode, no autowrap, insert mode, line drawing, application keys.
-      "printf '\\033[?1049h\\033[31;42m\\033[?25l\\033[2Jchild-was-here'\n"
-      "printf '\\033[5;10r\\033[?6h\\033[?7l\\033[4h\\033(0\\033[?1h\\033='"), kRunnable);
+  disk.Write("ZOB-RIN.EXE",
+             Script("stty -g > modes-seen\n"
+                    "echo \"$#\" > argument-count\n"
+                    "printf '%s' \"$KIROVEX_PROBE\" > probe-seen\n"
+                    "stty raw -echo\n"
+                    // Alternate screen, odd colours, hidden cursor, a scroll region, origin
+                    // mode, no autowrap, insert mode, line drawing, application keys.
+                    "printf '\\033[?1049h\\033[31;42m\\033[?25l\\033[2Jchild-was-here'\n"
+                    "printf '\\033[5;10r\\033[?6h\\033[?7l\\033[4h\\033(0\\033[?1h\\033='"),
+             kRunnable);
   Start({.environment = {{"KIROVEX_PROBE", "from the menu's environment"}}});
   ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
   // The key modes are the system's: off for the child, on again after it.
@@ -332,12 +338,14 @@ TEST_F(LaunchTest, NextChildFindsLongLinesWrapping) {
 }
 
 TEST_F(LaunchTest, ChildRunsWithDefaultSignalsWhileTheSystemIgnoresBreak) {
-  disk.Write("ZOB-RIN.EXE", Script(
-      "cat /proc/$PPID/status > system-status\n"
-      // Read by the shell itself: while it waits for a command its mask is not its own.
-      "while IFS= read -r line; do printf '%s\\n' \"$line\"; done < /proc/$$/status > shell-status\n"
-      "grep SigIgn /proc/self/status > command-status\n"
-      "printf 'child-was-here'"), kRunnable);
+  disk.Write(
+      "ZOB-RIN.EXE",
+      Script("cat /proc/$PPID/status > system-status\n"
+             // Read by the shell itself: while it waits for a command its mask is not its own.
+             "while IFS= read -r line; do printf '%s\\n' \"$line\"; done < /proc/$$/status > shell-status\n"
+             "grep SigIgn /proc/self/status > command-status\n"
+             "printf 'child-was-here'"),
+      kRunnable);
   Start();
   ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
 
@@ -370,8 +378,10 @@ struct TypeAheadCase {
 class TypeAhead : public LaunchTest, public ::testing::WithParamInterface<TypeAheadCase> {};
 
 TEST_P(TypeAhead, KeysAfterTheChoiceAreTheProgramsOwn) {
-  disk.Write("ZOB-RIN.EXE", Script("printf 'child-is-reading'; IFS= read -r line; printf '%s' \"$line\" > line-read\n"
-                                   "printf 'child-was-here'"), kRunnable);
+  disk.Write("ZOB-RIN.EXE",
+             Script("printf 'child-is-reading'; IFS= read -r line; printf '%s' \"$line\" > line-read\n"
+                    "printf 'child-was-here'"),
+             kRunnable);
   Start({.stdinIsPty = !GetParam().fromPipe});
   // "hello" holds an e, which would leave the menu.
   const std::string keys = std::string(GetParam().keys) + "hello";
@@ -379,8 +389,9 @@ TEST_P(TypeAhead, KeysAfterTheChoiceAreTheProgramsOwn) {
     session->WriteStdin(keys + "\n");
   } else {
     session->SendBytes(keys);
-    ASSERT_TRUE(session->WaitFor([&] { return session->Output().find("child-is-reading") != std::string::npos; }))
-        << session->ScreenText();
+    ASSERT_TRUE(session->WaitFor([&] {
+      return session->Output().find("child-is-reading") != std::string::npos;
+    })) << session->ScreenText();
     session->TypeKey(VTERM_KEY_ENTER);  // the child's own terminal modes end the line
   }
   ASSERT_TRUE(session->WaitFor([&] {
@@ -397,15 +408,22 @@ TEST_P(TypeAhead, KeysAfterTheChoiceAreTheProgramsOwn) {
   EXPECT_EQ(session->ExitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, TypeAhead,
-    ::testing::Values(TypeAheadCase{"Digit", "1", false}, TypeAheadCase{"DigitFromAPipe", "1", true},
-                      TypeAheadCase{"AltN", "\x1bn", false}, TypeAheadCase{"AltNFromAPipe", "\x1bn", true},
-                      // An Up and an e-acute before it are no menu keys.
-                      TypeAheadCase{"AfterACursorKey", "\x1b[A1", false},
-                      TypeAheadCase{"AfterAUtf8Character", "\xc3\xa9" "1", false},
-                      TypeAheadCase{"AfterAUtf8CharacterFromAPipe", "\xc3\xa9" "1", true}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, TypeAhead,
+                         ::testing::Values(TypeAheadCase{"Digit", "1", false},
+                                           TypeAheadCase{"DigitFromAPipe", "1", true},
+                                           TypeAheadCase{"AltN", "\x1bn", false},
+                                           TypeAheadCase{"AltNFromAPipe", "\x1bn", true},
+                                           // An Up and an e-acute before it are no menu keys.
+                                           TypeAheadCase{"AfterACursorKey", "\x1b[A1", false},
+                                           TypeAheadCase{"AfterAUtf8Character",
+                                                         "\xc3\xa9"
+                                                         "1",
+                                                         false},
+                                           TypeAheadCase{"AfterAUtf8CharacterFromAPipe",
+                                                         "\xc3\xa9"
+                                                         "1",
+                                                         true}),
+                         CaseName());
 
 struct BreakCase {
   const char* name;
@@ -435,7 +453,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, BreakWhileChildRuns,
 // Ctrl-Z needs a job-control shell, as a user has it: the menu runs from
 // bash, Ctrl-Z stops the child and the menu together, one fg goes on with both.
 TEST_F(LaunchTest, CtrlZWhileAChildRunsStopsBothAndOneFgContinues) {
-  disk.Write("ZOB-RIN.EXE", Script("printf 'child-is-reading'; read answer; echo \"$answer\" > answer"), kRunnable);
+  disk.Write("ZOB-RIN.EXE", Script("printf 'child-is-reading'; read answer; echo \"$answer\" > answer"),
+             kRunnable);
   ASSERT_TRUE(StartKirovexFromShell(disk.Path().string(), session)) << session->ScreenText();
   session->TypeChar('1');
   ASSERT_TRUE(session->WaitForText({1, 1}, "child-is-reading")) << session->ScreenText();
@@ -478,11 +497,11 @@ TEST_P(ColourWarning, ShowsOnTheFrameAndWaitsAtTheEndOfThePrompt) {
   EXPECT_FALSE(Exists("ran-program-1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, ColourWarning,
-    ::testing::Values(TerminalCase{"Vt100", kVt100},
-                      TerminalCase{"TermUnset", {.unsetEnvironment = {"TERM", "COLORTERM"}}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Terminals, ColourWarning,
+                         ::testing::Values(TerminalCase{"Vt100", kVt100},
+                                           TerminalCase{"TermUnset",
+                                                        {.unsetEnvironment = {"TERM", "COLORTERM"}}}),
+                         CaseName());
 
 struct AnswerCase {
   const char* name;
@@ -527,7 +546,8 @@ TEST_F(LaunchTest, FunctionKeyAnswersNoAndItsScanCodeIsTheMenusNextKey) {
   session->TypeChar('1');
   ASSERT_TRUE(session->WaitForText({32, 20}, " Continue y/n ?  ")) << session->ScreenText();
   session->TypeKey(VTERM_KEY_END);  // 0, then 79: the O of the catalog
-  EXPECT_TRUE(session->WaitForText({18, 10}, " Print Documentation to S)creen or P)rinter?  ")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({18, 10}, " Print Documentation to S)creen or P)rinter?  "))
+      << session->ScreenText();
   EXPECT_FALSE(Exists("ran-program-1"));
 }
 
@@ -562,16 +582,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TerminalCase{"TrueColour", {}},
                       TerminalCase{"Xterm256", {.unsetEnvironment = {"COLORTERM"}}},
                       // Eight colours are colours: xterm's own description has eight.
-                      TerminalCase{"XtermOfEightColours", {.environment = {{"TERM", "xterm"}},
-                                                           .unsetEnvironment = {"COLORTERM"}}},
-                      TerminalCase{"LinuxConsole", {.environment = {{"TERM", "linux"}},
-                                                    .unsetEnvironment = {"COLORTERM"}}}),
+                      TerminalCase{"XtermOfEightColours",
+                                   {.environment = {{"TERM", "xterm"}}, .unsetEnvironment = {"COLORTERM"}}},
+                      TerminalCase{"LinuxConsole",
+                                   {.environment = {{"TERM", "linux"}}, .unsetEnvironment = {"COLORTERM"}}}),
     CaseName());
 
 TEST_F(LaunchTest, ColourTerminalAsksNothing) {
   Start();
   session->SendBytes("1R");  // no program: the R is the menu's next key
-  EXPECT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"))
+      << session->ScreenText();
 }
 
 }  // namespace

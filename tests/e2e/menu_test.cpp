@@ -52,38 +52,41 @@ const std::pair<std::string, std::string> kInsideDvtm{"DVTM", "0.15"};
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, MenuColours,
-    ::testing::Values(ColourCase{"TrueColour", {}, {}, Colours::kTrue},
-                      ColourCase{"SixteenColours", {}, {"COLORTERM"}, Colours::kSixteen},
-                      ColourCase{"EightColours", {{"TERM", "xterm"}}, {"COLORTERM"}, Colours::kEight},
-                      ColourCase{"XtermTrueColour", {{"TERM", "xterm"}}, {}, Colours::kTrue},
-                      ColourCase{"XtermDirect", {{"TERM", "xterm-direct"}}, {}, Colours::kTrue},
-                      ColourCase{"XtermDirectWithoutColorterm", {{"TERM", "xterm-direct"}}, {"COLORTERM"},
-                                 Colours::kSixteen},
-                      // COLORTERM=truecolor in all of these.
-                      ColourCase{"Screen", {{"TERM", "screen"}}, {}, Colours::kEight},
-                      ColourCase{"Screen256", {{"TERM", "screen-256color"}}, {}, Colours::kSixteen},
-                      ColourCase{"XtermTermInsideScreen", {kInsideScreen}, {}, Colours::kSixteen},
-                      ColourCase{"XtermDirectInsideScreen", {{"TERM", "xterm-direct"}, kInsideScreen}, {},
-                                 Colours::kSixteen},
-                      ColourCase{"Tmux", {{"TERM", "tmux-256color"}, kInsideTmux}, {}, Colours::kSixteen},
-                      ColourCase{"XtermTermInsideTmux", {kInsideTmux}, {}, Colours::kSixteen},
-                      ColourCase{"TmuxDirect", {{"TERM", "tmux-direct"}, kInsideTmux}, {}, Colours::kTrue},
-                      // dvtm drops 24-bit colour, and so does any TERM that is not an
-                      // emulator's own and whose description does not say it.
-                      ColourCase{"Dvtm", {{"TERM", "dvtm"}, kInsideDvtm}, {}, Colours::kEight},
-                      ColourCase{"Dvtm256", {{"TERM", "dvtm-256color"}, kInsideDvtm}, {}, Colours::kSixteen},
-                      ColourCase{"Dvtm256WithoutItsVariable", {{"TERM", "dvtm-256color"}}, {}, Colours::kSixteen},
-                      ColourCase{"XtermTermInsideDvtm", {kInsideDvtm}, {}, Colours::kSixteen},
-                      ColourCase{"DvtmInsideTmux", {{"TERM", "dvtm-256color"}, kInsideDvtm, kInsideTmux}, {},
-                                 Colours::kSixteen},
-                      ColourCase{"RxvtUnicode", {{"TERM", "rxvt-unicode-256color"}, {"COLORTERM", "rxvt-xpm"}}, {},
-                                 Colours::kSixteen},
-                      ColourCase{"RxvtUnicodeWithTruecolorInherited", {{"TERM", "rxvt-unicode-256color"}}, {},
-                                 Colours::kSixteen},
-                      ColourCase{"Kitty", {{"TERM", "xterm-kitty"}}, {}, Colours::kTrue},
-                      ColourCase{"Vte", {{"TERM", "vte-256color"}}, {}, Colours::kTrue},
-                      ColourCase{"EmacsTerm", {{"TERM", "eterm-color"}}, {}, Colours::kEight},
-                      ColourCase{"LinuxConsoleTerm", {{"TERM", "linux"}}, {}, Colours::kEight}),
+    ::testing::Values(
+        ColourCase{"TrueColour", {}, {}, Colours::kTrue},
+        ColourCase{"SixteenColours", {}, {"COLORTERM"}, Colours::kSixteen},
+        ColourCase{"EightColours", {{"TERM", "xterm"}}, {"COLORTERM"}, Colours::kEight},
+        ColourCase{"XtermTrueColour", {{"TERM", "xterm"}}, {}, Colours::kTrue},
+        ColourCase{"XtermDirect", {{"TERM", "xterm-direct"}}, {}, Colours::kTrue},
+        ColourCase{
+            "XtermDirectWithoutColorterm", {{"TERM", "xterm-direct"}}, {"COLORTERM"}, Colours::kSixteen},
+        // COLORTERM=truecolor in all of these.
+        ColourCase{"Screen", {{"TERM", "screen"}}, {}, Colours::kEight},
+        ColourCase{"Screen256", {{"TERM", "screen-256color"}}, {}, Colours::kSixteen},
+        ColourCase{"XtermTermInsideScreen", {kInsideScreen}, {}, Colours::kSixteen},
+        ColourCase{
+            "XtermDirectInsideScreen", {{"TERM", "xterm-direct"}, kInsideScreen}, {}, Colours::kSixteen},
+        ColourCase{"Tmux", {{"TERM", "tmux-256color"}, kInsideTmux}, {}, Colours::kSixteen},
+        ColourCase{"XtermTermInsideTmux", {kInsideTmux}, {}, Colours::kSixteen},
+        ColourCase{"TmuxDirect", {{"TERM", "tmux-direct"}, kInsideTmux}, {}, Colours::kTrue},
+        // dvtm drops 24-bit colour, and so does any TERM that is not an
+        // emulator's own and whose description does not say it.
+        ColourCase{"Dvtm", {{"TERM", "dvtm"}, kInsideDvtm}, {}, Colours::kEight},
+        ColourCase{"Dvtm256", {{"TERM", "dvtm-256color"}, kInsideDvtm}, {}, Colours::kSixteen},
+        ColourCase{"Dvtm256WithoutItsVariable", {{"TERM", "dvtm-256color"}}, {}, Colours::kSixteen},
+        ColourCase{"XtermTermInsideDvtm", {kInsideDvtm}, {}, Colours::kSixteen},
+        ColourCase{
+            "DvtmInsideTmux", {{"TERM", "dvtm-256color"}, kInsideDvtm, kInsideTmux}, {}, Colours::kSixteen},
+        ColourCase{"RxvtUnicode",
+                   {{"TERM", "rxvt-unicode-256color"}, {"COLORTERM", "rxvt-xpm"}},
+                   {},
+                   Colours::kSixteen},
+        ColourCase{
+            "RxvtUnicodeWithTruecolorInherited", {{"TERM", "rxvt-unicode-256color"}}, {}, Colours::kSixteen},
+        ColourCase{"Kitty", {{"TERM", "xterm-kitty"}}, {}, Colours::kTrue},
+        ColourCase{"Vte", {{"TERM", "vte-256color"}}, {}, Colours::kTrue},
+        ColourCase{"EmacsTerm", {{"TERM", "eterm-color"}}, {}, Colours::kEight},
+        ColourCase{"LinuxConsoleTerm", {{"TERM", "linux"}}, {}, Colours::kEight}),
     CaseName());
 
 TEST_F(MenuTest, WithoutUtf8TheFrameUsesAsciiStandIns) {
@@ -105,8 +108,8 @@ TEST_F(MenuTest, RejectedKeysChangeNothing) {
   for (char key : std::string("0789XQz ")) session->TypeChar(static_cast<unsigned char>(key));
   // Keys whose scan codes are no menu key: F1 59 ';', Up 72 'H', Home 71 'G',
   // PgDn 81 'Q', Delete 83 'S', F2 60 '<'.
-  for (VTermKey key : {VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, VTermFunctionKey(1), VTERM_KEY_UP,
-                       VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN, VTERM_KEY_DEL, VTermFunctionKey(2)})
+  for (VTermKey key : {VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, VTermFunctionKey(1), VTERM_KEY_UP, VTERM_KEY_HOME,
+                       VTERM_KEY_PAGEDOWN, VTERM_KEY_DEL, VTermFunctionKey(2)})
     session->TypeKey(key);
   Exit();
   EXPECT_EQ(session->Output(), withoutKeys);
@@ -118,12 +121,10 @@ class MenuKeys : public MenuTest, public ::testing::WithParamInterface<KeyCase> 
 TEST_P(MenuKeys, KeyLeadsToItsScreen) {
   Start();
   GetParam().press(*session);
-  EXPECT_TRUE(session->WaitForText(GetParam().shows, GetParam().text))
-      << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText(GetParam().shows, GetParam().text)) << session->ScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys, ::testing::ValuesIn(MenuEdgeKeys()),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys, ::testing::ValuesIn(MenuEdgeKeys()), CaseName());
 
 const std::string kRegistrationTitle = "REGISTRATION AND COPYRIGHT INFORMATION";
 const std::string kSupportTitle = "Kiro*Vex Technical Support";
@@ -150,7 +151,8 @@ TEST_F(MenuTest, EscapeAloneActsWithoutAWait) {
     const auto pressed = std::chrono::steady_clock::now();
     session->TypeKey(VTERM_KEY_ESCAPE);
     ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
-    fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
+    fastest =
+        std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
   }
   EXPECT_LT(fastest, 0.5);
 }
@@ -261,7 +263,8 @@ TEST_F(MenuTest, ExitAtTheRootSaysHowToComeBack) {
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_EQ(session->RowText(1), "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>" + std::string(20, ' '));
+  EXPECT_EQ(session->RowText(1),
+            "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>" + std::string(20, ' '));
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(session->Background({1, 1}), 1);
   EXPECT_EQ(session->CursorColumn(), 1);
@@ -320,27 +323,36 @@ TEST_P(WayBack, CdDirectionShowsTheDirectoryWhole) {
   std::replace(diskPath.begin(), diskPath.end(), '/', '\\');
   const std::string instruction =
       "To get to the program directory, type: CD " + diskPath + "\\" + GetParam().shown + " <ENTER>";
-  const auto cells = static_cast<int>(std::count_if(instruction.begin(), instruction.end(),
-                                                    [](char c) { return (c & 0xC0) != 0x80; }));
+  const auto cells = static_cast<int>(
+      std::count_if(instruction.begin(), instruction.end(), [](char c) { return (c & 0xC0) != 0x80; }));
   // It wraps over the rows that it needs; the next line comes after them.
   const int nextRow = 7 + cells / 80;
   std::string rows;
   for (int row = 6; row < nextRow; ++row) rows += session->RowText(row);
   EXPECT_EQ(rows, instruction + std::string(80 * (nextRow - 6) - cells, ' ')) << session->ScreenText();
-  EXPECT_EQ(session->Text({1, nextRow}, 41), "Then type KIROVEX <ENTER> to run programs") << session->ScreenText();
+  EXPECT_EQ(session->Text({1, nextRow}, 41), "Then type KIROVEX <ENTER> to run programs")
+      << session->ScreenText();
   ExpectCursor(*session, {1, nextRow + 1});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Directories, WayBack,
-    ::testing::Values(
-        WayBackCase{"AccentsOfCodePage437", "caf\xc3\xa9/\xc3\x9c" "ber", "café\\Über"},
-        WayBackCase{"CharactersThatCodePage437Lacks", "\xe2\x82\xac" "uro/\xe6\x97\xa5\xe6\x9c\xac", "?uro\\??"},
-        WayBackCase{"BytesThatAreNotUtf8", "caf\xe9", "cafΘ"},
-        WayBackCase{"WithoutUtf8EachByteIsACode", "caf\xc3\xa9/\xc3\x9c" "ber", "caf+-\\+Lber", false},
-        WayBackCase{"FourHundredCharacters", std::string(200, 'a') + "/" + std::string(200, 'b'),
-                    std::string(200, 'a') + "\\" + std::string(200, 'b')}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Directories, WayBack,
+                         ::testing::Values(WayBackCase{"AccentsOfCodePage437",
+                                                       "caf\xc3\xa9/\xc3\x9c"
+                                                       "ber",
+                                                       "café\\Über"},
+                                           WayBackCase{"CharactersThatCodePage437Lacks",
+                                                       "\xe2\x82\xac"
+                                                       "uro/\xe6\x97\xa5\xe6\x9c\xac",
+                                                       "?uro\\??"},
+                                           WayBackCase{"BytesThatAreNotUtf8", "caf\xe9", "cafΘ"},
+                                           WayBackCase{"WithoutUtf8EachByteIsACode",
+                                                       "caf\xc3\xa9/\xc3\x9c"
+                                                       "ber",
+                                                       "caf+-\\+Lber", false},
+                                           WayBackCase{"FourHundredCharacters",
+                                                       std::string(200, 'a') + "/" + std::string(200, 'b'),
+                                                       std::string(200, 'a') + "\\" + std::string(200, 'b')}),
+                         CaseName());
 
 TEST_F(MenuTest, CtrlCEndsWithCaretCAndStatus255) {
   Start();
@@ -357,7 +369,7 @@ TEST_F(MenuTest, CtrlCEndsWithCaretCAndStatus255) {
 struct QuitKeyCase {
   const char* name;
   std::function<void(ScratchDirectory&, KirovexRun&)> prepare;
-  std::function<bool(TerminalSession&)> reach;  // the screen where Ctrl-\ is typed
+  std::function<bool(TerminalSession&)> reach;                           // the screen where Ctrl-\ is typed
   std::function<bool(TerminalSession&, const ScratchDirectory&)> after;  // what the key leads to
 };
 
@@ -392,26 +404,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         QuitKeyCase{"IgnoredAtTheMenu", nullptr, [](auto&) { return true; },
                     // The next key is the menu's still.
-                    [](auto& s, auto&) { return TypeAndWait(s, 'R', {22, 5}, kRegistrationTitle); }},
-        QuitKeyCase{"EndsANotice", nullptr, [](auto& s) { return TypeAndWait(s, 'T', {27, 5}, kSupportTitle); },
-                    [](auto& s, auto&) { return WaitForMenu(s); }},
-        QuitKeyCase{"EndsAPagerPrompt",
-                    [](ScratchDirectory& d, KirovexRun&) {
-                      std::string document;
-                      for (int line = 1; line <= 30; ++line) document += "Line " + std::to_string(line) + "\r\n";
-                      d.Write("DISK.DOC", document);
-                    },
+                    [](auto& s, auto&) {
+                      return TypeAndWait(s, 'R', {22, 5}, kRegistrationTitle);
+                    }},
+        QuitKeyCase{"EndsANotice", nullptr,
                     [](auto& s) {
-                      return TypeAndWait(s, 'D', {18, 10}, kOutputQuestion) && TypeAndWait(s, 'S', {10, 24}, kMore);
+                      return TypeAndWait(s, 'T', {27, 5}, kSupportTitle);
                     },
-                    [](auto& s, auto&) { return s.WaitForText({10, 24}, kReturn) && s.Text({1, 1}, 7) == "Line 23"; }},
+                    [](auto& s, auto&) { return WaitForMenu(s); }},
+        QuitKeyCase{
+            "EndsAPagerPrompt",
+            [](ScratchDirectory& d, KirovexRun&) {
+              std::string document;
+              for (int line = 1; line <= 30; ++line) document += "Line " + std::to_string(line) + "\r\n";
+              d.Write("DISK.DOC", document);
+            },
+            [](auto& s) {
+              return TypeAndWait(s, 'D', {18, 10}, kOutputQuestion) && TypeAndWait(s, 'S', {10, 24}, kMore);
+            },
+            [](auto& s, auto&) {
+              return s.WaitForText({10, 24}, kReturn) && s.Text({1, 1}, 7) == "Line 23";
+            }},
         QuitKeyCase{"AnswersNoAtTheColourWarning",
                     [](ScratchDirectory& d, KirovexRun& run) {
-                      d.Write("ZOB-RIN.EXE", "#!/bin/sh\necho > ran-program-1\n", std::filesystem::perms::owner_all);
+                      d.Write("ZOB-RIN.EXE", "#!/bin/sh\necho > ran-program-1\n",
+                              std::filesystem::perms::owner_all);
                       run.environment = {{"TERM", "vt100"}};
                       run.unsetEnvironment = {"COLORTERM"};
                     },
-                    [](auto& s) { return TypeAndWait(s, '1', {32, 20}, kContinue); },
+                    [](auto& s) {
+                      return TypeAndWait(s, '1', {32, 20}, kContinue);
+                    },
                     [](auto& s, const ScratchDirectory& d) {
                       return WaitForMenu(s) && !std::filesystem::exists(d.Path() / "ran-program-1");
                     }}),
@@ -491,13 +514,17 @@ TEST_P(ReportLineEnd, IsOneCarriageReturnAndLineFeed) {
   session->TypeChar('S');
   ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 2);
-  EXPECT_TRUE(std::regex_search(session->Output(), std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n\x1b\\[0m\x1b\\[J$")))
+  EXPECT_TRUE(
+      std::regex_search(session->Output(),
+                        std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n\x1b\\[0m\x1b\\[J$")))
       << session->Output().substr(session->Output().size() - 40);
   ExpectCursor(*session, {1, 2});
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ReportLineEnd, ::testing::Values("onlcr", "-onlcr"),
-                         [](const auto& info) { return std::string(info.param[0] == '-' ? "CrLfKept" : "LfMadeCrLf"); });
+                         [](const auto& info) {
+                           return std::string(info.param[0] == '-' ? "CrLfKept" : "LfMadeCrLf");
+                         });
 
 // The screen goes to a device that takes no byte: the first flush fails, and
 // the system stops as for a keyboard that is gone, with the terminal's modes
@@ -505,7 +532,8 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ReportLineEnd, ::testing::Values("onlcr", "-
 TEST_F(MenuTest, ScreenThatCannotBeWrittenIsAWriteFault) {
   disk.Write("on-a-full-device", "#!/bin/sh\nexec '" + KirovexProgram() + "' > /dev/full\n",
              std::filesystem::perms::owner_all);
-  session = StartProgramAsKirovex((disk.Path() / "on-a-full-device").string(), {.directory = disk.Path().string()});
+  session =
+      StartProgramAsKirovex((disk.Path() / "on-a-full-device").string(), {.directory = disk.Path().string()});
   ASSERT_TRUE(WaitForStop(*session)) << "still running";
   EXPECT_EQ(session->ExitCode(), 160);
   EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
@@ -536,7 +564,8 @@ TEST_F(MenuTest, SmallTerminalAsksToBeEnlargedAndIgnoresKeysTillThen) {
   session->TypeChar('R');
   // Another small size shows the request again, after the R has been read.
   session->Resize(72, 21);
-  ASSERT_TRUE(session->WaitFor([&] { return session->Output().find(request) != session->Output().rfind(request); }));
+  ASSERT_TRUE(
+      session->WaitFor([&] { return session->Output().find(request) != session->Output().rfind(request); }));
   session->Resize(80, 25);
   ASSERT_TRUE(WaitForMenu(*session));
   ExpectScreen(*session, MenuScreen());
@@ -555,9 +584,11 @@ TEST_F(MenuTest, AThousandPassesLeaveTheMenuAsOnTheFirst) {
     std::string keys;
     for (int pass = 0; pass < 100; ++pass) keys += "r ";
     session->SendBytes(keys);
-    ASSERT_TRUE(session->WaitFor([&] {
-      return session->Output().size() > 0 && WaitForMenu(*session, 0) && session->WaitForQuiet(0.05, 0.5);
-    }, 60));
+    ASSERT_TRUE(session->WaitFor(
+        [&] {
+          return session->Output().size() > 0 && WaitForMenu(*session, 0) && session->WaitForQuiet(0.05, 0.5);
+        },
+        60));
   }
   ExpectScreen(*session, MenuScreen());
   Exit();

@@ -142,50 +142,83 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"CtrlZFirst", kCat, "\x1A" + Lines(1, 3), {{{}, true}}},
         PagingCase{"TwentyTwoLinesFitOnePage", kDisk, Lines(1, 22), {{Rows(1, 22), true}}},
         PagingCase{"TwentyThirdLineStandsAlone", kDisk, Lines(1, 23), {{Rows(1, 22)}, {Rows(23, 23), true}}},
-        PagingCase{"ThreeFullPages", kCat, Lines(1, 66),
-                   {{Rows(1, 22)}, {Rows(23, 44)}, {Rows(45, 66), true}}},
-        PagingCase{"MarkerEndsThePage", kCat, Lines(1, 3) + kMarker + "\r\n" + Lines(4, 5),
+        PagingCase{
+            "ThreeFullPages", kCat, Lines(1, 66), {{Rows(1, 22)}, {Rows(23, 44)}, {Rows(45, 66), true}}},
+        PagingCase{"MarkerEndsThePage",
+                   kCat,
+                   Lines(1, 3) + kMarker + "\r\n" + Lines(4, 5),
                    {{Rows(1, 3)}, {Rows(4, 5), true}}},
         PagingCase{"MarkerAsLastLine", kDisk, Lines(1, 3) + kMarker + "\r\n", {{Rows(1, 3)}, {{}, true}}},
-        PagingCase{"SecondOfTwoMarkersIsText", kDisk, Lines(1, 1) + kMarker + "\r\n" + kMarker + "\r\n" + Lines(2, 2),
+        PagingCase{"SecondOfTwoMarkersIsText",
+                   kDisk,
+                   Lines(1, 1) + kMarker + "\r\n" + kMarker + "\r\n" + Lines(2, 2),
                    {{Rows(1, 1)}, {{kMarker, Numbered(2)}, true}}},
-        PagingCase{"MarkerOnAFullPagePausesTwice", kDisk, Lines(1, 22) + kMarker + "\r\n" + Lines(23, 23),
+        PagingCase{"MarkerOnAFullPagePausesTwice",
+                   kDisk,
+                   Lines(1, 22) + kMarker + "\r\n" + Lines(23, 23),
                    {{Rows(1, 22)}, {{}}, {Rows(23, 23), true}}},
-        PagingCase{"OnlyTheExactMarkerCounts", kCat,
+        PagingCase{"OnlyTheExactMarkerCounts",
+                   kCat,
                    "***next screen***\r\n ***NEXT SCREEN***\r\n***NEXT SCREEN*** \r\n**NEXT SCREEN***\r\n",
-                   {{{"***next screen***", " ***NEXT SCREEN***", "***NEXT SCREEN*** ", "**NEXT SCREEN***"}, true}}},
-        PagingCase{"EightyCharactersTakeTwoRows", kCat, kEighty + "\r\n" + Lines(1, 1),
+                   {{{"***next screen***", " ***NEXT SCREEN***", "***NEXT SCREEN*** ", "**NEXT SCREEN***"},
+                     true}}},
+        PagingCase{"EightyCharactersTakeTwoRows",
+                   kCat,
+                   kEighty + "\r\n" + Lines(1, 1),
                    {{{kEighty, "", Numbered(1)}, true}}},
-        PagingCase{"LongerLineShowsItsFirstEighty", kCat, kEighty + "NEVER SHOWN\r\n" + Lines(1, 1),
+        PagingCase{"LongerLineShowsItsFirstEighty",
+                   kCat,
+                   kEighty + "NEVER SHOWN\r\n" + Lines(1, 1),
                    {{{kEighty, "", Numbered(1)}, true}}},
-        PagingCase{"EightyFromRow21", kDisk, Lines(1, 20) + kEighty + "\r\n" + Lines(21, 24),
+        PagingCase{"EightyFromRow21",
+                   kDisk,
+                   Lines(1, 20) + kEighty + "\r\n" + Lines(21, 24),
                    {{Rows(1, 20) + std::vector<std::string>{kEighty}}, {Rows(21, 24), true}}},
         // The page is full below row 23 too: nothing scrolls by unseen.
-        PagingCase{"EightyFromRow22PausesBeforeTheNextLine", kDisk, Lines(1, 21) + kEighty + "\r\n" + Lines(22, 40),
+        PagingCase{"EightyFromRow22PausesBeforeTheNextLine",
+                   kDisk,
+                   Lines(1, 21) + kEighty + "\r\n" + Lines(22, 40),
                    {{Rows(1, 21) + std::vector<std::string>{kEighty}}, {Rows(22, 40), true}}},
-        PagingCase{"EightyFromRow22ThenAMarker", kCat, Lines(1, 21) + kEighty + "\r\n" + kMarker + "\r\n" + Lines(22, 22),
+        PagingCase{"EightyFromRow22ThenAMarker",
+                   kCat,
+                   Lines(1, 21) + kEighty + "\r\n" + kMarker + "\r\n" + Lines(22, 22),
                    {{Rows(1, 21) + std::vector<std::string>{kEighty}}, {{}}, {Rows(22, 22), true}}},
-        PagingCase{"EightyAsLastLineFromRow22", kDisk, Lines(1, 21) + kEighty + "\r\n",
+        PagingCase{"EightyAsLastLineFromRow22",
+                   kDisk,
+                   Lines(1, 21) + kEighty + "\r\n",
                    {{Rows(1, 21) + std::vector<std::string>{kEighty}, true}}},
-        PagingCase{"DiskFormFeedLineIsSkipped", kDisk, Lines(1, 1) + "\f\r\n" + Lines(2, 2),
-                   {{Rows(1, 2), true}}},
-        PagingCase{"DiskFormFeedLineTakesNoRow", kDisk, Lines(1, 11) + "\f\r\n" + Lines(12, 22),
+        PagingCase{
+            "DiskFormFeedLineIsSkipped", kDisk, Lines(1, 1) + "\f\r\n" + Lines(2, 2), {{Rows(1, 2), true}}},
+        PagingCase{"DiskFormFeedLineTakesNoRow",
+                   kDisk,
+                   Lines(1, 11) + "\f\r\n" + Lines(12, 22),
                    {{Rows(1, 22), true}}},
-        PagingCase{"DiskSecondOfTwoFormFeedsIsShown", kDisk, Lines(1, 1) + "\f\r\n\f\r\n" + Lines(2, 2),
+        PagingCase{"DiskSecondOfTwoFormFeedsIsShown",
+                   kDisk,
+                   Lines(1, 1) + "\f\r\n\f\r\n" + Lines(2, 2),
                    {{{Numbered(1), "\f", Numbered(2)}, true}}},
-        PagingCase{"DiskFormFeedAfterAMarkerIsShown", kDisk, Lines(1, 1) + kMarker + "\r\n\f\r\n" + Lines(2, 2),
+        PagingCase{"DiskFormFeedAfterAMarkerIsShown",
+                   kDisk,
+                   Lines(1, 1) + kMarker + "\r\n\f\r\n" + Lines(2, 2),
                    {{Rows(1, 1)}, {{"\f", Numbered(2)}, true}}},
-        PagingCase{"DiskFormFeedBeforeAMarkerIsSkipped", kDisk, Lines(1, 1) + "\f\r\n" + kMarker + "\r\n" + Lines(2, 2),
+        PagingCase{"DiskFormFeedBeforeAMarkerIsSkipped",
+                   kDisk,
+                   Lines(1, 1) + "\f\r\n" + kMarker + "\r\n" + Lines(2, 2),
                    {{Rows(1, 1)}, {Rows(2, 2), true}}},
         // Read after the pause, it gives an empty row on a page of its own.
         PagingCase{"DiskFormFeedAsLastLine", kDisk, Lines(1, 22) + "\f\r\n", {{Rows(1, 22)}, {{}, true}}},
-        PagingCase{"DiskFormFeedWithTextIsShown", kDisk, "\fA\r\nB\f\r\n\f\f\r\n",
-                   {{{"\fA", "B\f", "\f\f"}, true}}},
-        PagingCase{"CatalogFormFeedLineIsShown", kCat, Lines(1, 1) + "\f\r\n" + Lines(2, 2),
+        PagingCase{
+            "DiskFormFeedWithTextIsShown", kDisk, "\fA\r\nB\f\r\n\f\f\r\n", {{{"\fA", "B\f", "\f\f"}, true}}},
+        PagingCase{"CatalogFormFeedLineIsShown",
+                   kCat,
+                   Lines(1, 1) + "\f\r\n" + Lines(2, 2),
                    {{{Numbered(1), "\f", Numbered(2)}, true}}},
-        PagingCase{"CatalogFormFeedBeforeAMarkerIsShown", kCat, Lines(1, 1) + "\f\r\n" + kMarker + "\r\n" + Lines(2, 2),
+        PagingCase{"CatalogFormFeedBeforeAMarkerIsShown",
+                   kCat,
+                   Lines(1, 1) + "\f\r\n" + kMarker + "\r\n" + Lines(2, 2),
                    {{{Numbered(1), "\f"}}, {Rows(2, 2), true}}},
-        PagingCase{"TextAfterCtrlZIsNeverShown", kDisk,
+        PagingCase{"TextAfterCtrlZIsNeverShown",
+                   kDisk,
                    Lines(1, 1) + "Line 2\x1A" + "HIDDEN\r\n" + Lines(3, 30) + "\x1A" + Lines(31, 31),
                    {{{Numbered(1), "Line 2"}, true}}},
         // No line end at all: the first 80 characters are the only line, and
@@ -230,7 +263,8 @@ class OutputQuestions : public PagerTest {
     if (wrongKeys) {
       for (char key : std::string("xYNq1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
       // Scan codes that are no answer: F1 59 ';', Up 72 'H', End 79 'O', F12 134.
-      for (VTermKey key : {VTERM_KEY_ESCAPE, VTermFunctionKey(1), VTERM_KEY_UP, VTERM_KEY_END, VTermFunctionKey(12)})
+      for (VTermKey key :
+           {VTERM_KEY_ESCAPE, VTermFunctionKey(1), VTERM_KEY_UP, VTERM_KEY_END, VTermFunctionKey(12)})
         session->TypeKey(key);
     }
 
@@ -242,7 +276,8 @@ class OutputQuestions : public PagerTest {
     if (wrongKeys) {
       for (char key : std::string("sSpPx1 \r\x1b")) session->TypeChar(static_cast<unsigned char>(key));
       // Down gives 80, P, which is no answer here; Delete 83 is S.
-      for (VTermKey key : {VTERM_KEY_ESCAPE, VTERM_KEY_DOWN, VTERM_KEY_DEL, VTermFunctionKey(1)}) session->TypeKey(key);
+      for (VTermKey key : {VTERM_KEY_ESCAPE, VTERM_KEY_DOWN, VTERM_KEY_DEL, VTermFunctionKey(1)})
+        session->TypeKey(key);
     }
 
     session->TypeChar('n');

@@ -78,7 +78,8 @@ std::string ManyLines(int count) {
 
 int OpenFiles(pid_t pid) {
   int count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) ++count;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+    ++count;
   return count;
 }
 
@@ -109,8 +110,8 @@ class GatedLp {
       : gate_(directory / "go"), received_(directory / "received") {
     fs::create_directories(directory / "bin");
     const fs::path script = directory / "bin" / "lp";
-    const std::string then =
-        spooler == Spooler::kRealLp ? "exec '" + RealLp() + "' \"$@\"" : "exec cat > '" + received_.string() + "'";
+    const std::string then = spooler == Spooler::kRealLp ? "exec '" + RealLp() + "' \"$@\""
+                                                         : "exec cat > '" + received_.string() + "'";
     std::ofstream(script) << "#!/bin/sh\nwhile [ ! -e '" << gate_.string() << "' ]; do sleep 0.02; done\n"
                           << then << "\n";
     fs::permissions(script, fs::perms::owner_all);
@@ -135,7 +136,8 @@ class GatedLp {
 
 // Bytes typed into the process's terminal that nobody has read yet.
 int UnreadKeys(pid_t reader) {
-  const int terminal = open(("/proc/" + std::to_string(reader) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  const int terminal =
+      open(("/proc/" + std::to_string(reader) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (terminal < 0) return -1;
   int count = -1;
   if (ioctl(terminal, FIONREAD, &count) != 0) count = -1;
@@ -151,8 +153,8 @@ class SlowLp {
   explicit SlowLp(const fs::path& directory) : job_(directory / "job") {
     fs::create_directories(directory / "bin");
     const fs::path script = directory / "bin" / "lp";
-    std::ofstream(script) << "#!/bin/sh\ntrap '' HUP\nsleep 0.3\ncat >'" << job_.string() << ".part' && mv '" << job_.string()
-                          << ".part' '" << job_.string() << "'\n";
+    std::ofstream(script) << "#!/bin/sh\ntrap '' HUP\nsleep 0.3\ncat >'" << job_.string() << ".part' && mv '"
+                          << job_.string() << ".part' '" << job_.string() << "'\n";
     fs::permissions(script, fs::perms::owner_all);
     path_ = (directory / "bin").string() + ":" + std::getenv("PATH");
   }
@@ -210,9 +212,11 @@ class PrintingTest : public ::testing::Test {
   // from the screen: what it says of lp's messages.
   void StartWithErrorsApart(std::vector<std::pair<std::string, std::string>> environment) {
     const fs::path wrapper = disk.Path() / "kirovex-errors-apart";
-    std::ofstream(wrapper) << "#!/bin/sh\nexec '" << KirovexProgram() << "' 2>'" << ErrorsFile().string() << "'\n";
+    std::ofstream(wrapper) << "#!/bin/sh\nexec '" << KirovexProgram() << "' 2>'" << ErrorsFile().string()
+                           << "'\n";
     fs::permissions(wrapper, fs::perms::owner_all);
-    session = StartProgramAsKirovex(wrapper.string(), {.directory = disk.Path().string(), .environment = std::move(environment)});
+    session = StartProgramAsKirovex(wrapper.string(), {.directory = disk.Path().string(),
+                                                       .environment = std::move(environment)});
     ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   }
   fs::path ErrorsFile() const { return disk.Path() / "errors"; }
@@ -227,7 +231,8 @@ class PrintingTest : public ::testing::Test {
   // "Printing . . . " is shown, the cursor after it.
   bool WaitForPrinting() {
     return session->WaitFor([&] {
-      return session->Text({32, 12}, 15) == kPrinting && session->CursorRow() == 12 && session->CursorColumn() == 47;
+      return session->Text({32, 12}, 15) == kPrinting && session->CursorRow() == 12 &&
+             session->CursorColumn() == 47;
     });
   }
 
@@ -308,8 +313,11 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"CodePageToUtf8", kCat, "\xB0\xB1\xB2\xDB caf\x82\r\n", "░▒▓█ café\r\n"},
         PrintCase{"EveryByte", kCat, EveryByte().first, EveryByte().second},
         PrintCase{"TabbedTable", kCat, "Program\tPrice\r\nTumex\t$5\r\n", "Program\tPrice\r\nTumex\t$5\r\n"},
-        PrintCase{"ControlCodesAndDelete", kDisk, "bell\a bold\x1b" "E del\x7f nul\0!\r\n"s,
-                  "bell\a bold\x1b" "E del\x7f nul\0!\r\n"s},
+        PrintCase{"ControlCodesAndDelete", kDisk,
+                  "bell\a bold\x1b"
+                  "E del\x7f nul\0!\r\n"s,
+                  "bell\a bold\x1b"
+                  "E del\x7f nul\0!\r\n"s},
         PrintCase{"LongLineCutTo80", kDisk, kEighty + "NEVER PRINTED\r\nnext\r\n", kEighty + "\r\nnext\r\n"},
         PrintCase{"MarkerAsLastLineGivesAnEmptyLine", kDisk, "only\r\n" + kMarker + "\r\n", "only\r\n\r\n"},
         PrintCase{"SecondOfTwoMarkersIsPrinted", kCat, "a\r\n" + kMarker + "\r\n" + kMarker + "\r\nb\r\n",
@@ -318,8 +326,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "***next screen***\r\n" + kMarker + " \r\n"},
         PrintCase{"FormFeedAsLastLine", kDisk, "a\r\n\f", "a\r\n\f\r\n"},
         PrintCase{"LineEndsMadeDos", kCat, "cr\rlf\nalone\r\nlast", "cr\r\nlf\nalone\r\nlast\r\n"},
-        PrintCase{"NothingAfterCtrlZ", kDisk, "a\r\nb\x1A" "c\r\nd\r\n", "a\r\nb\r\n"},
-        PrintCase{"LooksLikePostScript", kCat, "%!PS-Adobe-3.0\r\nshowpage\r\n", "%!PS-Adobe-3.0\r\nshowpage\r\n"},
+        PrintCase{"NothingAfterCtrlZ", kDisk,
+                  "a\r\nb\x1A"
+                  "c\r\nd\r\n",
+                  "a\r\nb\r\n"},
+        PrintCase{"LooksLikePostScript", kCat, "%!PS-Adobe-3.0\r\nshowpage\r\n",
+                  "%!PS-Adobe-3.0\r\nshowpage\r\n"},
         PrintCase{"LongerThanAPipeBuffer", kDisk, ManyLines(3000), ManyLines(3000)}),
     CaseName());
 
@@ -351,7 +363,8 @@ TEST_P(BreakWhilePrinting, EveryLineReachesTheSpoolerThenCaretCAnd255) {
   EXPECT_EQ(session->Text({32, 12}, 17), kPrinting + "^C") << session->ScreenText();
   ExpectCursor(*session, {1, 13});
   ExpectTerminalRestored(*session);
-  const std::string printed = GetParam() == GatedLp::Spooler::kFile ? lp.Received() : cups->WaitForPrintedBytes(60);
+  const std::string printed =
+      GetParam() == GatedLp::Spooler::kFile ? lp.Received() : cups->WaitForPrintedBytes(60);
   EXPECT_EQ(printed.size(), document.size());
   EXPECT_TRUE(printed == document) << "the job differs from the document";
 }
@@ -361,7 +374,8 @@ INSTANTIATE_TEST_SUITE_P(Spoolers, BreakWhilePrinting,
                          [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST_F(PrintingTest, EmptyDocumentPrintsNothing) {
-  for (const std::string& bytes : {std::string(), std::string("\x1A" "after the end\r\n")}) {
+  for (const std::string& bytes : {std::string(), std::string("\x1A"
+                                                              "after the end\r\n")}) {
     disk.Write(kDisk, bytes);
     Start();
     const int jobs = cups->CompletedJobs();
@@ -496,7 +510,8 @@ TEST_F(PrintingTest, SpoolerMessageFollowsTheReport) {
       {"lp: all is well\n", 0, ""},
   };
   for (const MessageCase& c : cases) {
-    std::ofstream(bin / "lp") << "#!/bin/sh\ncat >/dev/null\nprintf '%s' '" << c.says << "' >&2\nexit " << c.status << "\n";
+    std::ofstream(bin / "lp") << "#!/bin/sh\ncat >/dev/null\nprintf '%s' '" << c.says << "' >&2\nexit "
+                              << c.status << "\n";
     fs::permissions(bin / "lp", fs::perms::owner_all);
     disk.Write(kCat, "a line\r\n");
     StartWithErrorsApart({{"PATH", bin.string() + ":" + std::getenv("PATH")}});
@@ -545,12 +560,15 @@ TEST_P(StopWhilePrinting, LosesNoLineGiven) {
     ASSERT_GT(written, 0);
     done += static_cast<std::size_t>(written);
   }
-  ASSERT_TRUE(session->WaitFor([&] {
-    int unread = -1;
-    const std::string channel = WaitChannel(session->Pid());
-    return ioctl(fifo, FIONREAD, &unread) == 0 && unread == 0 &&
-           (channel.find("pipe_read") != std::string::npos || channel.find("poll") != std::string::npos);
-  }, 30)) << "the document was not taken; the system waits in " << WaitChannel(session->Pid());
+  ASSERT_TRUE(session->WaitFor(
+      [&] {
+        int unread = -1;
+        const std::string channel = WaitChannel(session->Pid());
+        return ioctl(fifo, FIONREAD, &unread) == 0 && unread == 0 &&
+               (channel.find("pipe_read") != std::string::npos || channel.find("poll") != std::string::npos);
+      },
+      30))
+      << "the document was not taken; the system waits in " << WaitChannel(session->Pid());
   session->Signal(GetParam());
   ASSERT_TRUE(WaitForStop(*session, 30)) << session->ScreenText();
   EXPECT_EQ(session->TermSignal(), GetParam());

@@ -14,8 +14,7 @@ bool ReadWhole(const char* name, std::vector<std::uint8_t>& input) {
   if (file == nullptr) return false;
   std::uint8_t block[4096];
   std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-    input.insert(input.end(), block, block + got);
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) input.insert(input.end(), block, block + got);
   const bool failed = std::ferror(file) != 0;
   return std::fclose(file) == 0 && !failed;
 }

@@ -50,18 +50,27 @@ std::vector<std::string> Directions(const std::string& programDir) {
 INSTANTIATE_TEST_SUITE_P(
     Directories, ExitDirections,
     ::testing::Values(
-        ExitCase{"Root", "C:\\",
+        ExitCase{"Root",
+                 "C:\\",
                  RowsWith({{1, "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"}}),
-                 {1, 2}, {}},
+                 {1, 2},
+                 {}},
         ExitCase{"OneLevel", "C:\\GAMES", Directions("\\GAMES"), {1, 8}, {"C:\\"}},
         ExitCase{"FourCharacters", "C:\\A", Directions("\\A"), {1, 8}, {"C:\\"}},
         ExitCase{"LongerThanNine", "C:\\GAMES\\DISK3", Directions("\\GAMES\\DISK3"), {1, 8}, {"C:\\"}},
         ExitCase{"TenLetters", "C:\\ABCDEFGHIJ", Directions("\\ABCDEFGHIJ"), {1, 8}, {"C:\\"}},
         // A network share is the root, not the three characters "\\s".
-        ExitCase{"NetworkShare", "\\\\server\\share\\disk", Directions("\\disk"), {1, 8}, {"\\\\server\\share\\"},
+        ExitCase{"NetworkShare",
+                 "\\\\server\\share\\disk",
+                 Directions("\\disk"),
+                 {1, 8},
+                 {"\\\\server\\share\\"},
                  "\\\\server\\share\\"},
-        ExitCase{"NetworkShareRoot", "\\\\server\\share\\",
-                 RowsWith({{1, "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"}}), {1, 2}, {},
+        ExitCase{"NetworkShareRoot",
+                 "\\\\server\\share\\",
+                 RowsWith({{1, "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"}}),
+                 {1, 2},
+                 {},
                  "\\\\server\\share\\"}),
     CaseName());
 

@@ -46,23 +46,22 @@ TEST_P(MenuKeyLeadsTo, ItsScreen) {
 // scan code is judged as a character.
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuKeyLeadsTo,
-    ::testing::Values(
-        ScreenCase{"R", "R", {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
-        ScreenCase{"LowerR", "r", {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
-        ScreenCase{"InsertIsR", Scan(82), {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
-        ScreenCase{"T", "T", {27, 5}, "Kiro*Vex Technical Support"},
-        ScreenCase{"LowerT", "t", {27, 5}, "Kiro*Vex Technical Support"},
-        ScreenCase{"ShiftF1IsT", Scan(84), {27, 5}, "Kiro*Vex Technical Support"},
-        ScreenCase{"O", "O", {18, 10}, kOutputQuestion},
-        ScreenCase{"D", "D", {18, 10}, kOutputQuestion},
-        ScreenCase{"OThenScreen", "OS", {1, 1}, "the catalog"},
-        ScreenCase{"LowerOThenScreen", "os", {1, 1}, "the catalog"},
-        ScreenCase{"EndIsO", Scan(79) + "S", {1, 1}, "the catalog"},
-        ScreenCase{"DThenScreen", "DS", {1, 1}, "the disk document"},
-        ScreenCase{"LowerDThenScreen", "ds", {1, 1}, "the disk document"},
-        ScreenCase{"F10IsD", Scan(68) + "S", {1, 1}, "the disk document"},
-        // A scan code left over from the notice's key is the menu's first key.
-        ScreenCase{"ScanCodePendingAfterNotice", "R" + Scan(79), {18, 10}, kOutputQuestion}),
+    ::testing::Values(ScreenCase{"R", "R", {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
+                      ScreenCase{"LowerR", "r", {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
+                      ScreenCase{"InsertIsR", Scan(82), {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
+                      ScreenCase{"T", "T", {27, 5}, "Kiro*Vex Technical Support"},
+                      ScreenCase{"LowerT", "t", {27, 5}, "Kiro*Vex Technical Support"},
+                      ScreenCase{"ShiftF1IsT", Scan(84), {27, 5}, "Kiro*Vex Technical Support"},
+                      ScreenCase{"O", "O", {18, 10}, kOutputQuestion},
+                      ScreenCase{"D", "D", {18, 10}, kOutputQuestion},
+                      ScreenCase{"OThenScreen", "OS", {1, 1}, "the catalog"},
+                      ScreenCase{"LowerOThenScreen", "os", {1, 1}, "the catalog"},
+                      ScreenCase{"EndIsO", Scan(79) + "S", {1, 1}, "the catalog"},
+                      ScreenCase{"DThenScreen", "DS", {1, 1}, "the disk document"},
+                      ScreenCase{"LowerDThenScreen", "ds", {1, 1}, "the disk document"},
+                      ScreenCase{"F10IsD", Scan(68) + "S", {1, 1}, "the disk document"},
+                      // A scan code left over from the notice's key is the menu's first key.
+                      ScreenCase{"ScanCodePendingAfterNotice", "R" + Scan(79), {18, 10}, kOutputQuestion}),
     CaseName());
 
 struct ProgramCase {
@@ -83,15 +82,13 @@ TEST_P(MenuKeyRuns, ItsProgramWithAnEmptyCommandTail) {
   EXPECT_EQ(TextAt(Fake.screen, {27, 4}, 27), " THE KIRO*VEX PROGRAM MENU ") << "back at the menu";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyRuns,
-                         ::testing::Values(ProgramCase{"One", "1", "ZOB-RIN.EXE"},
-                                           ProgramCase{"Two", "2", "TUMEX.EXE"},
-                                           ProgramCase{"Three", "3", "HALBROK.EXE"},
-                                           ProgramCase{"Four", "4", "FERRIX.EXE"},
-                                           ProgramCase{"Five", "5", "DRAVENOX.EXE"},
-                                           ProgramCase{"Six", "6", "QXLOB.EXE"},
-                                           ProgramCase{"AltNIsOne", Scan(49), "ZOB-RIN.EXE"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuKeyRuns,
+    ::testing::Values(ProgramCase{"One", "1", "ZOB-RIN.EXE"}, ProgramCase{"Two", "2", "TUMEX.EXE"},
+                      ProgramCase{"Three", "3", "HALBROK.EXE"}, ProgramCase{"Four", "4", "FERRIX.EXE"},
+                      ProgramCase{"Five", "5", "DRAVENOX.EXE"}, ProgramCase{"Six", "6", "QXLOB.EXE"},
+                      ProgramCase{"AltNIsOne", Scan(49), "ZOB-RIN.EXE"}),
+    CaseName());
 
 struct ExitCase {
   const char* name;
@@ -130,7 +127,12 @@ TEST_F(MenuTest, RejectedKeysChangeNothing) {
 TEST_F(MenuTest, EveryPassPaintsTheSameMenu) {
   Fake.programs["ZOB-RIN.EXE"] = 0;
   // Registration, support, a page of the catalog, a program, a printing run.
-  Type("Rx" "Tx" "OSx" "1" "DPY");
+  Type(
+      "Rx"
+      "Tx"
+      "OSx"
+      "1"
+      "DPY");
   EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
   const ConsoleModel firstMenu = Fake.screensAtKeyReads.at(0);
   for (std::size_t read : {2u, 4u, 7u, 8u}) {

@@ -56,8 +56,8 @@ TEST_P(OutputAnswer, LeadsOn) {
   EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kReturned);
   const Then then = GetParam().then;
   EXPECT_EQ(Fake.documentsOpened.size(), then == Then::kNothing ? 0u : 1u);
-  EXPECT_EQ(Fake.printedLines, then == Then::kPrinted ? std::vector<std::string>{"the catalog"}
-                                                      : std::vector<std::string>{});
+  EXPECT_EQ(Fake.printedLines,
+            then == Then::kPrinted ? std::vector<std::string>{"the catalog"} : std::vector<std::string>{});
   EXPECT_EQ(Fake.keys.size(), then == Then::kPaged ? 0u : 1u) << "only the pager takes the last key";
   if (then != Then::kPrinted) {
     EXPECT_EQ(Rows(Fake.screen), RowsWith({}));
@@ -69,12 +69,13 @@ TEST_P(OutputAnswer, LeadsOn) {
 // whose scan code then counts (Down is 80, P).
 INSTANTIATE_TEST_SUITE_P(
     Keys, OutputAnswer,
-    ::testing::Values(AnswerCase{"S", "S", Then::kPaged}, AnswerCase{"LowerS", "s", Then::kPaged},
-                      AnswerCase{"PThenY", "PY", Then::kPrinted}, AnswerCase{"LowerPThenY", "py", Then::kPrinted},
-                      AnswerCase{"PThenN", "PN", Then::kNothing}, AnswerCase{"LowerPThenN", "pn", Then::kNothing},
-                      AnswerCase{"DownIsP", Scan(80) + "Y", Then::kPrinted},
-                      AnswerCase{"OtherKeysDropped", "\x1b\rqx 1" + Scan(72) + "S", Then::kPaged},
-                      AnswerCase{"OtherKeysDroppedAtTheSecond", "P\x1bqs\r" + Scan(59) + "N", Then::kNothing}),
+    ::testing::Values(
+        AnswerCase{"S", "S", Then::kPaged}, AnswerCase{"LowerS", "s", Then::kPaged},
+        AnswerCase{"PThenY", "PY", Then::kPrinted}, AnswerCase{"LowerPThenY", "py", Then::kPrinted},
+        AnswerCase{"PThenN", "PN", Then::kNothing}, AnswerCase{"LowerPThenN", "pn", Then::kNothing},
+        AnswerCase{"DownIsP", Scan(80) + "Y", Then::kPrinted},
+        AnswerCase{"OtherKeysDropped", "\x1b\rqx 1" + Scan(72) + "S", Then::kPaged},
+        AnswerCase{"OtherKeysDroppedAtTheSecond", "P\x1bqs\r" + Scan(59) + "N", Then::kNothing}),
     CaseName());
 
 TEST_F(OutputChoiceTest, DroppedKeysLeaveTheQuestionAsItIs) {

@@ -45,13 +45,21 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"Lines", kCatalogDocument, DosText({"a", "", "b"}), {"a", "", "b"}},
         PrintCase{"Empty", kCatalogDocument, "", {}},
         PrintCase{"LastLineWithoutLineEnd", kCatalogDocument, "a\r\nb", {"a", "b"}},
-        PrintCase{"TextAfterEndOfFile", kCatalogDocument, "a\r\nb\x1A" "c\r\n", {"a", "b"}},
+        PrintCase{"TextAfterEndOfFile",
+                  kCatalogDocument,
+                  "a\r\nb\x1A"
+                  "c\r\n",
+                  {"a", "b"}},
         PrintCase{"MarkerDropped", kCatalogDocument, DosText({"a", kMarker, "b"}), {"a", "b"}},
         PrintCase{"MarkerLastPrintsAnEmptyLine", kCatalogDocument, DosText({"a", kMarker}), {"a", ""}},
-        PrintCase{"SecondMarkerPrinted", kCatalogDocument, DosText({"a", kMarker, kMarker, "b"}), {"a", kMarker, "b"}},
+        PrintCase{"SecondMarkerPrinted",
+                  kCatalogDocument,
+                  DosText({"a", kMarker, kMarker, "b"}),
+                  {"a", kMarker, "b"}},
         PrintCase{"CatalogFormFeed", kCatalogDocument, DosText({"a", "\f", "b"}), {"a", "\f", "b"}},
         PrintCase{"DiskFormFeed", kDiskDocument, DosText({"a", "\f", "b"}), {"a", "\f", "b"}},
-        PrintCase{"LongLineCutTo80", kDiskDocument, DosText({std::string(81, 'x') + "y"}), {std::string(80, 'x')}}),
+        PrintCase{
+            "LongLineCutTo80", kDiskDocument, DosText({std::string(81, 'x') + "y"}), {std::string(80, 'x')}}),
     CaseName());
 
 class PrintingTest : public FakePlatformTest {

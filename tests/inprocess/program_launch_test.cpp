@@ -70,15 +70,16 @@ TEST_P(ContinueAnswer, IsTheFirstKey) {
 
 // A key without a character answers N with its 0; the scan code is left for
 // the menu.
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ContinueAnswer,
-    ::testing::Values(AnswerCase{"Y", "Y", 'Y', 0}, AnswerCase{"LowerY", "y", 'Y', 0},
-                      AnswerCase{"N", "N", 'N', 0}, AnswerCase{"LowerN", "n", 'N', 0},
-                      AnswerCase{"Enter", "\r", 'N', 0}, AnswerCase{"Escape", "\x1b", 'N', 0},
-                      AnswerCase{"Blank", " ", 'N', 0}, AnswerCase{"OtherLetter", "q", 'N', 0},
-                      AnswerCase{"WrongKeyIsAnAnswer", "xY", 'N', 1},
-                      AnswerCase{"DownArrow", Scan(80), 'N', 1}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, ContinueAnswer,
+                         ::testing::Values(AnswerCase{"Y", "Y", 'Y', 0}, AnswerCase{"LowerY", "y", 'Y', 0},
+                                           AnswerCase{"N", "N", 'N', 0}, AnswerCase{"LowerN", "n", 'N', 0},
+                                           AnswerCase{"Enter", "\r", 'N', 0},
+                                           AnswerCase{"Escape", "\x1b", 'N', 0},
+                                           AnswerCase{"Blank", " ", 'N', 0},
+                                           AnswerCase{"OtherLetter", "q", 'N', 0},
+                                           AnswerCase{"WrongKeyIsAnAnswer", "xY", 'N', 1},
+                                           AnswerCase{"DownArrow", Scan(80), 'N', 1}),
+                         CaseName());
 
 struct StartCase {
   const char* name;
@@ -101,14 +102,14 @@ TEST_P(ProgramStart, EndsAsItsDosCodeSays) {
 }
 
 // A refused start ends with its DOS code: 0 would report the failure as success.
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ProgramStart,
-    ::testing::Values(StartCase{"Ran", 0, kReturned, ""}, StartCase{"NotFound", 2, kReturned, ""},
-                      StartCase{"OutOfMemory", 8, Stopped(8), " Out Of Memory"},
-                      StartCase{"AccessDenied", 5, Stopped(5), " Dos Error # 5"},
-                      StartCase{"BadFormat", 11, Stopped(11), " Dos Error # 11"},
-                      StartCase{"PathNotFound", 3, Stopped(3), " Dos Error # 3"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Codes, ProgramStart,
+                         ::testing::Values(StartCase{"Ran", 0, kReturned, ""},
+                                           StartCase{"NotFound", 2, kReturned, ""},
+                                           StartCase{"OutOfMemory", 8, Stopped(8), " Out Of Memory"},
+                                           StartCase{"AccessDenied", 5, Stopped(5), " Dos Error # 5"},
+                                           StartCase{"BadFormat", 11, Stopped(11), " Dos Error # 11"},
+                                           StartCase{"PathNotFound", 3, Stopped(3), " Dos Error # 3"}),
+                         CaseName());
 
 class ProgramLaunchTest : public FakePlatformTest {};
 

@@ -63,5 +63,6 @@ inline std::unique_ptr<Emulator> StartEmulator(EmulatorKind kind, const std::str
 
 // The environment of the user's session that every emulator starts from: a
 // UTF-8 locale and a terminal that announces 24-bit colour.
-inline const std::vector<std::pair<std::string, std::string>> kUserEnvironment = {
-    {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"COLORTERM", "truecolor"}};
+inline const std::vector<std::pair<std::string, std::string>> kUserEnvironment = {{"LANG", "C.UTF-8"},
+                                                                                  {"LC_ALL", "C.UTF-8"},
+                                                                                  {"COLORTERM", "truecolor"}};

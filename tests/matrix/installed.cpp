@@ -34,6 +34,7 @@ void RequirePrograms(std::initializer_list<std::string_view> programs) {
 void RequireXtermJs() {
   RequirePrograms({"node"});
   if (!std::filesystem::exists(XTERM_HEADLESS_MODULE)) {
-    throw std::runtime_error(std::string("xterm.js is not installed in ") + XTERM_HEADLESS_MODULE + ": " + kInstall);
+    throw std::runtime_error(std::string("xterm.js is not installed in ") + XTERM_HEADLESS_MODULE + ": " +
+                             kInstall);
   }
 }

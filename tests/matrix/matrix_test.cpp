@@ -50,12 +50,12 @@ const TerminalCase kTerminals[] = {
 };
 
 struct Step {
-  std::string keys;                                // as the keyboard sends them
+  std::string keys;                               // as the keyboard sends them
   std::function<bool(const ShownScreen&)> shown;  // the screen that the keys lead to
 };
 
 struct StartDirectory {
-  fs::path directory;     // where the menu starts
+  fs::path directory;        // where the menu starts
   std::string dosDirectory;  // the same in the form that the menu writes
 };
 
@@ -124,23 +124,40 @@ Screen ExitScreen(const StartDirectory& start) {
 const Scenario kScenarios[] = {
     {.name = "Menu", .expected = [](const StartDirectory&) { return MenuScreen(); }},
     {.name = "SupportNotice",
-     .steps = {{"T", [](const ShownScreen& s) { return CursorAt(s, {50, 21}) && ShowsText(s, {27, 5}, "Kiro*Vex Technical Support"); }}},
+     .steps = {{"T",
+                [](const ShownScreen& s) {
+                  return CursorAt(s, {50, 21}) && ShowsText(s, {27, 5}, "Kiro*Vex Technical Support");
+                }}},
      .expected = [](const StartDirectory&) { return NoticeScreen(SupportNoticeLines()); },
      .cursor = {50, 21}},
     {.name = "RegistrationNotice",
-     .steps = {{"R", [](const ShownScreen& s) { return CursorAt(s, {50, 22}) && ShowsText(s, {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"); }}},
+     .steps =
+         {{"R",
+           [](const ShownScreen& s) {
+             return CursorAt(s, {50, 22}) && ShowsText(s, {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION");
+           }}},
      .expected = [](const StartDirectory&) { return NoticeScreen(RegistrationNoticeLines()); },
      .cursor = {50, 22}},
     {.name = "PagerFirstPage",
      .files = {{"cat.doc", Catalog()}},
-     .steps = {{"O", [](const ShownScreen& s) { return CursorAt(s, {63, 10}); }},
-               {"S", [](const ShownScreen& s) { return CursorAt(s, {41, 24}) && ShowsText(s, {10, 24}, kMorePrompt); }}},
+     .steps = {{"O",
+                [](const ShownScreen& s) {
+                  return CursorAt(s, {63, 10});
+                }},
+               {"S",
+                [](const ShownScreen& s) {
+                  return CursorAt(s, {41, 24}) && ShowsText(s, {10, 24}, kMorePrompt);
+                }}},
      .expected = [](const StartDirectory&) { return PageScreen({CatalogRows(1, 22)}); },
      .cursor = {41, 24}},
     {.name = "ColourWarningUnderVt100",
      .files = {{"ZOB-RIN.EXE", kChild}},
-     .term = "vt100", .colourAnnounced = false,
-     .steps = {{"1", [](const ShownScreen& s) { return CursorAt(s, {48, 20}) && ShowsText(s, {32, 20}, " Continue y/n ?  "); }}},
+     .term = "vt100",
+     .colourAnnounced = false,
+     .steps = {{"1",
+                [](const ShownScreen& s) {
+                  return CursorAt(s, {48, 20}) && ShowsText(s, {32, 20}, " Continue y/n ?  ");
+                }}},
      .expected = [](const StartDirectory&) { return ColourWarningScreen(); },
      .cursor = {48, 20}},
     {.name = "ChildProgramThenTheMenuBack",
@@ -157,13 +174,21 @@ const Scenario kScenarios[] = {
      .files = {{"ZOB-RIN.EXE", kChildLeavingModes}},
      .steps = {{"1", nullptr}},
      .childLeaves = "ran-program-1",
-     .afterChild = {{"E", [](const ShownScreen& s) { return CursorAt(s, {9, 8}) && ShowsText(s, {1, 8}, kAfterStop); }}},
+     .afterChild = {{"E",
+                     [](const ShownScreen& s) {
+                       return CursorAt(s, {9, 8}) && ShowsText(s, {1, 8}, kAfterStop);
+                     }}},
      .expected = ExitScreen,
-     .cursor = {9, 8}, .stops = true},
+     .cursor = {9, 8},
+     .stops = true},
     {.name = "ExitTextsAndTheTerminalAfterTheStop",
-     .steps = {{"E", [](const ShownScreen& s) { return CursorAt(s, {9, 8}) && ShowsText(s, {1, 8}, kAfterStop); }}},
+     .steps = {{"E",
+                [](const ShownScreen& s) {
+                  return CursorAt(s, {9, 8}) && ShowsText(s, {1, 8}, kAfterStop);
+                }}},
      .expected = ExitScreen,
-     .cursor = {9, 8}, .stops = true},
+     .cursor = {9, 8},
+     .stops = true},
 };
 
 // Waits for the screen with a deadline that a loaded machine needs; the last
@@ -218,8 +243,7 @@ TEST_P(Matrix, ShowsTheScreenCellByCell) {
   std::string dosDirectory = games.string();
   std::replace(dosDirectory.begin(), dosDirectory.end(), '/', '\\');
   const StartDirectory start{games, dosDirectory};
-  for (const auto& [name, bytes] : Case().files)
-    disk.Write("GAMES/" + name, bytes, fs::perms::owner_all);
+  for (const auto& [name, bytes] : Case().files) disk.Write("GAMES/" + name, bytes, fs::perms::owner_all);
   const std::string wrapper = State("wrapper.sh");
   std::ofstream(wrapper) << Wrapper(start);
 
@@ -234,7 +258,8 @@ TEST_P(Matrix, ShowsTheScreenCellByCell) {
   }
   if (Case().childLeaves != nullptr) {
     const fs::path left = games / Case().childLeaves;
-    ASSERT_TRUE(Await(*emulator, [&](const ShownScreen& s) { return fs::exists(left) && ShowsMenu(s); }, shown))
+    ASSERT_TRUE(Await(
+        *emulator, [&](const ShownScreen& s) { return fs::exists(left) && ShowsMenu(s); }, shown))
         << shown.ScreenText();
   }
   for (const Step& step : Case().afterChild) {
@@ -244,9 +269,11 @@ TEST_P(Matrix, ShowsTheScreenCellByCell) {
 
   const Colours colours = Case().term != nullptr ? Colours::kSixteen : Terminal().colours;
   // Awaited as well: an emulator between it and the program may still be drawing.
-  ASSERT_TRUE(Await(*emulator, [&](const ShownScreen& s) { return ShowsScreen(s, Case().expected(start), colours); },
-                    shown, 10))
-      << "TERM " << ReadFile(State("term")) << "\n" << ShowsScreen(shown, Case().expected(start), colours).message();
+  ASSERT_TRUE(Await(
+      *emulator, [&](const ShownScreen& s) { return ShowsScreen(s, Case().expected(start), colours); }, shown,
+      10))
+      << "TERM " << ReadFile(State("term")) << "\n"
+      << ShowsScreen(shown, Case().expected(start), colours).message();
   ExpectCursor(shown, Case().cursor);
   EXPECT_TRUE(shown.cursorVisible);
   if (Case().stops) {
@@ -269,7 +296,8 @@ TEST_P(Matrix, ShowsTheScreenCellByCell) {
 INSTANTIATE_TEST_SUITE_P(Terminals, Matrix,
                          ::testing::Combine(::testing::ValuesIn(kTerminals), ::testing::ValuesIn(kScenarios)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
                          });
 
 }  // namespace

@@ -19,7 +19,8 @@
 namespace {
 
 void BecomeSubreaper() {
-  if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) throw std::system_error(errno, std::generic_category(), "subreaper");
+  if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+    throw std::system_error(errno, std::generic_category(), "subreaper");
 }
 
 // The outer tmux's modes are those that screen or mosh-client set for itself.

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <tuple>
 #include <thread>
+#include <tuple>
 
 #include "case_name.h"
 #include "emulator.h"
@@ -58,7 +58,8 @@ bool ShowsText(const Shown& shown, Place from, const std::string& text) {
 
 template <class Shown>
 bool ShowsMenu(const Shown& shown) {
-  return shown.CursorColumn() == 48 && shown.CursorRow() == 22 && ShowsText(shown, {31, 22}, "  Your selection?  ");
+  return shown.CursorColumn() == 48 && shown.CursorRow() == 22 &&
+         ShowsText(shown, {31, 22}, "  Your selection?  ");
 }
 
 bool Await(const std::function<bool()>& condition) {
@@ -118,11 +119,21 @@ const XtermKey kXtermKeys[] = {
     {"CtrlCEndsWith255", "ctrl+c", [](const AfterKey& a) { return EndedByCtrlBreak(a.shown, a.status); }},
     // Ctrl-\ is a key, not a quit: the menu stays and acts on the next key.
     {"CtrlBackslashIsNoQuit", "ctrl+backslash T",
-     [](const AfterKey& a) { return a.status.empty() && ShowsText(a.shown, {27, 5}, "Kiro*Vex Technical Support"); }},
-    {"EndIsO", "End", [](const AfterKey& a) { return ShowsText(a.shown, {18, 10}, kOutputQuestion); }},
-    {"F10IsD", "F10", [](const AfterKey& a) { return ShowsText(a.shown, {18, 10}, kOutputQuestion); }},
+     [](const AfterKey& a) {
+       return a.status.empty() && ShowsText(a.shown, {27, 5}, "Kiro*Vex Technical Support");
+     }},
+    {"EndIsO", "End",
+     [](const AfterKey& a) {
+       return ShowsText(a.shown, {18, 10}, kOutputQuestion);
+     }},
+    {"F10IsD", "F10",
+     [](const AfterKey& a) {
+       return ShowsText(a.shown, {18, 10}, kOutputQuestion);
+     }},
     {"ShiftF1IsT", "shift+F1",
-     [](const AfterKey& a) { return ShowsText(a.shown, {27, 5}, "Kiro*Vex Technical Support"); }},
+     [](const AfterKey& a) {
+       return ShowsText(a.shown, {27, 5}, "Kiro*Vex Technical Support");
+     }},
 };
 
 class XtermKeys : public RealKeys, public ::testing::WithParamInterface<std::tuple<XtermSetting, XtermKey>> {
@@ -133,7 +144,8 @@ class XtermKeys : public RealKeys, public ::testing::WithParamInterface<std::tup
 
 TEST_P(XtermKeys, ReachTheMenu) {
   const auto& [setting, key] = GetParam();
-  const std::unique_ptr<WindowedEmulator> xterm = StartXterm(Script(), scratch.Path().string(), setting.resources);
+  const std::unique_ptr<WindowedEmulator> xterm =
+      StartXterm(Script(), scratch.Path().string(), setting.resources);
   ShownScreen shown;
   ASSERT_TRUE(Await([&] { return ShowsMenu(shown = xterm->Show()); })) << shown.ScreenText();
   if (setting.afterAChild) {
@@ -146,14 +158,16 @@ TEST_P(XtermKeys, ReachTheMenu) {
   EXPECT_TRUE(Await([&] {
     shown = xterm->Show();
     return key.done({shown, StatusNow(), ProgramOneRan()});
-  }))
-      << shown.ScreenText() << "\nstatus " << StatusNow();
+  })) << shown.ScreenText()
+      << "\nstatus " << StatusNow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, XtermKeys,
-                         ::testing::Combine(::testing::ValuesIn(kXtermSettings), ::testing::ValuesIn(kXtermKeys)),
+                         ::testing::Combine(::testing::ValuesIn(kXtermSettings),
+                                            ::testing::ValuesIn(kXtermKeys)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
                          });
 
 // xterm's meta-sends-escape, asked of xterm itself (DECRQM): the menu's own
@@ -171,13 +185,15 @@ TEST_P(XtermMetaSendsEscape, IsGivenBackAsFound) {
   // The shell asks for a line before the menu starts, and program 1 waits for
   // one, so that the mode can be read at each stage.
   disk.Write("GAMES/ZOB-RIN.EXE", "#!/bin/sh\n: > ran-program-1\nread line\n", fs::perms::owner_all);
-  std::ofstream(Script()) << "cd '" << games.string() << "' || exit 1\nprintf before; read go\n'" << KirovexProgram()
-                          << "'\necho $? > '" << Status() << "'\nexec sleep 600\n";
+  std::ofstream(Script()) << "cd '" << games.string() << "' || exit 1\nprintf before; read go\n'"
+                          << KirovexProgram() << "'\necho $? > '" << Status() << "'\nexec sleep 600\n";
   const std::unique_ptr<WindowedEmulator> xterm =
       StartXterm(Script(), scratch.Path().string(), GetParam().resources);
   const auto mode = [](const ShownScreen& shown) { return shown.modes->metaSendsEscape; };
   ShownScreen shown;
-  ASSERT_TRUE(Await([&] { return ShowsText(shown = xterm->Show(), {1, 1}, "before"); })) << shown.ScreenText();
+  ASSERT_TRUE(Await([&] {
+    return ShowsText(shown = xterm->Show(), {1, 1}, "before");
+  })) << shown.ScreenText();
   EXPECT_EQ(mode(shown), GetParam().found) << "before the menu";
 
   xterm->Type("\r");
@@ -204,10 +220,11 @@ TEST_P(XtermMetaSendsEscape, IsGivenBackAsFound) {
   EXPECT_EQ(mode(xterm->Show()), GetParam().found) << "after the menu";
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, XtermMetaSendsEscape,
-                         ::testing::Values(MetaSetting{"DefaultSettings", {}, false},
-                                           MetaSetting{"MetaSendsEscapeOn", {"XTerm*metaSendsEscape: true"}, true}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Settings, XtermMetaSendsEscape,
+    ::testing::Values(MetaSetting{"DefaultSettings", {}, false},
+                      MetaSetting{"MetaSendsEscapeOn", {"XTerm*metaSendsEscape: true"}, true}),
+    CaseName());
 
 TEST_F(RealKeys, InsertInStOpensTheRegistrationNotice) {
   // The menu alone, in place of the shell: st's window ends with it.

@@ -20,8 +20,8 @@ class RxvtUnicode : public Emulator {
   RxvtUnicode(const std::string& script, const std::string& scratch)
       : display_(scratch), log_(scratch + "/urxvt.log"), channel_(scratch + "/urxvt") {
     urxvt_ = StartOnDisplay(display_,
-                            {"urxvt", "-perl-lib", URXVT_PERL_LIB, "-pe", "matrix-screen", "-geometry", "80x25",
-                             "-e", "/bin/sh", script},
+                            {"urxvt", "-perl-lib", URXVT_PERL_LIB, "-pe", "matrix-screen", "-geometry",
+                             "80x25", "-e", "/bin/sh", script},
                             log_,
                             {{"MATRIX_COMMANDS", channel_.CommandsPath()},
                              {"MATRIX_SCREENS", channel_.ScreensPath()}});

@@ -11,7 +11,8 @@
 
 std::string ShownScreen::Text(Place from, int length) const {
   std::string text;
-  for (int column = from.column; column < from.column + length; ++column) text += Utf8(Glyph({column, from.row}));
+  for (int column = from.column; column < from.column + length; ++column)
+    text += Utf8(Glyph({column, from.row}));
   return text;
 }
 
@@ -52,19 +53,32 @@ int ExtendedColour(const std::vector<int>& parameters, std::size_t& at) {
 void ApplySgr(const std::vector<int>& parameters, Pen& pen) {
   for (std::size_t at = 0; at < parameters.size(); ++at) {
     const int p = parameters[at];
-    if (p == 0) pen = Pen{};
-    else if (p == 1) pen.bold = true;
-    else if (p == 22) pen.bold = false;
-    else if (p == 7) pen.reverse = true;
-    else if (p == 27) pen.reverse = false;
-    else if (p >= 30 && p <= 37) pen.foreground = DosColourOfIndex(p - 30);
-    else if (p >= 90 && p <= 97) pen.foreground = DosColourOfIndex(p - 90 + 8);
-    else if (p >= 40 && p <= 47) pen.background = DosColourOfIndex(p - 40);
-    else if (p >= 100 && p <= 107) pen.background = DosColourOfIndex(p - 100 + 8);
-    else if (p == 39) pen.foreground = kDefaultColour;
-    else if (p == 49) pen.background = kDefaultColour;
-    else if (p == 38) pen.foreground = ExtendedColour(parameters, at);
-    else if (p == 48) pen.background = ExtendedColour(parameters, at);
+    if (p == 0)
+      pen = Pen{};
+    else if (p == 1)
+      pen.bold = true;
+    else if (p == 22)
+      pen.bold = false;
+    else if (p == 7)
+      pen.reverse = true;
+    else if (p == 27)
+      pen.reverse = false;
+    else if (p >= 30 && p <= 37)
+      pen.foreground = DosColourOfIndex(p - 30);
+    else if (p >= 90 && p <= 97)
+      pen.foreground = DosColourOfIndex(p - 90 + 8);
+    else if (p >= 40 && p <= 47)
+      pen.background = DosColourOfIndex(p - 40);
+    else if (p >= 100 && p <= 107)
+      pen.background = DosColourOfIndex(p - 100 + 8);
+    else if (p == 39)
+      pen.foreground = kDefaultColour;
+    else if (p == 49)
+      pen.background = kDefaultColour;
+    else if (p == 38)
+      pen.foreground = ExtendedColour(parameters, at);
+    else if (p == 48)
+      pen.background = ExtendedColour(parameters, at);
     // Underline, italics, blink and the like change no colour.
   }
 }
@@ -102,8 +116,10 @@ void ReadSgrRows(std::string_view capture, ShownScreen& screen) {
         throw std::runtime_error("a capture with a sequence other than SGR");
       std::vector<int> parameters{0};
       for (char c : capture.substr(at + 2, end - at - 2)) {
-        if (c == ';') parameters.push_back(0);
-        else parameters.back() = parameters.back() * 10 + (c - '0');
+        if (c == ';')
+          parameters.push_back(0);
+        else
+          parameters.back() = parameters.back() * 10 + (c - '0');
       }
       ApplySgr(parameters, pen);
       at = end + 1;
@@ -157,8 +173,9 @@ ShownScreen ReadCellDump(const std::vector<std::string>& lines) {
       std::getline(fields, foreground, ',');
       std::getline(fields, background, ',');
       std::getline(fields, bold, ',');
-      screen.cells.at(row)[column] = ShownCell{static_cast<char32_t>(std::stoul(code)), ColourOfDump(foreground),
-                                                ColourOfDump(background), bold == "1"};
+      screen.cells.at(row)[column] =
+          ShownCell{static_cast<char32_t>(std::stoul(code)), ColourOfDump(foreground),
+                    ColourOfDump(background), bold == "1"};
     }
     ++row;
   }

@@ -18,8 +18,9 @@ std::string Configuration(const std::string& scratch) {
   return path;
 }
 
-std::vector<std::pair<std::string, std::string>> With(std::vector<std::pair<std::string, std::string>> a,
-                                                      const std::vector<std::pair<std::string, std::string>>& b) {
+std::vector<std::pair<std::string, std::string>> With(
+    std::vector<std::pair<std::string, std::string>> a,
+    const std::vector<std::pair<std::string, std::string>>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -30,8 +31,8 @@ TmuxServer::TmuxServer(const std::string& command, const std::string& scratch,
                        const std::vector<std::pair<std::string, std::string>>& environment)
     : socket_(scratch + "/tmux.socket"),
       // -D keeps the server a child of the test, so that it ends by its pid.
-      server_({"tmux", "-D", "-S", scratch + "/tmux.socket", "-f", Configuration(scratch)}, scratch + "/tmux.log",
-              With(kUserEnvironment, environment)) {
+      server_({"tmux", "-D", "-S", scratch + "/tmux.socket", "-f", Configuration(scratch)},
+              scratch + "/tmux.log", With(kUserEnvironment, environment)) {
   // A client started before the socket is there would start a server of its own.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!std::filesystem::exists(socket_)) {
@@ -53,10 +54,10 @@ void TmuxServer::Type(std::string_view bytes) {
 
 ShownScreen TmuxServer::Show() {
   // One command line, so that the cells and the cursor are of the same moment.
-  const std::string out = Tmux({"capture-pane", "-p", "-e", "-N", "-t", "matrix", ";", "display-message", "-p",
-                                "-t", "matrix",
-                                "#{cursor_x} #{cursor_y} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag} "
-                                "#{insert_flag} #{mouse_any_flag} #{alternate_on}"});
+  const std::string out =
+      Tmux({"capture-pane", "-p", "-e", "-N", "-t", "matrix", ";", "display-message", "-p", "-t", "matrix",
+            "#{cursor_x} #{cursor_y} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag} "
+            "#{insert_flag} #{mouse_any_flag} #{alternate_on}"});
   const std::size_t last = out.rfind('\n', out.size() - 2);
   if (last == std::string::npos) throw std::runtime_error("no pane to capture: " + out);
   ShownScreen screen;

@@ -27,28 +27,42 @@ std::string AsSgrRows(std::string print) {
 class Xterm : public WindowedEmulator {
  public:
   Xterm(const std::string& script, const std::string& scratch, const std::vector<std::string>& resources)
-      : display_(scratch), log_(scratch + "/xterm.log"), print_(scratch + "/xterm-print"),
+      : display_(scratch),
+        log_(scratch + "/xterm.log"),
+        print_(scratch + "/xterm-print"),
         dumps_(scratch + "/xterm-dumps") {
     std::filesystem::create_directories(dumps_);
     const std::string part = print_ + ".part";
     // Started in the folder where its dumps land, under names of its own.
-    std::vector<std::string> argv = {"sh", "-c", "cd \"$0\" && exec \"$@\"", dumps_,
-                                     "xterm", "-geometry", "80x25", "-S" + relay_.Name() + "/0", "-xrm",
-                                     "XTerm*printerCommand: cat > " + part + " && mv " + part + " " + print_, "-xrm",
-                                     "XTerm*printAttributes: 2", "-xrm", "XTerm*printerAutoClose: true"};
+    std::vector<std::string> argv = {"sh",
+                                     "-c",
+                                     "cd \"$0\" && exec \"$@\"",
+                                     dumps_,
+                                     "xterm",
+                                     "-geometry",
+                                     "80x25",
+                                     "-S" + relay_.Name() + "/0",
+                                     "-xrm",
+                                     "XTerm*printerCommand: cat > " + part + " && mv " + part + " " + print_,
+                                     "-xrm",
+                                     "XTerm*printAttributes: 2",
+                                     "-xrm",
+                                     "XTerm*printerAutoClose: true"};
     for (const std::string& resource : XtermColourResources()) argv.push_back(resource);
     for (const std::string& resource : resources) argv.insert(argv.end(), {"-xrm", resource});
     relay_.EmulatorStarted(StartOnDisplay(display_, argv, log_, {}, relay_.EmulatorMaster()), log_);
     // In slave mode xterm first writes its window's id, in hex, on a line.
     std::string id;
-    relay_.Await([&] {
-      std::string& written = relay_.FromEmulator();
-      const std::size_t end = written.find('\n');
-      if (end == std::string::npos) return false;
-      id = written.substr(0, end);
-      written.erase(0, end + 1);
-      return true;
-    }, "no window id");
+    relay_.Await(
+        [&] {
+          std::string& written = relay_.FromEmulator();
+          const std::size_t end = written.find('\n');
+          if (end == std::string::npos) return false;
+          id = written.substr(0, end);
+          written.erase(0, end + 1);
+          return true;
+        },
+        "no window id");
     window_ = std::stoul(id, nullptr, 16);
     relay_.KeysFollow();
     // As xterm tells the programs that it runs.

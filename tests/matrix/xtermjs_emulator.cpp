@@ -11,11 +11,11 @@
 #include <system_error>
 
 #include "child_process.h"
-#include "installed.h"
 #include "emulator.h"
-#include "write_all.h"
+#include "installed.h"
 #include "pty_child.h"
 #include "user_shell.h"
+#include "write_all.h"
 
 namespace {
 
@@ -42,10 +42,10 @@ class XtermJs : public Emulator {
     const UniqueFd nodeErr(open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
     if (!nodeErr) ThrowErrno(log);
     node_ = LaunchChild({.argv = {"node", XTERM_HEADLESS_SCRIPT},
-                        .stdinFd = nodeIn.Get(),
-                        .stdoutFd = nodeOut.Get(),
-                        .stderrFd = nodeErr.Get(),
-                        .endWithParentThread = true});
+                         .stdinFd = nodeIn.Get(),
+                         .stdoutFd = nodeOut.Get(),
+                         .stderrFd = nodeErr.Get(),
+                         .endWithParentThread = true});
     if (fcntl(toNode_.Get(), F_SETFL, O_NONBLOCK) != 0) ThrowErrno("fcntl");
 
     pty_ = StartUserShell(script);
@@ -93,7 +93,8 @@ class XtermJs : public Emulator {
       if (poll(&wait, 1, 1000) < 0 && errno != EINTR) ThrowErrno("poll node");
       if (wait.revents & (POLLIN | POLLHUP)) {
         const ssize_t got = read(fromNode_.Get(), buffer, sizeof buffer);
-        if (got == 0) throw std::runtime_error("the xterm.js script ended; see its log in the scratch directory");
+        if (got == 0)
+          throw std::runtime_error("the xterm.js script ended; see its log in the scratch directory");
         if (got > 0) pending_.append(buffer, static_cast<std::size_t>(got));
       }
     }

@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "child_process.h"
-#include "installed.h"
 #include "emulator.h"
+#include "installed.h"
 #include "run_process.h"
 #include "unique_fd.h"
 
@@ -34,9 +34,9 @@ XvfbDisplay::XvfbDisplay(const std::string& scratch) {
   const UniqueFd log = OpenLog(scratch + "/xvfb.log");
   // -displayfd: the server takes the first free display and writes its number.
   pid_ = LaunchChild({.argv = {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
-                     .stdoutFd = numberWrite.Get(),
-                     .stderrFd = log.Get(),
-                     .endWithParentThread = true});
+                      .stdoutFd = numberWrite.Get(),
+                      .stderrFd = log.Get(),
+                      .endWithParentThread = true});
   std::string digits;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (digits.empty() || digits.back() != '\n') {
@@ -71,11 +71,11 @@ pid_t StartOnDisplay(const XvfbDisplay& display, const std::vector<std::string>&
   auto all = display.Environment();
   all.insert(all.end(), environment.begin(), environment.end());
   return LaunchChild({.argv = argv,
-                     .setEnvironment = all,
-                     .stdinFd = stdinFd,
-                     .stdoutFd = out.Get(),
-                     .stderrFd = out.Get(),
-                     .endWithParentThread = true});
+                      .setEnvironment = all,
+                      .stdinFd = stdinFd,
+                      .stdoutFd = out.Get(),
+                      .stderrFd = out.Get(),
+                      .endWithParentThread = true});
 }
 
 namespace {
@@ -86,7 +86,8 @@ std::string Xdotool(const XvfbDisplay& display, const std::vector<std::string>& 
   run.argv.insert(run.argv.end(), arguments.begin(), arguments.end());
   run.setEnvironment = {{"DISPLAY", display.Name()}};
   const ProcessResult result = RunProcess(run);
-  if (result.end.exitCode != 0) throw std::runtime_error("xdotool " + arguments.at(0) + " failed: " + result.err);
+  if (result.end.exitCode != 0)
+    throw std::runtime_error("xdotool " + arguments.at(0) + " failed: " + result.err);
   return result.out;
 }
 

@@ -2,8 +2,8 @@
 // document that never ends, a terminal that takes nothing, signals nobody
 // expects, descriptors closed at the start), the user can end it from the
 // keyboard or with a signal, and the terminal comes back as it was found.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -149,8 +149,8 @@ class AlwaysStoppable : public ::testing::Test {
 // it with every signal in view.
 struct HungSpoolerCase {
   const char* name;
-  int lines;                // of DISK.DOC: a few fit the pipe, many do not
-  int signal;               // sent from outside; 0 for Ctrl-C typed twice
+  int lines;   // of DISK.DOC: a few fit the pipe, many do not
+  int signal;  // sent from outside; 0 for Ctrl-C typed twice
 };
 
 class HungSpooler : public AlwaysStoppable, public ::testing::WithParamInterface<HungSpoolerCase> {};
@@ -181,15 +181,14 @@ TEST_P(HungSpooler, StopsWithTheTerminalGivenBack) {
   ExpectTerminalGivenBack(*session);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stops, HungSpooler,
-    ::testing::Values(HungSpoolerCase{"SigtermWhileHandingOver", 3000, SIGTERM},
-                      HungSpoolerCase{"SighupWhileHandingOver", 3000, SIGHUP},
-                      HungSpoolerCase{"SigquitWhileHandingOver", 3000, SIGQUIT},
-                      HungSpoolerCase{"SigtermWhileWaitingForItsEnd", 3, SIGTERM},
-                      HungSpoolerCase{"CtrlCTwiceWhileHandingOver", 3000, 0},
-                      HungSpoolerCase{"CtrlCTwiceWhileWaitingForItsEnd", 3, 0}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Stops, HungSpooler,
+                         ::testing::Values(HungSpoolerCase{"SigtermWhileHandingOver", 3000, SIGTERM},
+                                           HungSpoolerCase{"SighupWhileHandingOver", 3000, SIGHUP},
+                                           HungSpoolerCase{"SigquitWhileHandingOver", 3000, SIGQUIT},
+                                           HungSpoolerCase{"SigtermWhileWaitingForItsEnd", 3, SIGTERM},
+                                           HungSpoolerCase{"CtrlCTwiceWhileHandingOver", 3000, 0},
+                                           HungSpoolerCase{"CtrlCTwiceWhileWaitingForItsEnd", 3, 0}),
+                         CaseName());
 
 // Ctrl-Z while printing, from a job-control shell: the system and lp stop
 // together, fg goes on with both, and the job comes out whole, each line once.
@@ -197,16 +196,19 @@ TEST_F(AlwaysStoppable, CtrlZWhilePrintingStopsTheSystemAndTheSpoolerTogether) {
   const std::string document = ManyLines(3000);
   disk.Write("DISK.DOC", document);
   const fs::path gate = disk.Path() / "go";
-  const auto [name, path] = SpoolerOnPath("while [ ! -e '" + gate.string() + "' ]; do sleep 0.02; done\nexec cat > '" +
-                                          (disk.Path() / "received").string() + "'");
-  ASSERT_TRUE(StartKirovexFromShell(disk.Path().string(), session, name + "='" + path + "'")) << session->ScreenText();
+  const auto [name, path] =
+      SpoolerOnPath("while [ ! -e '" + gate.string() + "' ]; do sleep 0.02; done\nexec cat > '" +
+                    (disk.Path() / "received").string() + "'");
+  ASSERT_TRUE(StartKirovexFromShell(disk.Path().string(), session, name + "='" + path + "'"))
+      << session->ScreenText();
   Print(*session, 'D');
   ASSERT_TRUE(session->WaitFor([&] { return SpoolerPid() > 0; }));
 
   session->TypeChar('z', VTERM_MOD_CTRL);
   ASSERT_TRUE(session->WaitFor([&] { return session->ScreenText().find("Stopped") != std::string::npos; }))
       << session->ScreenText();
-  EXPECT_TRUE(session->WaitFor([&] { return ProcessState(SpoolerPid()) == 'T'; })) << ProcessState(SpoolerPid());
+  EXPECT_TRUE(session->WaitFor([&] { return ProcessState(SpoolerPid()) == 'T'; }))
+      << ProcessState(SpoolerPid());
   std::ofstream(gate) << "go";
   session->TypeText("fg\r");
   ASSERT_TRUE(WaitForMenu(*session, 60)) << session->ScreenText();
@@ -250,15 +252,18 @@ TEST_P(EndlessDocument, CtrlCEndsTheReading) {
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, EndlessDocument,
-    ::testing::Values(
-        EndlessDocumentCase{"EndlessZeros", [](const fs::path& d) { fs::create_symlink("/dev/zero", d); }},
-        EndlessDocumentCase{"FifoThatNobodyOpens", [](const fs::path& d) { ASSERT_EQ(mkfifo(d.c_str(), 0600), 0); }},
-        EndlessDocumentCase{"FifoWhoseWriterIsSilent",
-                            [](const fs::path& d) {
-                              ASSERT_EQ(mkfifo(d.c_str(), 0600), 0);
-                              EndlessDocument::silentWriter = open(d.c_str(), O_RDWR | O_CLOEXEC);
-                            }},
-        EndlessDocumentCase{"TheTerminalItself", [](const fs::path& d) { fs::create_symlink("/dev/tty", d); }}),
+    ::testing::Values(EndlessDocumentCase{"EndlessZeros",
+                                          [](const fs::path& d) { fs::create_symlink("/dev/zero", d); }},
+                      EndlessDocumentCase{"FifoThatNobodyOpens",
+                                          [](const fs::path& d) { ASSERT_EQ(mkfifo(d.c_str(), 0600), 0); }},
+                      EndlessDocumentCase{"FifoWhoseWriterIsSilent",
+                                          [](const fs::path& d) {
+                                            ASSERT_EQ(mkfifo(d.c_str(), 0600), 0);
+                                            EndlessDocument::silentWriter =
+                                                open(d.c_str(), O_RDWR | O_CLOEXEC);
+                                          }},
+                      EndlessDocumentCase{"TheTerminalItself",
+                                          [](const fs::path& d) { fs::create_symlink("/dev/tty", d); }}),
     CaseName());
 
 // A terminal that takes nothing (a paused emulator, a stopped ssh): its
@@ -267,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
 // their deadline.
 TEST_F(AlwaysStoppable, SigtermEndsItWhileTheTerminalTakesNothing) {
   StartWith({});
-  const int terminal = open(("/proc/" + std::to_string(session->Pid()) + "/fd/1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int terminal =
+      open(("/proc/" + std::to_string(session->Pid()) + "/fd/1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(terminal, 0) << std::strerror(errno);
   ASSERT_EQ(tcflow(terminal, TCOOFF), 0) << std::strerror(errno);
   session->TypeChar('R');  // a screen to write, which the terminal does not take
@@ -292,7 +298,8 @@ struct ClosedDescriptorsCase {
   int exitCode;  // -1: the menu is painted and E ends it
 };
 
-class ClosedDescriptors : public AlwaysStoppable, public ::testing::WithParamInterface<ClosedDescriptorsCase> {};
+class ClosedDescriptors : public AlwaysStoppable,
+                          public ::testing::WithParamInterface<ClosedDescriptorsCase> {};
 
 TEST_P(ClosedDescriptors, AreOpenedOnDevNull) {
   session = StartThrough(GetParam().line);
@@ -305,12 +312,12 @@ TEST_P(ClosedDescriptors, AreOpenedOnDevNull) {
   EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Descriptors, ClosedDescriptors,
-    ::testing::Values(ClosedDescriptorsCase{"StandardInput", "exec PROGRAM <&-", 161},
-                      ClosedDescriptorsCase{"StandardInputAndOutput", "exec PROGRAM <&- >&-", 161},
-                      ClosedDescriptorsCase{"StandardError", "exec PROGRAM 2>&-", -1}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedDescriptors,
+                         ::testing::Values(ClosedDescriptorsCase{"StandardInput", "exec PROGRAM <&-", 161},
+                                           ClosedDescriptorsCase{"StandardInputAndOutput",
+                                                                 "exec PROGRAM <&- >&-", 161},
+                                           ClosedDescriptorsCase{"StandardError", "exec PROGRAM 2>&-", -1}),
+                         CaseName());
 
 // A terminal that reports 0 x 0 does not know its size: LINES and COLUMNS
 // say it when set, else it is taken for 80 x 25.
@@ -329,7 +336,8 @@ TEST_P(UnknownSize, IsTakenFromTheEnvironmentOrTheScreen) {
     ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
     EXPECT_TRUE(MenuIsComplete(*session));
   } else {
-    ASSERT_TRUE(session->WaitForText({1, 1}, "The Kiro*Vex menu needs a terminal of 80 x 25.")) << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText({1, 1}, "The Kiro*Vex menu needs a terminal of 80 x 25."))
+        << session->ScreenText();
   }
   session->TypeChar('c', VTERM_MOD_CTRL);
   ASSERT_TRUE(WaitForStop(*session));
@@ -339,7 +347,8 @@ TEST_P(UnknownSize, IsTakenFromTheEnvironmentOrTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Sizes, UnknownSize,
                          ::testing::Values(UnknownSizeCase{"NothingSet", "", true},
                                            UnknownSizeCase{"LinesAndColumnsFit", "LINES=25 COLUMNS=80", true},
-                                           UnknownSizeCase{"LinesAndColumnsTooSmall", "LINES=24 COLUMNS=80", false}),
+                                           UnknownSizeCase{"LinesAndColumnsTooSmall", "LINES=24 COLUMNS=80",
+                                                           false}),
                          CaseName());
 
 // Control codes in the name of the program's directory are glyphs on the CD
@@ -365,7 +374,8 @@ TEST_F(AlwaysStoppable, ControlCodesInTheDirectoryNameAreGlyphsAtE) {
 // A child that leaves O_NONBLOCK on the terminal leaves it to nobody: the
 // next child and the user's shell after the stop find the flags as they were.
 TEST_F(AlwaysStoppable, NonBlockingLeftByAChildIsTakenBack) {
-  const std::string flagOf0 = "perl -e 'use Fcntl; print((fcntl(STDIN, F_GETFL, 0) & O_NONBLOCK) ? \"on\" : \"off\")'";
+  const std::string flagOf0 =
+      "perl -e 'use Fcntl; print((fcntl(STDIN, F_GETFL, 0) & O_NONBLOCK) ? \"on\" : \"off\")'";
   disk.Write("ZOB-RIN.EXE",
              "#!/bin/sh\nperl -e 'use Fcntl; fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK)'\n"
              "printf child-one\n",
@@ -381,9 +391,8 @@ TEST_F(AlwaysStoppable, NonBlockingLeftByAChildIsTakenBack) {
   ASSERT_TRUE(session->WaitFor([&] { return fs::exists(disk.Path() / "next-child-found"); }));
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   session->TypeChar('1');
-  ASSERT_TRUE(session->WaitFor([&] {
-    return session->Output().find("child-one") != session->Output().rfind("child-one");
-  }));
+  ASSERT_TRUE(session->WaitFor(
+      [&] { return session->Output().find("child-one") != session->Output().rfind("child-one"); }));
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session));
@@ -411,19 +420,24 @@ TEST_P(CleanBelowTheLastText, AfterTheStop) {
   GetParam().stop(*session);
   ASSERT_TRUE(WaitForStop(*session));
   const std::string text = GetParam().lastText;
-  EXPECT_EQ(session->Text(GetParam().lastTextAt, static_cast<int>(text.size())), text) << session->ScreenText();
+  EXPECT_EQ(session->Text(GetParam().lastTextAt, static_cast<int>(text.size())), text)
+      << session->ScreenText();
   EXPECT_EQ(session->Background(GetParam().lastTextAt), GetParam().background);
   ExpectCleanBelowCursor(*session);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, CleanBelowTheLastText,
-    ::testing::Values(CleanStopCase{"Exit", [](TerminalSession& s) { s.TypeChar('E'); }, {1, 7},
-                                    "Then type KIROVEX <ENTER> to run programs", 1},
-                      CleanStopCase{"CtrlC", [](TerminalSession& s) { s.TypeChar('c', VTERM_MOD_CTRL); }, {48, 22},
-                                    "^C", 1},
-                      CleanStopCase{"Sigterm", [](TerminalSession& s) { s.Signal(SIGTERM); }, {27, 4},
-                                    kMenuTitle.c_str(), 1}),
+    ::testing::Values(
+        CleanStopCase{"Exit",
+                      [](TerminalSession& s) { s.TypeChar('E'); },
+                      {1, 7},
+                      "Then type KIROVEX <ENTER> to run programs",
+                      1},
+        CleanStopCase{
+            "CtrlC", [](TerminalSession& s) { s.TypeChar('c', VTERM_MOD_CTRL); }, {48, 22}, "^C", 1},
+        CleanStopCase{
+            "Sigterm", [](TerminalSession& s) { s.Signal(SIGTERM); }, {27, 4}, kMenuTitle.c_str(), 1}),
     CaseName());
 
 }  // namespace

@@ -22,7 +22,8 @@ class MisbehavingChild : public KirovexTest {
   void ExpectMenuWorks() {
     ASSERT_TRUE(MenuIsComplete(*session));
     session->TypeChar('R');
-    ASSERT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION")) << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"))
+        << session->ScreenText();
     session->TypeChar(' ');
     ASSERT_TRUE(WaitForMenu(*session));
     Exit();
@@ -52,7 +53,8 @@ TEST_F(MisbehavingChild, ShrinksTheTerminal) {
   session->TypeChar('R');  // acted on by no one while the screen is too small
   // Another small size shows the request again, after the R has been read.
   session->Resize(72, 21);
-  ASSERT_TRUE(session->WaitFor([&] { return session->Output().find(request) != session->Output().rfind(request); }));
+  ASSERT_TRUE(
+      session->WaitFor([&] { return session->Output().find(request) != session->Output().rfind(request); }));
   session->Resize(80, 25);
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   ExpectMenuWorks();
@@ -106,7 +108,8 @@ TEST_F(MisbehavingChild, StopsItselfAndIsContinued) {
   EXPECT_TRUE(ChildRan());
   ASSERT_TRUE(MenuIsComplete(*session));
   session->TypeChar('R');
-  EXPECT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"))
+      << session->ScreenText();
 }
 
 }  // namespace

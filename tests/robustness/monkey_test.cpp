@@ -43,7 +43,8 @@ std::vector<std::string> FunctionKeys() {
   for (char letter : std::string("ABCDE")) keys.push_back(std::string("\x1b[[") + letter);
   for (char final = 'j'; final <= 'y'; ++final) keys.push_back(std::string("\x1bO") + final);
   keys.push_back("\x1b[Z");
-  for (char key : std::string("abcdfghijklmnopqrstuvwxyz0123456789-=")) keys.push_back(std::string("\x1b") + key);
+  for (char key : std::string("abcdfghijklmnopqrstuvwxyz0123456789-="))
+    keys.push_back(std::string("\x1b") + key);
   keys.push_back("\x1b\x1b[A");
   return keys;
 }
@@ -110,8 +111,8 @@ void BackToTheMenu(TerminalSession& session) {
       },
       120))
       << (session.Exited() ? "ended with exit code " + std::to_string(session.ExitCode()) + ", signal " +
-                                   std::to_string(session.TermSignal())
-                             : std::string("hung?"))
+                                 std::to_string(session.TermSignal())
+                           : std::string("hung?"))
       << "\n"
       << session.ScreenText();
   session.SendBytes(" ");
@@ -145,11 +146,12 @@ TEST(Monkey, HundredThousandRandomKeysThenE) {
     }
     session->SendBytes(bytes);
     BackToTheMenu(*session);
-    ASSERT_FALSE(session->Exited()) << "ended in round " << round << " with exit code "
-                                    << session->ExitCode() << ", signal " << session->TermSignal()
-                                    << "; its last output: "
-                                    << Escaped(std::string_view(session->Output()).substr(
-                                           session->Output().size() - std::min<std::size_t>(300, session->Output().size())));
+    ASSERT_FALSE(session->Exited()) << "ended in round " << round << " with exit code " << session->ExitCode()
+                                    << ", signal " << session->TermSignal() << "; its last output: "
+                                    << Escaped(
+                                           std::string_view(session->Output())
+                                               .substr(session->Output().size() -
+                                                       std::min<std::size_t>(300, session->Output().size())));
     residentAfterRounds.push_back(ResidentKiB(session->Pid()));
   }
 
@@ -176,7 +178,8 @@ TEST(JunkKeys, CtrlAtIsAKeyNotABreak) {
   session->SendBytes(std::string(1, '\0'));
   session->TypeChar('R');
   ASSERT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"))
-      << "exit code " << session->ExitCode() << "\n" << session->ScreenText();
+      << "exit code " << session->ExitCode() << "\n"
+      << session->ScreenText();
   session->TypeChar(' ');
   ASSERT_TRUE(WaitForMenu(*session));
   EXPECT_TRUE(MenuIsComplete(*session));
@@ -190,8 +193,10 @@ TEST(JunkKeys, CtrlAtOnATooSmallTerminalIsNoBreakEither) {
   session->SendBytes(std::string(1, '\0'));
   // Another small size shows the request again, after the NUL has been read.
   session->Resize(72, 21);
-  ASSERT_TRUE(session->WaitFor([&] { return session->Output().find(request) != session->Output().rfind(request); }))
-      << "exit code " << session->ExitCode();
+  ASSERT_TRUE(session->WaitFor([&] {
+    return session->Output().find(request) != session->Output().rfind(request);
+  })) << "exit code "
+      << session->ExitCode();
   session->Resize(80, 25);
   ASSERT_TRUE(WaitForMenu(*session));
   EXPECT_TRUE(MenuIsComplete(*session));

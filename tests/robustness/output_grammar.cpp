@@ -16,8 +16,7 @@ namespace {
 constexpr char kEscape = '\x1b';
 
 // The glyphs that code page 437 gives the control codes 1 to 31.
-constexpr std::u32string_view kControlGlyphs =
-    U"☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+constexpr std::u32string_view kControlGlyphs = U"☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
 
 std::array<char32_t, 256> BuildGlyphTable() {
   std::array<char32_t, 256> table{};
@@ -108,11 +107,10 @@ bool IsOwnColourSelection(std::string_view parameters) {
   if (!ParseNumbers(parameters, values)) return false;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const unsigned v = values[i];
-    if (v == 0 || v == 1 || v == 22 || (v >= 30 && v <= 37) || (v >= 40 && v <= 47) ||
-        (v >= 90 && v <= 97))
+    if (v == 0 || v == 1 || v == 22 || (v >= 30 && v <= 37) || (v >= 40 && v <= 47) || (v >= 90 && v <= 97))
       continue;
-    if ((v == 38 || v == 48) && i + 4 < values.size() && values[i + 1] == 2 &&
-        values[i + 2] <= 255 && values[i + 3] <= 255 && values[i + 4] <= 255) {
+    if ((v == 38 || v == 48) && i + 4 < values.size() && values[i + 1] == 2 && values[i + 2] <= 255 &&
+        values[i + 3] <= 255 && values[i + 4] <= 255) {
       i += 4;
       continue;
     }
@@ -130,8 +128,8 @@ std::size_t OwnSequenceLength(std::string_view bytes) {
       "\x1b[?1049l\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x1b)B\x0f\x1b[?1l\x1b>\x1b[=0u\x1b[>4m"
       "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1004l\x1b[?2004l\x1b[?5l";
   // Alt as an ESC prefix, and terminfo's smkx and rmkx.
-  constexpr std::string_view kKeyModes[] = {"\x1b[?1036s", "\x1b[?1036h", "\x1b[?1036r", "\x1b[?1h\x1b=",
-                                            "\x1b[?1l\x1b>"};
+  constexpr std::string_view kKeyModes[] = {"\x1b[?1036s", "\x1b[?1036h", "\x1b[?1036r",
+                                            "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"};
   if (bytes.starts_with(kShowCursor)) return kShowCursor.size();
   if (bytes.starts_with(kUndoChildModes)) return kUndoChildModes.size();
   for (std::string_view mode : kKeyModes)
@@ -148,16 +146,14 @@ std::size_t OwnSequenceLength(std::string_view bytes) {
     case 'X':  // erase characters, in the colours in force
     case 'K':  // erase to the end of the row
       return end + 1;
-    case 'm':
-      return IsOwnColourSelection(parameters) ? end + 1 : 0;
-    default:
-      return 0;
+    case 'm': return IsOwnColourSelection(parameters) ? end + 1 : 0;
+    default: return 0;
   }
 }
 
 ForeignBytes Foreign(std::string_view output, std::size_t offset, const char* reason) {
-  return {offset, "\"" + Escaped(output.substr(offset, 24)) + "\" at byte " +
-                      std::to_string(offset) + ": " + reason};
+  return {offset,
+          "\"" + Escaped(output.substr(offset, 24)) + "\" at byte " + std::to_string(offset) + ": " + reason};
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ void TypeAndWait(TerminalSession& session, char key, Place shows, std::string_vi
 
 void WriteDocuments(ScratchDirectory& disk, KirovexRun&) {
   std::string document;
-  for (int line = 1; line <= 60; ++line) document += "Line " + std::to_string(line) + " of the disk document\r\n";
+  for (int line = 1; line <= 60; ++line)
+    document += "Line " + std::to_string(line) + " of the disk document\r\n";
   disk.Write("DISK.DOC", document);
 }
 
@@ -55,51 +56,85 @@ const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter
 const std::string kMenuTitle = " THE KIRO*VEX PROGRAM MENU ";
 
 const StopCase kStopCases[] = {
-    {"ExitAtTheRoot", [](ScratchDirectory&, KirovexRun& run) { run.directory = "/"; },
-     [](TerminalSession& s) { Type(s, 'E'); }, {.exitCode = 0}, Place{1, 1},
+    {"ExitAtTheRoot",
+     [](ScratchDirectory&, KirovexRun& run) { run.directory = "/"; },
+     [](TerminalSession& s) { Type(s, 'E'); },
+     {.exitCode = 0},
+     Place{1, 1},
      "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"},
-    {"ExitFromAProgramDirectory", nullptr, [](TerminalSession& s) { Type(s, 'e'); }, {.exitCode = 0}, Place{1, 7},
+    {"ExitFromAProgramDirectory",
+     nullptr,
+     [](TerminalSession& s) { Type(s, 'e'); },
+     {.exitCode = 0},
+     Place{1, 7},
      "Then type KIROVEX <ENTER> to run programs"},
     {"StartErrorReport",
      [](ScratchDirectory& disk, KirovexRun&) { disk.Write("TUMEX.EXE", "#!/bin/sh\n", Perms::owner_read); },
-     [](TerminalSession& s) { Type(s, '2'); }, {.exitCode = 5}, Place{1, 1}, " Dos Error # 5"},
-    {"RuntimeErrorOfAMissingDocument", nullptr,
+     [](TerminalSession& s) { Type(s, '2'); },
+     {.exitCode = 5},
+     Place{1, 1},
+     " Dos Error # 5"},
+    {"RuntimeErrorOfAMissingDocument",
+     nullptr,
      [](TerminalSession& s) {
        TypeAndWait(s, 'O', {18, 10}, kOutputQuestion);
        Type(s, 'S');
      },
-     {.exitCode = 2}, Place{1, 1}, "Runtime error 002 at "},
-    {"CtrlCAtTheOutputQuestion", nullptr,
+     {.exitCode = 2},
+     Place{1, 1},
+     "Runtime error 002 at "},
+    {"CtrlCAtTheOutputQuestion",
+     nullptr,
      [](TerminalSession& s) {
        TypeAndWait(s, 'D', {18, 10}, kOutputQuestion);
        s.TypeChar('c', VTERM_MOD_CTRL);
      },
-     {.exitCode = 255}, Place{19, 10}, "Print Documentation to S)creen or P)rinter? ^C"},
-    {"SigtermAtAPagerPrompt", WriteDocuments,
+     {.exitCode = 255},
+     Place{19, 10},
+     "Print Documentation to S)creen or P)rinter? ^C"},
+    {"SigtermAtAPagerPrompt",
+     WriteDocuments,
      [](TerminalSession& s) {
        TypeAndWait(s, 'D', {18, 10}, kOutputQuestion);
        TypeAndWait(s, 'S', {10, 24}, " STRIKE ANY KEY FOR MORE . . . ");
        s.Signal(SIGTERM);
      },
-     {.signal = SIGTERM}, Place{10, 24}, " STRIKE ANY KEY FOR MORE . . . "},
-    {"SighupAtTheRegistrationNotice", nullptr,
+     {.signal = SIGTERM},
+     Place{10, 24},
+     " STRIKE ANY KEY FOR MORE . . . "},
+    {"SighupAtTheRegistrationNotice",
+     nullptr,
      [](TerminalSession& s) {
        TypeAndWait(s, 'R', {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION");
        s.Signal(SIGHUP);
      },
-     {.signal = SIGHUP}, Place{22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
-    {"SigquitFromOutside", nullptr, [](TerminalSession& s) { s.Signal(SIGQUIT); },
-     {.signal = SIGQUIT}, Place{27, 4}, kMenuTitle.c_str()},
-    {"CrashInsideTheSystem", nullptr,
+     {.signal = SIGHUP},
+     Place{22, 5},
+     "REGISTRATION AND COPYRIGHT INFORMATION"},
+    {"SigquitFromOutside",
+     nullptr,
+     [](TerminalSession& s) { s.Signal(SIGQUIT); },
+     {.signal = SIGQUIT},
+     Place{27, 4},
+     kMenuTitle.c_str()},
+    {"CrashInsideTheSystem",
+     nullptr,
      [](TerminalSession& s) {
        TypeAndWait(s, 'T', {27, 5}, "Kiro*Vex Technical Support");
        s.SendBytes("\x1d");  // the key that the hook crashes on
      },
-     {.signal = SIGSEGV}, Place{27, 5}, "Kiro*Vex Technical Support", true},
+     {.signal = SIGSEGV},
+     Place{27, 5},
+     "Kiro*Vex Technical Support",
+     true},
     // Closing the terminal window: the kernel hangs up the session.
     {"TerminalHungUp", nullptr, [](TerminalSession& s) { s.HangUp(); }, {.signal = SIGHUP}, Place{0, 0}, ""},
-    {"KeyboardAtEndOfFile", [](ScratchDirectory&, KirovexRun& run) { run.stdinIsPty = false; },
-     [](TerminalSession& s) { s.CloseStdin(); }, {.exitCode = 161}, Place{48, 22}, "Runtime error 161 at "},
+    {"KeyboardAtEndOfFile",
+     [](ScratchDirectory&, KirovexRun& run) { run.stdinIsPty = false; },
+     [](TerminalSession& s) { s.CloseStdin(); },
+     {.exitCode = 161},
+     Place{48, 22},
+     "Runtime error 161 at "},
 };
 
 class StopPaths : public ::testing::TestWithParam<StopCase> {
@@ -136,15 +171,14 @@ TEST_P(StopPaths, TerminalIsGivenBackWithTheLastTextAndTheStatus) {
   EXPECT_EQ(session->Text(stop.lastTextAt, static_cast<int>(text.size())), text) << session->ScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, StopPaths, ::testing::ValuesIn(kStopCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Stops, StopPaths, ::testing::ValuesIn(kStopCases), CaseName());
 
 // Every signal whose default action ends the process, the real-time ones
 // included: the terminal is given back first, then the process ends by it.
 std::vector<int> EndingSignals() {
-  std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,
-                              SIGSYS,  SIGTRAP, SIGPOLL, SIGSTKFLT, SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,
-                              SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
+  std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU, SIGXFSZ,
+                              SIGPWR,  SIGSYS,  SIGTRAP, SIGPOLL,   SIGSTKFLT, SIGTERM, SIGHUP,
+                              SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,    SIGFPE,    SIGILL};
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
   return signals;
 }

@@ -83,7 +83,9 @@ int OnDcs(const char* command, size_t length, void* user) {
   return 1;
 }
 
-void OnAnswer(const char* bytes, size_t length, void* user) { Of(user).effects.answers.append(bytes, length); }
+void OnAnswer(const char* bytes, size_t length, void* user) {
+  Of(user).effects.answers.append(bytes, length);
+}
 
 // What the keyboard sends for a cursor key, a keypad key and a paste.
 std::string KeyboardProbe(VTerm* terminal, Recorder& recorder) {
@@ -105,8 +107,8 @@ std::array<VTermColor, 16> Palette(const VTermState* state) {
 
 bool PenIsReset(const VTermState* state) {
   VTermValue value;
-  for (VTermAttr flag : {VTERM_ATTR_BOLD, VTERM_ATTR_ITALIC, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE,
-                         VTERM_ATTR_STRIKE}) {
+  for (VTermAttr flag :
+       {VTERM_ATTR_BOLD, VTERM_ATTR_ITALIC, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE, VTERM_ATTR_STRIKE}) {
     vterm_state_get_penattr(state, flag, &value);
     if (value.boolean) return false;
   }
@@ -143,7 +145,10 @@ TerminalEffects ReplayOnFreshTerminal(std::string_view output, bool utf8) {
   // Restoring a cursor that was never saved (leaving the alternate screen
   // does) gives a terminal's defaults; libvterm would restore zeros instead,
   // a hidden cursor among them, unless the defaults are saved first.
-  vterm_input_write(terminal.get(), "\x1b" "7", 2);
+  vterm_input_write(terminal.get(),
+                    "\x1b"
+                    "7",
+                    2);
 
   const std::string keyboardBefore = KeyboardProbe(terminal.get(), recorder);
   const auto paletteBefore = Palette(state);

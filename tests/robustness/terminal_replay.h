@@ -12,7 +12,7 @@ struct TerminalEffects {
   // reverse screen, mouse, cursor shape or blink, a hidden cursor) and each
   // sequence the terminal did not recognise, in order, described.
   std::vector<std::string> changes;
-  std::string answers;         // bytes the terminal sent back
+  std::string answers;  // bytes the terminal sent back
   bool paletteChanged = false;
   bool keyboardModesChanged = false;  // cursor keys, keypad or bracketed paste not as at start
   std::string keyboard;               // what Up, keypad 1 and a paste send at the end

@@ -57,9 +57,12 @@ std::vector<std::string> HostileLines() {
       "\x1bP1$r0m\x1b\\ DCS query \x1bPq#0;2;0;0;0#0~~@@\x1b\\ sixel",
       "\x1b[?1049h\x1b[?25l\x1b[?5h\x1b[?1000h\x1b[?1h\x1b[?2004h\x1b= modes",
       "\x1b[6n\x1b[c\x1b[21t\x1b[5m\x1b[8m\x1b(0\x1b#8\x1b[3;5r queries and more",
-      "\x9b?1049h\x9d" "0;c1 title\x9c\x90" "c1 dcs\x9c C1 controls",
+      "\x9b?1049h\x9d"
+      "0;c1 title\x9c\x90"
+      "c1 dcs\x9c C1 controls",
       "\xc0\x9b\xe0\x80\x9b\xc1\xbf\xf0\x80\x80\x9b\xc2\x9b overlong, and UTF-8 of C1",
-      "\xe2\x82" "A\x80\xbf\xed\xa0\x80\xf4\x90\x80\x80\xff\xfe broken UTF-8",
+      "\xe2\x82"
+      "A\x80\xbf\xed\xa0\x80\xf4\x90\x80\x80\xff\xfe broken UTF-8",
       "ends in a lone escape \x1b",
   };
   std::string c1;
@@ -100,12 +103,14 @@ TEST_P(HostileDocument, IsPagedAsGlyphsAndNothingElse) {
   const std::vector<std::string> lines = HostileLines();
   ASSERT_LE(lines.size(), 22u);
   disk.Write("cat.doc", Document(lines));
-  const auto session = StartKirovex({.directory = disk.Path().string(), .environment = GetParam().environment});
+  const auto session =
+      StartKirovex({.directory = disk.Path().string(), .environment = GetParam().environment});
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   session->TypeChar('O');
   ASSERT_TRUE(session->WaitForText({18, 10}, " Print Documentation to S)creen or P)rinter?  "));
   session->TypeChar('S');
-  ASSERT_TRUE(session->WaitForText({10, 24}, " STRIKE ANY KEY TO RETURN TO MENU . . . ")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({10, 24}, " STRIKE ANY KEY TO RETURN TO MENU . . . "))
+      << session->ScreenText();
 
   if (GetParam().utf8) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -122,11 +127,10 @@ TEST_P(HostileDocument, IsPagedAsGlyphsAndNothingElse) {
   ExpectOnlyOwnOutput(*session, GetParam().utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locales, HostileDocument,
-    ::testing::Values(LocaleCase{"Utf8", {}, true},
-                      LocaleCase{"Ascii", {{"LANG", "C"}, {"LC_ALL", "C"}}, false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Locales, HostileDocument,
+                         ::testing::Values(LocaleCase{"Utf8", {}, true},
+                                           LocaleCase{"Ascii", {{"LANG", "C"}, {"LC_ALL", "C"}}, false}),
+                         CaseName());
 
 // Key bytes that would do harm if anything echoed them. The menu, a notice
 // or a program start may answer them; E, O and D are left out so that the
@@ -135,10 +139,12 @@ TEST(HostileKeys, AreReadWithoutEcho) {
   ScratchDirectory disk;
   const auto session = StartKirovex({.directory = disk.Path().string()});
   ASSERT_TRUE(WaitForMenu(*session));
-  for (const char* keys :
-       {"\x1b]0;##\x07", "\x1b]2;##\x1b\\", "\x1b]52;c;##\x07", "\x1bP1$r0m\x1b\\", "\x1b[?1049h",
-        "\x1b[6n", "\x9b?25l", "\x9d" "0;##\x9c", "\xc0\x9b", "\xe0\x80\x9b", "\xc2\x9b", "\xed\xa0\x80",
-        "\xff\xfe", "\x1b[200~##\x1b[201~", "\x1b[M !!", "\x1bO", "\x1b[", "\x1b[1;5", "\x1b"}) {
+  for (const char* keys : {"\x1b]0;##\x07", "\x1b]2;##\x1b\\", "\x1b]52;c;##\x07", "\x1bP1$r0m\x1b\\",
+                           "\x1b[?1049h", "\x1b[6n", "\x9b?25l",
+                           "\x9d"
+                           "0;##\x9c",
+                           "\xc0\x9b", "\xe0\x80\x9b", "\xc2\x9b", "\xed\xa0\x80", "\xff\xfe",
+                           "\x1b[200~##\x1b[201~", "\x1b[M !!", "\x1bO", "\x1b[", "\x1b[1;5", "\x1b"}) {
     session->SendBytes(keys);
     ASSERT_TRUE(session->WaitForQuiet(0.1));
   }
@@ -160,8 +166,8 @@ TEST(HostileDirectoryName, IsShownAsGlyphsInTheWayBack) {
   std::string dosPath = (disk.Path() / name).string();
   std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
   // The name ends in the UTF-8 of a C1 control, which code page 437 lacks.
-  const std::string instruction =
-      "To get to the program directory, type: CD " + ShownAsName(dosPath.substr(0, dosPath.size() - 2)) + "? <ENTER>";
+  const std::string instruction = "To get to the program directory, type: CD " +
+                                  ShownAsName(dosPath.substr(0, dosPath.size() - 2)) + "? <ENTER>";
   EXPECT_TRUE((session->RowText(6) + session->RowText(7)).starts_with(instruction)) << session->ScreenText();
   ExpectOnlyOwnOutput(*session, true);
 }
@@ -194,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         EnvironmentCase{"TermDumb", {{"TERM", "dumb"}}, {}, true},
         EnvironmentCase{"TerminfoWithEscapes", {{"TERMINFO", "/nowhere\x1b]0;t\x07"}}, {}, true},
         EnvironmentCase{"ColortermWithEscapes", {{"COLORTERM", "\x1b]4;1;rgb:ff/00/00\x07"}}, {}, true},
-        EnvironmentCase{"LocaleWithEscapes",
-                        {{"LANG", "\x1b[?1049h"}, {"LC_ALL", "C.UTF-8\x1b]2;t\x07"}}, {}, false},
+        EnvironmentCase{
+            "LocaleWithEscapes", {{"LANG", "\x1b[?1049h"}, {"LC_ALL", "C.UTF-8\x1b]2;t\x07"}}, {}, false},
         EnvironmentCase{"LocaleUnknown", {{"LANG", "xx_YY.ISO-8859-15"}}, {"LC_ALL"}, false},
         EnvironmentCase{"LocaleLatin1", {{"LC_ALL", "C.ISO-8859-1"}}, {}, false}),
     CaseName());
@@ -204,9 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
 // what it guards against.
 TEST(SafetyCheckers, CatchWhatTheyGuardAgainst) {
   for (const char* foreign : {"\x1b]0;t\x07", "\x1b[?1049h", "\x1b[5m", "\x1b[7m", "\x1b[m", "\x1b[3;5r",
-                              "\x1bP", "\x1b(0", "\x1b[6n", "\x1b[12b", "\x9b", "\xc2\x9b", "\xc0\xaf", "\x00",
-                              "\x7f", "\t", "\x0c", "\xe2\x82\xac" /* euro, not in the code page */})
-    EXPECT_TRUE(FirstForeignBytes(std::string_view(foreign, std::max<std::size_t>(1, std::strlen(foreign))), true))
+                              "\x1bP", "\x1b(0", "\x1b[6n", "\x1b[12b", "\x9b", "\xc2\x9b", "\xc0\xaf",
+                              "\x00", "\x7f", "\t", "\x0c", "\xe2\x82\xac" /* euro, not in the code page */})
+    EXPECT_TRUE(
+        FirstForeignBytes(std::string_view(foreign, std::max<std::size_t>(1, std::strlen(foreign))), true))
         << Escaped(foreign);
   EXPECT_TRUE(FirstForeignBytes("\xc3\xa9", false)) << "UTF-8 without a UTF-8 locale";
   for (const char* own : {"\x1b[0m\x1b[?25h\x1b[H\x1b[2J", "\x1b[38;2;170;0;0;48;2;0;0;170m",

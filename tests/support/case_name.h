@@ -8,7 +8,9 @@
 #include <string>
 
 template <class Case>
-concept NamedCase = requires(const Case& c) { std::string(c.name); };
+concept NamedCase = requires(const Case& c) {
+  std::string(c.name);
+};
 
 template <NamedCase Case>
 void PrintTo(const Case& c, std::ostream* out) {

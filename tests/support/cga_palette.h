@@ -4,9 +4,9 @@
 #include <cstdint>
 
 // The CGA palette in 24-bit colour (0xRRGGBB), by DOS colour number.
-inline constexpr std::uint32_t kCgaPalette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+inline constexpr std::uint32_t kCgaPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // ANSI swaps the red and blue bits relative to DOS, so the same table maps
 // either way: the ANSI index of a dark DOS colour, and the DOS colour of an

@@ -62,8 +62,8 @@ inline std::string MirrorMismatch(const MirrorTerminal& emulator, const ConsoleM
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = model.At(column, row);
       const VTermScreenCell shown = emulator.CellAt(column, row);
-      const char32_t glyph = style.utf8 ? kCp437Unicode[cell.code]
-                                        : static_cast<unsigned char>(Cp437Ascii(cell.code));
+      const char32_t glyph =
+          style.utf8 ? kCp437Unicode[cell.code] : static_cast<unsigned char>(Cp437Ascii(cell.code));
       const char32_t seen = shown.chars[0] == 0 ? U' ' : shown.chars[0];
       const char* differs = nullptr;
       if (seen != glyph)
@@ -75,8 +75,7 @@ inline std::string MirrorMismatch(const MirrorTerminal& emulator, const ConsoleM
       else if (!SameColour(shown.bg, BackgroundOf(cell.attribute), false, style, false))
         differs = "another background";
       if (differs != nullptr)
-        return std::string(differs) + " at column " + std::to_string(column) + ", row " +
-               std::to_string(row);
+        return std::string(differs) + " at column " + std::to_string(column) + ", row " + std::to_string(row);
     }
   }
   if (emulator.Cursor().col + 1 != model.ScreenCursorColumn() ||

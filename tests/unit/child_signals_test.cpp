@@ -5,17 +5,17 @@
 // them into a pipe; only the subject's own pid may come out.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <ctime>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/interrupt_vectors.h"
@@ -145,7 +145,8 @@ TEST(ChildProcess, NoChildRunsAHandlerOfTheSystemInASignalStorm) {
   waitpid(storm, nullptr, 0);
   fs::remove_all(directory);
 
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every program and every job ran; status " << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "every program and every job ran; status " << status;
   EXPECT_GT(own, 0) << "the storm reached the subject";
   EXPECT_EQ(strangers.size(), 0u) << "handler runs in children, the first in "
                                   << (strangers.empty() ? 0 : strangers.front());

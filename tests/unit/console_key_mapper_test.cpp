@@ -1,5 +1,5 @@
-#include "case_name.h"
 #include "platform/engine/console_key_mapper.h"
+#include "case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,12 @@ namespace {
 using ::PrintTo;
 
 // Virtual-key codes as Windows numbers them.
-constexpr std::uint16_t kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10,
-                        kVkControl = 0x11, kVkMenu = 0x12, kVkCapital = 0x14, kVkEscape = 0x1B,
-                        kVkPageUp = 0x21, kVkPageDown = 0x22, kVkEnd = 0x23, kVkHome = 0x24,
-                        kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28,
-                        kVkInsert = 0x2D, kVkDelete = 0x2E, kVkNumpad7 = 0x67, kVkF1 = 0x70,
-                        kVkOemPlus = 0xBB, kVkOemMinus = 0xBD, kVkOem1 = 0xBA;
+constexpr std::uint16_t kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10, kVkControl = 0x11,
+                        kVkMenu = 0x12, kVkCapital = 0x14, kVkEscape = 0x1B, kVkPageUp = 0x21,
+                        kVkPageDown = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26,
+                        kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D, kVkDelete = 0x2E,
+                        kVkNumpad7 = 0x67, kVkF1 = 0x70, kVkOemPlus = 0xBB, kVkOemMinus = 0xBD,
+                        kVkOem1 = 0xBA;
 constexpr std::uint32_t kEnhanced = 0x0100, kNumLock = 0x0020;
 constexpr std::uint32_t kAlt = kLeftAltPressed, kCtrl = kLeftCtrlPressed, kShift = kShiftPressed;
 constexpr std::uint32_t kAltGr = kRightAltPressed | kLeftCtrlPressed;
@@ -160,10 +160,17 @@ TEST(ConsoleKeyMapper, AnyKeyIsAKeyGoingDownButNoModifierOrLock) {
     ConsoleKeyEvent event;
     bool closes;
   } cases[] = {
-      {Key('A', u'a'), true},          {Key(kVkReturn, u'\r'), true}, {Key(kVkF1), true},
-      {Key(kVkEscape, 0x1B), true},    {{false, 'A', u'a', 0}, false}, {Key(kVkShift, 0, kShift), false},
-      {Key(kVkControl, 0, kCtrl), false}, {Key(kVkMenu, 0, kAlt), false}, {Key(kVkCapital), false},
-      {Key(0x90), false} /* NumLock */, {Key(0xA1, 0, kShift), false} /* right Shift */,
+      {Key('A', u'a'), true},
+      {Key(kVkReturn, u'\r'), true},
+      {Key(kVkF1), true},
+      {Key(kVkEscape, 0x1B), true},
+      {{false, 'A', u'a', 0}, false},
+      {Key(kVkShift, 0, kShift), false},
+      {Key(kVkControl, 0, kCtrl), false},
+      {Key(kVkMenu, 0, kAlt), false},
+      {Key(kVkCapital), false},
+      {Key(0x90), false} /* NumLock */,
+      {Key(0xA1, 0, kShift), false} /* right Shift */,
       {Key(0x5B), false} /* Windows */,
   };
   for (const auto& c : cases)
@@ -193,14 +200,12 @@ struct XtermKey {
 };
 
 const XtermKey kXtermKeys[] = {
-    {kVkF1, "1", 'P'},       {kVkF1 + 1, "1", 'Q'},   {kVkF1 + 2, "1", 'R'},
-    {kVkF1 + 3, "1", 'S'},   {kVkF1 + 4, "15", '~'},  {kVkF1 + 5, "17", '~'},
-    {kVkF1 + 6, "18", '~'},  {kVkF1 + 7, "19", '~'},  {kVkF1 + 8, "20", '~'},
-    {kVkF1 + 9, "21", '~'},  {kVkF1 + 10, "23", '~'}, {kVkF1 + 11, "24", '~'},
-    {kVkHome, "1", 'H'},     {kVkEnd, "1", 'F'},      {kVkUp, "1", 'A'},
-    {kVkDown, "1", 'B'},     {kVkRight, "1", 'C'},    {kVkLeft, "1", 'D'},
-    {kVkInsert, "2", '~'},   {kVkDelete, "3", '~'},   {kVkPageUp, "5", '~'},
-    {kVkPageDown, "6", '~'},
+    {kVkF1, "1", 'P'},      {kVkF1 + 1, "1", 'Q'},   {kVkF1 + 2, "1", 'R'},   {kVkF1 + 3, "1", 'S'},
+    {kVkF1 + 4, "15", '~'}, {kVkF1 + 5, "17", '~'},  {kVkF1 + 6, "18", '~'},  {kVkF1 + 7, "19", '~'},
+    {kVkF1 + 8, "20", '~'}, {kVkF1 + 9, "21", '~'},  {kVkF1 + 10, "23", '~'}, {kVkF1 + 11, "24", '~'},
+    {kVkHome, "1", 'H'},    {kVkEnd, "1", 'F'},      {kVkUp, "1", 'A'},       {kVkDown, "1", 'B'},
+    {kVkRight, "1", 'C'},   {kVkLeft, "1", 'D'},     {kVkInsert, "2", '~'},   {kVkDelete, "3", '~'},
+    {kVkPageUp, "5", '~'},  {kVkPageDown, "6", '~'},
 };
 
 TEST(ConsoleKeyMapper, AgreesWithTheTerminalDecoderOnEveryModifiedKey) {
@@ -210,8 +215,7 @@ TEST(ConsoleKeyMapper, AgreesWithTheTerminalDecoderOnEveryModifiedKey) {
       if (bits & 1) state |= kShift;
       if (bits & 2) state |= kAlt;
       if (bits & 4) state |= kCtrl;
-      const std::string sequence =
-          "\x1b[" + key.number + ";" + std::to_string(bits + 1) + key.finalByte;
+      const std::string sequence = "\x1b[" + key.number + ";" + std::to_string(bits + 1) + key.finalByte;
       EXPECT_EQ(Mapped(Key(key.virtualKey, 0, state)), Decoded(sequence))
           << "virtual key " << key.virtualKey << ", xterm modifier " << bits + 1;
     }
@@ -229,8 +233,7 @@ TEST(ConsoleKeyMapper, AgreesWithTheTerminalDecoderOnAltWithEveryKey) {
     if (key == '-') virtualKey = kVkOemMinus;
     if (key == '=') virtualKey = kVkOemPlus;
     if (virtualKey == 0) virtualKey = kVkOem1;  // some key without an Alt code
-    EXPECT_EQ(Mapped(Key(virtualKey, static_cast<char16_t>(key), kAlt)),
-              Decoded(std::string("\x1b") + key))
+    EXPECT_EQ(Mapped(Key(virtualKey, static_cast<char16_t>(key), kAlt)), Decoded(std::string("\x1b") + key))
         << "Alt+" << key;
   }
 }

@@ -81,8 +81,8 @@ TEST(ConsoleModel, WindowAndCursorRejectBadPositions) {
   ConsoleModel model;
   struct {
     int left, top, right, bottom;
-  } const bad[] = {{0, 1, 80, 25}, {1, 0, 80, 25}, {1, 1, 81, 25}, {1, 1, 80, 26},
-                   {10, 1, 9, 25}, {1, 10, 80, 9}};
+  } const bad[] = {{0, 1, 80, 25}, {1, 0, 80, 25}, {1, 1, 81, 25},
+                   {1, 1, 80, 26}, {10, 1, 9, 25}, {1, 10, 80, 9}};
   model.SetWindow(8, 4, 72, 22);
   model.MoveCursor(3, 2);
   for (const auto& w : bad) {

@@ -23,9 +23,15 @@ struct NumberCase {
 
 TEST(FormatNumber, WritesDecimalAndCapitalHexWithLeadingZeros) {
   const NumberCase cases[] = {
-      {0, 10, 0, "0"},         {-45, 10, 0, "-45"},          {LLONG_MIN, 10, 0, "-9223372036854775808"},
-      {7, 10, 3, "007"},       {1234, 10, 3, "1234"},        {0xBEEF, 16, 4, "BEEF"},
-      {0xA, 16, 4, "000A"},    {0xABCDEF12, 16, 0, "ABCDEF12"}, {4294967295, 10, 0, "4294967295"},
+      {0, 10, 0, "0"},
+      {-45, 10, 0, "-45"},
+      {LLONG_MIN, 10, 0, "-9223372036854775808"},
+      {7, 10, 3, "007"},
+      {1234, 10, 3, "1234"},
+      {0xBEEF, 16, 4, "BEEF"},
+      {0xA, 16, 4, "000A"},
+      {0xABCDEF12, 16, 0, "ABCDEF12"},
+      {4294967295, 10, 0, "4294967295"},
   };
   for (const NumberCase& c : cases) {
     char text[kNumberTextCapacity];
@@ -54,12 +60,11 @@ TEST(DosTextOfPath, TheRootIsDriveCAndTheNamesAreCodePageText) {
       {"/", true, "C:\\"},
       {"/home/ann/games", true, "C:\\home\\ann\\games"},
       {"/home/Ann/GAMES", false, "C:\\home\\Ann\\GAMES"},
-      {"/home/caf\xc3\xa9", true, "C:\\home\\caf\x82"},        // é is 130
-      {"/pre\xe2\x82\xacis", true, "C:\\pre?is"},               // the euro sign is not there
-      {"/caf\xe9", false, "C:\\caf\xe9"},                       // not UTF-8: the bytes stay
+      {"/home/caf\xc3\xa9", true, "C:\\home\\caf\x82"},  // é is 130
+      {"/pre\xe2\x82\xacis", true, "C:\\pre?is"},        // the euro sign is not there
+      {"/caf\xe9", false, "C:\\caf\xe9"},                // not UTF-8: the bytes stay
   };
-  for (const PathCase& c : cases)
-    EXPECT_EQ(DosTextOfPath(c.path, c.utf8).View(), c.dosText) << c.path;
+  for (const PathCase& c : cases) EXPECT_EQ(DosTextOfPath(c.path, c.utf8).View(), c.dosText) << c.path;
 }
 
 TEST(DosTextOfPath, ThePathOfTheLongestDirectoryFitsWhole) {
@@ -85,11 +90,13 @@ TEST(DosDirectoryOnVolume, TheRootIsTheDriveOrTheShare) {
       {"C:\\mnt\\vol\\disk", "C:\\mnt\\vol\\", "C:\\mnt\\vol\\disk", "C:\\"},
       // A network share: the root is the share, not three characters of it.
       {"\\\\server\\share\\disk", "\\\\server\\share\\", "\\\\server\\share\\disk", "\\\\server\\share\\"},
-      {"\\\\server\\share\\disk\\sub", "\\\\SERVER\\Share\\", "\\\\server\\share\\disk\\sub", "\\\\server\\share\\"},
+      {"\\\\server\\share\\disk\\sub", "\\\\SERVER\\Share\\", "\\\\server\\share\\disk\\sub",
+       "\\\\server\\share\\"},
       {"\\\\server\\share\\", "\\\\server\\share\\", "\\\\server\\share\\", "\\\\server\\share\\"},
       {"\\\\server\\share", "\\\\server\\share\\", "\\\\server\\share\\", "\\\\server\\share\\"},
       {"\\\\server\\share\\disk", "\\\\server\\share", "\\\\server\\share\\disk", "\\\\server\\share\\"},
-      {"\\\\?\\Volume{1b3c}\\disk", "\\\\?\\Volume{1b3c}\\", "\\\\?\\Volume{1b3c}\\disk", "\\\\?\\Volume{1b3c}\\"},
+      {"\\\\?\\Volume{1b3c}\\disk", "\\\\?\\Volume{1b3c}\\", "\\\\?\\Volume{1b3c}\\disk",
+       "\\\\?\\Volume{1b3c}\\"},
       // A share whose name only begins like the volume's is another: the
       // root is its own share.
       {"\\\\server\\shares\\disk", "\\\\server\\share\\", "\\\\server\\shares\\disk", "\\\\server\\shares\\"},
@@ -103,7 +110,8 @@ TEST(DosDirectoryOnVolume, TheRootIsTheDriveOrTheShare) {
   for (const VolumeCase& c : cases) {
     const DosDirectory directory = DosDirectoryOnVolume(c.directory, c.volume);
     EXPECT_EQ(directory.text.View(), c.dosText) << c.directory << " on " << c.volume;
-    EXPECT_EQ(directory.text.View().substr(0, directory.rootLength), c.root) << c.directory << " on " << c.volume;
+    EXPECT_EQ(directory.text.View().substr(0, directory.rootLength), c.root)
+        << c.directory << " on " << c.volume;
   }
 }
 

@@ -1,5 +1,5 @@
-#include "case_name.h"
 #include "platform/engine/key_decoder.h"
+#include "case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -77,15 +77,42 @@ const Case kCases[] = {
     {"double line", "\xE2\x95\x90", {205}},
     {"smiley glyph of 1", "\xE2\x98\xBA", {1}},
     {"house glyph of 127", "\xE2\x8C\x82", {127}},
-    {"outside code page 437", "\xE2\x82\xAC" "a", {'a'}},
-    {"four-byte character", "\xF0\x9F\x98\x80" "a", {'a'}},
-    {"overlong two-byte slash", "\xC0\xAF" "a", {'a'}},
-    {"overlong three-byte e acute", "\xE0\x83\xA9" "a", {'a'}},
-    {"overlong four-byte e acute", "\xF0\x80\x83\xA9" "a", {'a'}},
-    {"surrogate", "\xED\xA0\x80" "b", {'b'}},
-    {"stray continuation", "\x80" "a", {'a'}},
-    {"invalid lead", "\xF5\x80" "a", {'a'}},
-    {"truncated before ASCII", "\xC3" "a", {'a'}},
+    {"outside code page 437",
+     "\xE2\x82\xAC"
+     "a",
+     {'a'}},
+    {"four-byte character",
+     "\xF0\x9F\x98\x80"
+     "a",
+     {'a'}},
+    {"overlong two-byte slash",
+     "\xC0\xAF"
+     "a",
+     {'a'}},
+    {"overlong three-byte e acute",
+     "\xE0\x83\xA9"
+     "a",
+     {'a'}},
+    {"overlong four-byte e acute",
+     "\xF0\x80\x83\xA9"
+     "a",
+     {'a'}},
+    {"surrogate",
+     "\xED\xA0\x80"
+     "b",
+     {'b'}},
+    {"stray continuation",
+     "\x80"
+     "a",
+     {'a'}},
+    {"invalid lead",
+     "\xF5\x80"
+     "a",
+     {'a'}},
+    {"truncated before ASCII",
+     "\xC3"
+     "a",
+     {'a'}},
     {"truncated before UTF-8", "\xE2\x96\xC3\xA9", {130}},
     {"truncated before a sequence", "\xE2\x96\033[A", {0, 72}},
     {"partial character at timeout", "\xE2\x96", {}, End::kTimeout},
@@ -93,23 +120,18 @@ const Case kCases[] = {
     {"UTF-8 bytes without UTF-8", "\xC3\xA9", {0xC3, 0xA9}, End::kNothing, false},
 
     // Cursor keys.
-    {"SS3 cursor keys", "\033OA\033OB\033OC\033OD\033OH\033OF",
-     {0, 72, 0, 80, 0, 77, 0, 75, 0, 71, 0, 79}},
-    {"CSI cursor keys", "\033[A\033[B\033[C\033[D\033[H\033[F",
-     {0, 72, 0, 80, 0, 77, 0, 75, 0, 71, 0, 79}},
+    {"SS3 cursor keys", "\033OA\033OB\033OC\033OD\033OH\033OF", {0, 72, 0, 80, 0, 77, 0, 75, 0, 71, 0, 79}},
+    {"CSI cursor keys", "\033[A\033[B\033[C\033[D\033[H\033[F", {0, 72, 0, 80, 0, 77, 0, 75, 0, 71, 0, 79}},
     {"Home and End as 1~ 4~", "\033[1~\033[4~", {0, 71, 0, 79}},
     {"Home and End as 7~ 8~", "\033[7~\033[8~", {0, 71, 0, 79}},
     {"editing keys", "\033[2~\033[3~\033[5~\033[6~", {0, 82, 0, 83, 0, 73, 0, 81}},
 
     // Function keys.
     {"F1-F4 SS3", "\033OP\033OQ\033OR\033OS", {0, 59, 0, 60, 0, 61, 0, 62}},
-    {"F1-F5 VT220", "\033[11~\033[12~\033[13~\033[14~\033[15~",
-     {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
-    {"F6-F10", "\033[17~\033[18~\033[19~\033[20~\033[21~",
-     {0, 64, 0, 65, 0, 66, 0, 67, 0, 68}},
+    {"F1-F5 VT220", "\033[11~\033[12~\033[13~\033[14~\033[15~", {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
+    {"F6-F10", "\033[17~\033[18~\033[19~\033[20~\033[21~", {0, 64, 0, 65, 0, 66, 0, 67, 0, 68}},
     {"F11 F12", "\033[23~\033[24~", {0, 133, 0, 134}},
-    {"F1-F5 Linux console", "\033[[A\033[[B\033[[C\033[[D\033[[E",
-     {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
+    {"F1-F5 Linux console", "\033[[A\033[[B\033[[C\033[[D\033[[E", {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
 
     // xterm modifier parameters.
     {"Shift+F1", "\033[1;2P", {0, 84}},
@@ -231,7 +253,10 @@ const Case kCases[] = {
     {"CSI u plain letter", "\033[97u", {'a'}},
     {"CSI u Shift+letter", "\033[97;2u", {'A'}},
     {"CSI u light shade", "\033[9617u", {176}},
-    {"CSI u private-use key dropped", "\033[57399u" "a", {'a'}},
+    {"CSI u private-use key dropped",
+     "\033[57399u"
+     "a",
+     {'a'}},
     {"CSI u lock modifiers ignored", "\033[99;69u", {3}},
     {"CSI u associated text ignored", "\033[97;1;97u", {'a'}},
     {"CSI u alternate key dropped", "\033[97:65;2ux", {'x'}},
@@ -298,8 +323,8 @@ TEST(KeyDecoder, WaitsForTheRestOfASplitSequence) {
 }
 
 TEST(KeyDecoder, IncompleteOnlyWhileBytesAreAwaited) {
-  for (const std::string& prefix : {"\033"s, "\033\033"s, "\033["s, "\033O"s, "\033[["s, "\033[M "s,
-                                   "\xC3"s, "\xF0\x9F"s}) {
+  for (const std::string& prefix :
+       {"\033"s, "\033\033"s, "\033["s, "\033O"s, "\033[["s, "\033[M "s, "\xC3"s, "\xF0\x9F"s}) {
     KeyDecoder decoder;
     for (const char byte : prefix) decoder.Feed(static_cast<std::uint8_t>(byte));
     EXPECT_TRUE(decoder.Incomplete()) << testing::PrintToString(prefix);
@@ -372,8 +397,8 @@ class KeyDecoderQueue : public testing::TestWithParam<End> {
 TEST_P(KeyDecoderQueue, LosesNoKeyWhenFedRoom) {
   // Pieces that give the most keys per byte, and ones held back for later
   // bytes: a batch that ends inside ESC ESC O leaves two keys owing.
-  const std::string pieces[] = {"\0"s,       "\033\033x"s, "\033\033O"s, "\033\033"s,
-                                "\033[1;3A"s, "\xC3\xA9"s,   "\033"s,       "a"s};
+  const std::string pieces[] = {"\0"s,        "\033\033x"s, "\033\033O"s, "\033\033"s,
+                                "\033[1;3A"s, "\xC3\xA9"s,  "\033"s,      "a"s};
   for (unsigned seed = 1; seed <= 50; ++seed) {
     std::minstd_rand random(seed);
     std::string stream;

@@ -1,11 +1,11 @@
 // Program starts and their DOS codes, on real files of a temporary directory.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "case_name.h"
 #include "launcher/program_launch.h"
@@ -26,9 +26,8 @@ struct ErrnoCase {
 
 TEST(DosCodeOf, MapsEachFailedExecToItsDosCode) {
   const ErrnoCase cases[] = {
-      {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3}, {EMFILE, 4}, {ENFILE, 4},
-      {EACCES, 5}, {EPERM, 5},   {EISDIR, 5},       {ENOMEM, 8}, {E2BIG, 8},  {EAGAIN, 8},
-      {ENOEXEC, 11},
+      {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3}, {EMFILE, 4}, {ENFILE, 4},   {EACCES, 5},
+      {EPERM, 5},  {EISDIR, 5},  {ENOMEM, 8},       {E2BIG, 8}, {EAGAIN, 8}, {ENOEXEC, 11},
   };
   for (const ErrnoCase& c : cases) EXPECT_EQ(DosCodeOf(c.error), c.code) << "errno " << c.error;
 }
@@ -46,7 +45,9 @@ struct ReportCase {
 
 // The screen goes to standard error here, where the death test reads it.
 TEST(ReportDosErrorDeathTest, ShowsTheRefusalAndStopsWithTheDosCode) {
-  const ReportCase cases[] = {{8, " Out Of Memory "}, {5, " Dos Error # 5"}, {11, " Dos Error # 11"},
+  const ReportCase cases[] = {{8, " Out Of Memory "},
+                              {5, " Dos Error # 5"},
+                              {11, " Dos Error # 11"},
                               {3, " Dos Error # 3"}};
   for (const ReportCase& c : cases) {
     EXPECT_EXIT(
@@ -67,6 +68,7 @@ class RunProgramTest : public ::testing::Test {
     fs::current_path(directory_.Path());
   }
   void TearDown() override { fs::current_path(previous_); }
+
  private:
   ScratchDirectory directory_;
   fs::path previous_;
@@ -95,17 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartCase{"Missing", [] {}, 2},
         StartCase{"NoExecutePermission",
-                  [] { Write("PROGRAM.EXE", "#!/bin/sh\n", fs::perms::owner_read | fs::perms::owner_write); }, 5},
-        StartCase{"Junk", [] { Write("PROGRAM.EXE", std::string("\x01\x02\x03\xfe junk\0\xff", 11), kRunnable); },
+                  [] { Write("PROGRAM.EXE", "#!/bin/sh\n", fs::perms::owner_read | fs::perms::owner_write); },
+                  5},
+        StartCase{"Junk",
+                  [] { Write("PROGRAM.EXE", std::string("\x01\x02\x03\xfe junk\0\xff", 11), kRunnable); },
                   11},
-        StartCase{"MissingInterpreter", [] { Write("PROGRAM.EXE", "#!/nonexistent/interpreter\n", kRunnable); },
-                  11},
+        StartCase{"MissingInterpreter",
+                  [] { Write("PROGRAM.EXE", "#!/nonexistent/interpreter\n", kRunnable); }, 11},
         StartCase{"Directory", [] { fs::create_directory("PROGRAM.EXE"); }, 5},
         StartCase{"DanglingLink", [] { fs::create_symlink("nowhere", "PROGRAM.EXE"); }, 2},
         StartCase{"LinkLoop", [] { fs::create_symlink("PROGRAM.EXE", "PROGRAM.EXE"); }, 3},
         StartCase{"ScriptExitingThree", [] { Write("PROGRAM.EXE", "#!/bin/sh\nexit 3\n", kRunnable); }, 0},
-        StartCase{"ScriptKilledBySignal", [] { Write("PROGRAM.EXE", "#!/bin/sh\nkill -KILL $$\n", kRunnable); },
-                  0},
+        StartCase{"ScriptKilledBySignal",
+                  [] { Write("PROGRAM.EXE", "#!/bin/sh\nkill -KILL $$\n", kRunnable); }, 0},
         StartCase{"OtherCase", [] { Write("program.exe", "#!/bin/sh\nexit 0\n", kRunnable); }, 0},
         StartCase{"OnlyOnTheSearchPath", [] {}, 2, "sh"}),
     CaseName());

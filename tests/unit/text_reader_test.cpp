@@ -93,8 +93,7 @@ TEST_P(TextReaderLines, GivesTheLinesThenTheEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, TextReaderLines,
     ::testing::Values(
-        LinesCase{"Empty", "", {}},
-        LinesCase{"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
+        LinesCase{"Empty", "", {}}, LinesCase{"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
         LinesCase{"CrAlone", "one\rtwo\r", {"one", "two"}},
         LinesCase{"EmptyLines", "\r\n\r\r\n", {"", "", ""}},
         LinesCase{"OnlyOneLineFeedBelongsToTheEnd", "one\r\n\ntwo\r\n", {"one", "\ntwo"}},
@@ -174,7 +173,8 @@ class TextReaderLookup : public TextReaderTest, public ::testing::WithParamInter
 
 TEST_P(TextReaderLookup, FindsTheFileAsDosWould) {
   // Enough other names that the directory is read in several parts.
-  for (int i = 0; i < 600; ++i) Write("filler-with-a-rather-long-name-" + std::to_string(i) + ".doc", "filler");
+  for (int i = 0; i < 600; ++i)
+    Write("filler-with-a-rather-long-name-" + std::to_string(i) + ".doc", "filler");
   for (const std::string& file : GetParam().files) Write(file, file);
   EXPECT_EQ(ReadAll(GetParam().open, 80), std::vector<std::string>{GetParam().found});
 }

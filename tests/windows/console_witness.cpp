@@ -67,16 +67,18 @@ INPUT_RECORD KeyRecord(bool down, WORD virtualKey, wchar_t character, DWORD stat
 }
 
 void Type(const INPUT_RECORD* records, DWORD count) {
-  const HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   DWORD written = 0;
-  if (keyboard == INVALID_HANDLE_VALUE || !WriteConsoleInputW(keyboard, records, count, &written)) std::exit(91);
+  if (keyboard == INVALID_HANDLE_VALUE || !WriteConsoleInputW(keyboard, records, count, &written))
+    std::exit(91);
   CloseHandle(keyboard);
 }
 
 void TypeRepeated(wchar_t character, WORD count) {
   const auto key = static_cast<WORD>(std::towupper(character));
-  const INPUT_RECORD records[] = {KeyRecord(true, key, character, 0, count), KeyRecord(false, key, character, 0)};
+  const INPUT_RECORD records[] = {KeyRecord(true, key, character, 0, count),
+                                  KeyRecord(false, key, character, 0)};
   Type(records, 2);
 }
 
@@ -149,8 +151,8 @@ int Share(int argc, wchar_t** argv) {
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     if (outputFile != nullptr)
-      startup.hStdOutput = CreateFileW(outputFile, GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0,
-                                       nullptr);
+      startup.hStdOutput =
+          CreateFileW(outputFile, GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
     if (closedInput) {
       // A value that named a handle once and names none now.
       startup.hStdInput = CreateEventW(&inherited, TRUE, FALSE, nullptr);
@@ -165,8 +167,8 @@ int Share(int argc, wchar_t** argv) {
     commandLine += text.find(L' ') == std::wstring::npos ? L" " + text : L" \"" + text + L"\"";
   }
   PROCESS_INFORMATION child{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, console ? 0 : DETACHED_PROCESS, nullptr,
-                      nullptr, &startup, &child))
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, console ? 0 : DETACHED_PROCESS,
+                      nullptr, nullptr, &startup, &child))
     return 94;
   WaitForSingleObject(child.hProcess, INFINITE);
   DWORD status = 0;

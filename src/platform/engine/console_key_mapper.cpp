@@ -61,7 +61,10 @@ char MainKeyAt(std::uint16_t scanCode) {
     std::string_view keys;
     std::uint16_t firstScanCode;
   };
-  constexpr Row kRows[] = {{"1234567890-=", 0x02}, {"qwertyuiop", 0x10}, {"asdfghjkl", 0x1E}, {"zxcvbnm", 0x2C}};
+  constexpr Row kRows[] = {{"1234567890-=", 0x02},
+                           {"qwertyuiop", 0x10},
+                           {"asdfghjkl", 0x1E},
+                           {"zxcvbnm", 0x2C}};
   for (const Row& row : kRows)
     if (scanCode >= row.firstScanCode && scanCode < row.firstScanCode + row.keys.size())
       return row.keys[scanCode - row.firstScanCode];
@@ -98,7 +101,8 @@ PcKey Character(char16_t character) {
 }  // namespace
 
 PcKey MapKeyEvent(const ConsoleKeyEvent& event) {
-  if (!event.down) return event.virtualKey == kVkMenu && event.character != 0 ? Character(event.character) : PcKey{};
+  if (!event.down)
+    return event.virtualKey == kVkMenu && event.character != 0 ? Character(event.character) : PcKey{};
   const unsigned modifiers = ModifiersOf(event.controlKeyState);
   if (const auto key = NamedKey(event.virtualKey)) return ScanCodeKey(key->With(modifiers));
   if (event.virtualKey == kVkTab && modifiers == kShiftModifier) return ScanCodeKey(kShiftTabKey.shift);
@@ -126,10 +130,8 @@ bool IsPressOfAKey(const ConsoleKeyEvent& event) {
     case kVkPause:
     case kVkCapital:
     case kVkNumLock:
-    case kVkScroll:
-      return false;
-    default:
-      break;
+    case kVkScroll: return false;
+    default: break;
   }
   const bool windowsKey = event.virtualKey >= kVkLeftWindows && event.virtualKey <= kVkApplications;
   const bool sidedModifier = event.virtualKey >= kVkLeftShift && event.virtualKey <= kVkRightMenu;

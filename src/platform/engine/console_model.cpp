@@ -26,8 +26,7 @@ void ConsoleModel::ClearWindow() {
   const int width = right_ - left_ + 1;
   Cell* const first = &cells_[top_ - 1][left_ - 1];
   std::fill_n(first, width, Cell{' ', attribute_});
-  for (int row = top_ + 1; row <= bottom_; ++row)
-    std::copy_n(first, width, &cells_[row - 1][left_ - 1]);
+  for (int row = top_ + 1; row <= bottom_; ++row) std::copy_n(first, width, &cells_[row - 1][left_ - 1]);
   cursorColumn_ = left_;
   cursorRow_ = top_;
 }
@@ -40,13 +39,9 @@ void ConsoleModel::MoveCursor(int column, int row) {
   cursorRow_ = top_ + row - 1;
 }
 
-void ConsoleModel::SetTextColour(int colour) {
-  attribute_ = MakeAttribute(colour, BackgroundOf(attribute_));
-}
+void ConsoleModel::SetTextColour(int colour) { attribute_ = MakeAttribute(colour, BackgroundOf(attribute_)); }
 
-void ConsoleModel::SetBackColour(int colour) {
-  attribute_ = MakeAttribute(ForegroundOf(attribute_), colour);
-}
+void ConsoleModel::SetBackColour(int colour) { attribute_ = MakeAttribute(ForegroundOf(attribute_), colour); }
 
 void ConsoleModel::LineFeed() {
   if (cursorRow_ < bottom_) {
@@ -61,20 +56,13 @@ void ConsoleModel::LineFeed() {
 
 void ConsoleModel::WriteChar(std::uint8_t code) {
   switch (code) {
-    case 7:
-      ++beeps_;
-      return;
+    case 7: ++beeps_; return;
     case 8:
       if (cursorColumn_ > left_) --cursorColumn_;
       return;
-    case 10:
-      LineFeed();
-      return;
-    case 13:
-      cursorColumn_ = left_;
-      return;
-    default:
-      WriteGlyph(code);
+    case 10: LineFeed(); return;
+    case 13: cursorColumn_ = left_; return;
+    default: WriteGlyph(code);
   }
 }
 

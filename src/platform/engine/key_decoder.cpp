@@ -55,8 +55,8 @@ constexpr KeyRow Rxvt(Form form, char finalByte, ScanCodes key, unsigned modifie
 
 // The application keypad: each final byte less 0x40 is the key's character.
 constexpr KeyRow Keypad(char finalByte) {
-  return {Form::kSs3, static_cast<std::uint8_t>(finalByte), kAnyNumber, {},
-          static_cast<std::uint8_t>(finalByte - 0x40), 0, false};
+  const auto code = static_cast<std::uint8_t>(finalByte);
+  return {Form::kSs3, code, kAnyNumber, {}, static_cast<std::uint8_t>(code - 0x40), 0, false};
 }
 
 constexpr KeyRow Linux(char finalByte, ScanCodes key) {
@@ -141,9 +141,11 @@ constexpr KeyRow kKeyRows[] = {
     Linux('D', FunctionKey(4)),
     Linux('E', FunctionKey(5)),
     // The application keypad: Enter, * + , - . / and 0 to 9.
+    // clang-format off
     Keypad('M'), Keypad('j'), Keypad('k'), Keypad('l'), Keypad('m'), Keypad('n'),
     Keypad('o'), Keypad('p'), Keypad('q'), Keypad('r'), Keypad('s'), Keypad('t'),
     Keypad('u'), Keypad('v'), Keypad('w'), Keypad('x'), Keypad('y'),
+    // clang-format on
     // Keys that would otherwise send a control byte or lose a modifier, named
     // by their character: xterm's modifyOtherKeys, ESC [ 27 ; modifier ;
     // code ~, and the form of kitty's keyboard protocol and of fixterms (and
@@ -158,8 +160,9 @@ struct RxvtFinal {
   unsigned modifiers;
 };
 
-constexpr RxvtFinal kRxvtFinals[] = {
-    {'$', kShiftModifier}, {'^', kCtrlModifier}, {'@', kCtrlModifier | kShiftModifier}};
+constexpr RxvtFinal kRxvtFinals[] = {{'$', kShiftModifier},
+                                     {'^', kCtrlModifier},
+                                     {'@', kCtrlModifier | kShiftModifier}};
 
 // The control byte that Ctrl with a character sends in the terminals' plain
 // form; the character itself where Ctrl changes nothing.
@@ -196,8 +199,7 @@ PcKey KeyOfCodePoint(char32_t code, unsigned modifiers) {
 
 const KeyRow* FindRow(Form form, std::uint8_t finalByte, unsigned number) {
   for (const KeyRow& row : kKeyRows) {
-    if (row.form == form && row.finalByte == finalByte &&
-        (row.number == kAnyNumber || row.number == number))
+    if (row.form == form && row.finalByte == finalByte && (row.number == kAnyNumber || row.number == number))
       return &row;
   }
   return nullptr;
@@ -230,7 +232,8 @@ PcKey KeyOfSequence(Form form, std::uint8_t finalByte, const KeyDecoder::Paramet
       modifiers |= ModifiersFromParameter(form == Form::kSs3 && second == 0 ? first : second);
   }
   if (row == nullptr || !TakesParameters(*row, count)) return {};
-  if (row->codeParameter != kNoCodeParameter) return KeyOfCodePoint(parameters[row->codeParameter], modifiers);
+  if (row->codeParameter != kNoCodeParameter)
+    return KeyOfCodePoint(parameters[row->codeParameter], modifiers);
   if (row->character != 0) return CharacterKey(row->character);
   return ScanCodeKey(row->key.With(modifiers | row->modifiers));
 }
@@ -252,8 +255,7 @@ void KeyDecoder::Feed(std::uint8_t byte) noexcept {
 
 void KeyDecoder::Timeout() noexcept {
   switch (state_) {
-    case State::kGround:
-      return;
+    case State::kGround: return;
     case State::kEscape:
       PushHeldEscape();
       Push(CharacterKey(kEsc));
@@ -266,12 +268,9 @@ void KeyDecoder::Timeout() noexcept {
         PushHeldEscape();
       }
       break;
-    case State::kLinuxFunction:
-      PushHeldEscape();
-      break;
+    case State::kLinuxFunction: PushHeldEscape(); break;
     case State::kMouseReport:
-    case State::kUtf8:
-      break;
+    case State::kUtf8: break;
   }
   state_ = State::kGround;
 }
@@ -355,8 +354,7 @@ void KeyDecoder::FeedSequence(std::uint8_t byte) {
     FinishSequence(byte);
     return;
   }
-  const bool parameter = csi ? (byte >= 0x20 && byte <= 0x3F)
-                             : ((byte >= '0' && byte <= '9') || byte == ';');
+  const bool parameter = csi ? (byte >= 0x20 && byte <= 0x3F) : ((byte >= '0' && byte <= '9') || byte == ';');
   if (parameter) {
     if (++length_ > kMaxSequenceLength) {
       DropSequence();
@@ -466,7 +464,8 @@ void KeyDecoder::FeedUtf8(std::uint8_t byte) {
   state_ = State::kGround;
   if (utf8Discard_) return;
   // Only code points from 0x80 up come here (shorter forms are overlong).
-  if (const int code = Cp437FromUnicode(utf8Code_); code >= 0) Push(CharacterKey(static_cast<std::uint8_t>(code)));
+  if (const int code = Cp437FromUnicode(utf8Code_); code >= 0)
+    Push(CharacterKey(static_cast<std::uint8_t>(code)));
 }
 
 void KeyDecoder::PushAltO() {

@@ -69,8 +69,7 @@ constexpr std::uint8_t AltCode(char key) {
     std::string_view keys;
     std::uint8_t firstCode;
   };
-  constexpr Row kRows[] = {
-      {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890-=", 120}};
+  constexpr Row kRows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890-=", 120}};
   const char lower = key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key;
   for (const Row& row : kRows) {
     const auto at = row.keys.find(lower);

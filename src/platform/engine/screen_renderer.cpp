@@ -69,12 +69,8 @@ void AppendRgb(unsigned layer, int colour, OutputBuffer& out) {
 
 void AppendForeground(int colour, int previous, const RenderStyle& style, OutputBuffer& out) {
   switch (style.depth) {
-    case ColourDepth::kTrue:
-      AppendRgb(38, colour, out);
-      return;
-    case ColourDepth::kSixteen:
-      out.AppendNumber((colour < 8 ? 30 : 90) + kAnsiOfDos[colour & 7]);
-      return;
+    case ColourDepth::kTrue: AppendRgb(38, colour, out); return;
+    case ColourDepth::kSixteen: out.AppendNumber((colour < 8 ? 30 : 90) + kAnsiOfDos[colour & 7]); return;
     case ColourDepth::kEight:
       // Bright colours are bold here; bold is switched only when it changes.
       if (previous < 0 || (previous >= 8) != (colour >= 8)) out.Append(colour >= 8 ? "1;" : "22;");
@@ -149,14 +145,12 @@ struct Move {
 };
 
 // The cheapest way from column `from` of the cursor's row to column, row.
-Move CheapestMove(const TerminalPicture& picture, int from, int column, int row,
-                  const RenderStyle& style) {
+Move CheapestMove(const TerminalPicture& picture, int from, int column, int row, const RenderStyle& style) {
   if (from == column && picture.row == row) return {MoveKind::kNone, 0};
   const bool known = picture.row > 0 && from > 0;
   Move best{MoveKind::kPosition, CursorPositionLength(column, row)};
   if (known && column == 1 && row == picture.row && best.length > 1) best = {MoveKind::kReturn, 1};
-  if (known && column == 1 && row == picture.row + 1 && best.length > 2)
-    best = {MoveKind::kNewLine, 2};
+  if (known && column == 1 && row == picture.row + 1 && best.length > 2) best = {MoveKind::kNewLine, 2};
   if (known && row == picture.row && from <= kScreenColumns) {
     const int distance = column - from;
     if (distance > 0) {
@@ -172,20 +166,12 @@ Move CheapestMove(const TerminalPicture& picture, int from, int column, int row,
   return best;
 }
 
-void MoveTo(int column, int row, TerminalPicture& picture, const RenderStyle& style,
-            OutputBuffer& out) {
+void MoveTo(int column, int row, TerminalPicture& picture, const RenderStyle& style, OutputBuffer& out) {
   switch (CheapestMove(picture, picture.column, column, row, style).kind) {
-    case MoveKind::kNone:
-      return;
-    case MoveKind::kPosition:
-      AppendCursorPosition(column, row, out);
-      break;
-    case MoveKind::kReturn:
-      out.Append('\r');
-      break;
-    case MoveKind::kNewLine:
-      out.Append("\r\n");
-      break;
+    case MoveKind::kNone: return;
+    case MoveKind::kPosition: AppendCursorPosition(column, row, out); break;
+    case MoveKind::kReturn: out.Append('\r'); break;
+    case MoveKind::kNewLine: out.Append("\r\n"); break;
     case MoveKind::kRight:
       out.Append(kEscape);
       out.Append('[');
@@ -216,8 +202,8 @@ bool Erases(const RenderStyle& style) {
 // EL: whichever costs the fewest bytes, counting the move to the next cell
 // that differs, which after an erase starts from the run's first column.
 // Returns the column after the cells done, or 0 when spaces are cheaper.
-int EraseBlanks(const Cell* wanted, Cell* shown, TerminalPicture& picture,
-                const RenderStyle& style, OutputBuffer& out) {
+int EraseBlanks(const Cell* wanted, Cell* shown, TerminalPicture& picture, const RenderStyle& style,
+                OutputBuffer& out) {
   const int first = picture.column;
   const Cell blank = wanted[first - 1];
   int end = first;  // the run is first .. end - 1
@@ -276,8 +262,8 @@ void EraseScreen(std::uint8_t attribute, TerminalPicture& picture, const RenderS
 
 // Paints the cells of the model that the picture does not show (every cell
 // when it shows nothing known), and puts the cursor where the model has it.
-void PaintDifferences(const ConsoleModel& model, TerminalPicture& picture,
-                      const RenderStyle& style, OutputBuffer& out) {
+void PaintDifferences(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
+                      OutputBuffer& out) {
   const bool everyCell = !picture.valid;
   const bool erases = Erases(style);
   for (int row = 1; row <= kScreenRows; ++row) {

@@ -69,5 +69,5 @@ class OutputBuffer {
 
 // Appends what the terminal needs to show the model, cursor included, and
 // updates the picture to match.
-void RenderChanges(const ConsoleModel& model, TerminalPicture& picture,
-                   const RenderStyle& style, OutputBuffer& out);
+void RenderChanges(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
+                   OutputBuffer& out);

@@ -1,10 +1,10 @@
 #include "platform/posix/child_process.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 
 #include "platform/posix/child_signals.h"
 #include "platform/posix/uninterrupted.h"
@@ -69,8 +69,7 @@ pid_t StartChild(const ChildStart& start, int& error) {
 
 bool WaitForChild(pid_t child, bool followStops, int& status) {
   for (;;) {
-    if (Uninterrupted([&] { return waitpid(child, &status, followStops ? WUNTRACED : 0); }) < 0)
-      return false;
+    if (Uninterrupted([&] { return waitpid(child, &status, followStops ? WUNTRACED : 0); }) < 0) return false;
     if (!WIFSTOPPED(status)) return true;
     StopAfterTheChild();
     kill(child, SIGCONT);

@@ -6,12 +6,12 @@
 #include <sys/types.h>
 
 struct ChildStart {
-  const char* file;          // a path, or with searchPath a name looked up in PATH
-  char* const* arguments;    // the child's argv, ending with a null pointer
+  const char* file;        // a path, or with searchPath a name looked up in PATH
+  char* const* arguments;  // the child's argv, ending with a null pointer
   bool searchPath = false;
-  int input = -1;            // the child's standard input when set
-  bool quiet = false;        // standard output and error to /dev/null
-  int errors = -1;           // the child's standard error when set, quiet or not
+  int input = -1;               // the child's standard input when set
+  bool quiet = false;           // standard output and error to /dev/null
+  int errors = -1;              // the child's standard error when set, quiet or not
   bool deafToKeyboard = false;  // Ctrl-C and Ctrl-\ ignored by the child
 };
 

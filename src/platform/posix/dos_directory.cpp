@@ -1,14 +1,14 @@
 #include "platform/dos_directory.h"
 
+#include <langinfo.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <langinfo.h>
-#include <unistd.h>
 
 #include "platform/dos_codes.h"
-#include "platform/error_to_dos_code.h"
 #include "platform/dos_path_text.h"
+#include "platform/error_to_dos_code.h"
 #include "platform/program_stop.h"
 
 DirectoryText GetCurrentDirectory(int drive) {

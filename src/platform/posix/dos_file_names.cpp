@@ -1,11 +1,11 @@
 #include "platform/dos_file_names.h"
 
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <cstring>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "platform/interrupt_vectors.h"
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/console_screen.h"
 #include "platform/posix/child_signals.h"
@@ -16,14 +16,15 @@
 
 namespace {
 
-constexpr int kNamedSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,    SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE,
-                                 SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGTRAP, SIGSYS,   SIGALRM,
-                                 SIGUSR1, SIGUSR2, SIGPOLL, SIGPROF,   SIGVTALRM, SIGXCPU, SIGXFSZ,
+constexpr int kNamedSignals[] = {
+    SIGINT,    SIGQUIT, SIGTERM, SIGHUP,  SIGTSTP,   SIGCONT, SIGWINCH, SIGPIPE,
+    SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,   SIGTRAP, SIGSYS,   SIGALRM,
+    SIGUSR1,   SIGUSR2, SIGPOLL, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ,
 #ifdef SIGPWR
-                                 SIGPWR,
+    SIGPWR,
 #endif
 #ifdef SIGSTKFLT
-                                 SIGSTKFLT,
+    SIGSTKFLT,
 #endif
 };
 
@@ -74,26 +75,19 @@ void OnCrash(int signal) { EndBySignal(signal); }
 
 void (*HandlerOf(int signal))(int) {
   switch (signal) {
-    case SIGINT:
-      return OnBreak;
-    case SIGWINCH:
-      return OnResize;
-    case SIGTSTP:
-      return OnSuspend;
-    case SIGCONT:
-      return OnContinue;
-    case SIGPIPE:
-      return SIG_IGN;  // a closed screen is a failed write, not a death
+    case SIGINT: return OnBreak;
+    case SIGWINCH: return OnResize;
+    case SIGTSTP: return OnSuspend;
+    case SIGCONT: return OnContinue;
+    case SIGPIPE: return SIG_IGN;  // a closed screen is a failed write, not a death
     case SIGSEGV:
     case SIGBUS:
     case SIGFPE:
     case SIGILL:
     case SIGABRT:
     case SIGTRAP:
-    case SIGSYS:
-      return OnCrash;
-    default:
-      return OnEnding;
+    case SIGSYS: return OnCrash;
+    default: return OnEnding;
   }
 }
 

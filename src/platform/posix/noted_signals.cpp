@@ -1,7 +1,7 @@
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 
 #include "platform/posix/terminal_signals.h"
 
@@ -17,7 +17,8 @@ volatile int wakeWrite = -1;
 
 void Wake() {
   const char byte = 0;
-  if (wakeWrite >= 0) [[maybe_unused]] auto ignored = write(wakeWrite, &byte, 1);
+  if (wakeWrite >= 0) [[maybe_unused]]
+    auto ignored = write(wakeWrite, &byte, 1);
 }
 
 void DrainWake() {

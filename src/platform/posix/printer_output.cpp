@@ -1,15 +1,15 @@
 #include "platform/printer_output.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include "platform/dos_codes.h"
 #include "platform/posix/child_process.h"
@@ -127,8 +127,13 @@ void StartSpooler() {
   char* arguments[] = {const_cast<char*>("lp"), const_cast<char*>("-s"), const_cast<char*>("-o"),
                        const_cast<char*>("document-format=text/plain"), nullptr};
   int error = 0;
-  spooler = StartChild({.file = "lp", .arguments = arguments, .searchPath = true, .input = ends[0],
-                        .quiet = true, .errors = errors[1], .deafToKeyboard = true},
+  spooler = StartChild({.file = "lp",
+                        .arguments = arguments,
+                        .searchPath = true,
+                        .input = ends[0],
+                        .quiet = true,
+                        .errors = errors[1],
+                        .deafToKeyboard = true},
                        error);
   close(ends[0]);
   close(errors[1]);
@@ -204,7 +209,8 @@ void PrinterOutput::Close() {
     heldFor.store(-1);
     CloseDescriptor(spoolerInput);
     int status = 0;
-    if (!WaitForSpoolerEnd(status) || !handed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) SpoolerFailed();
+    if (!WaitForSpoolerEnd(status) || !handed || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      SpoolerFailed();
   }
   CloseDescriptor(spoolerErrors);
   CloseDescriptor(spoolerEnd);

@@ -1,11 +1,11 @@
 #include "platform/run_program.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
-#include "platform/error_to_dos_code.h"
 #include "platform/dos_file_names.h"
+#include "platform/error_to_dos_code.h"
 #include "platform/posix/child_process.h"
 
 int LastDosError = 0;

@@ -1,27 +1,27 @@
 #include "platform/terminal.h"
 
-#include <cerrno>
-#include <csignal>
-#include <clocale>
-#include <cstdlib>
-#include <cstring>
-#include <optional>
-#include <string_view>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "platform/dos_codes.h"
 #include "platform/engine/key_decoder.h"
+#include "platform/engine/screen_renderer.h"
+#include "platform/engine/terminal_reset.h"
 #include "platform/posix/terminal_description.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/posix/write_all.h"
 #include "platform/program_stop.h"
-#include "platform/engine/screen_renderer.h"
-#include "platform/engine/terminal_reset.h"
 
 namespace {
 
@@ -61,12 +61,12 @@ constexpr std::string_view kSaveAndSetMetaSendsEscape = "\x1b[?1036s\x1b[?1036h"
 constexpr std::string_view kRestoreMetaSendsEscape = "\x1b[?1036r";
 
 ModeBytes keyModesOn{};
-ModeBytes givenBackModes{};  // the reset, and the key modes given back
+ModeBytes givenBackModes{};              // the reset, and the key modes given back
 volatile sig_atomic_t keyModesOwed = 0;  // to be sent with the next paint
 volatile sig_atomic_t keyModesHeld = 0;  // sent and not yet given back
 
-termios userModes;            // as found at the start
-bool haveUserModes = false;   // standard input is a terminal
+termios userModes;           // as found at the start
+bool haveUserModes = false;  // standard input is a terminal
 bool rawWanted = false;
 // The file status flags of 0-2 as found at the start: a child that leaves
 // O_NONBLOCK on the terminal would leave it to the user's shell.
@@ -85,7 +85,7 @@ void EnterRawMode() {
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~OPOST;
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);  // ISIG stays: Ctrl-C and Ctrl-Z signal
-  raw.c_cc[VQUIT] = _POSIX_VDISABLE;  // Ctrl-\ is a key, code 28
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;                  // Ctrl-\ is a key, code 28
   raw.c_cflag = (raw.c_cflag & ~(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
@@ -101,7 +101,8 @@ void WriteAtStop(std::string_view bytes) {
 
 void GiveBackStatusFlags() {
   for (int fd = 0; fd < 3; ++fd)
-    if (foundStatusFlags[fd] >= 0 && fcntl(fd, F_GETFL) != foundStatusFlags[fd]) fcntl(fd, F_SETFL, foundStatusFlags[fd]);
+    if (foundStatusFlags[fd] >= 0 && fcntl(fd, F_GETFL) != foundStatusFlags[fd])
+      fcntl(fd, F_SETFL, foundStatusFlags[fd]);
 }
 
 // A size the terminal does not know (0 x 0, as serial lines and some
@@ -290,8 +291,8 @@ void RestoreTerminal() {
 
 std::string_view RestoredLineEnd() {
   termios modes;
-  const bool addsReturn = tcgetattr(kOutputFd, &modes) == 0 && (modes.c_oflag & OPOST) != 0 &&
-                          (modes.c_oflag & ONLCR) != 0;
+  const bool addsReturn =
+      tcgetattr(kOutputFd, &modes) == 0 && (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
   return addsReturn ? "\n" : "\r\n";
 }
 

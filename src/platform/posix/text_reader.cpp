@@ -1,12 +1,12 @@
 #include "platform/text_reader.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <cerrno>
 
-#include "platform/error_to_dos_code.h"
 #include "platform/dos_file_names.h"
+#include "platform/error_to_dos_code.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/program_stop.h"
 

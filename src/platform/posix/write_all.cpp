@@ -1,9 +1,9 @@
 #include "platform/posix/write_all.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "platform/posix/terminal_signals.h"
 
@@ -17,7 +17,8 @@ bool stopDeadlineSet = false;
 int MillisecondsUntil(const timespec& deadline) {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long left = (deadline.tv_sec - now.tv_sec) * 1000LL + (deadline.tv_nsec - now.tv_nsec) / 1'000'000;
+  const long long left =
+      (deadline.tv_sec - now.tv_sec) * 1000LL + (deadline.tv_nsec - now.tv_nsec) / 1'000'000;
   return left > 0 ? static_cast<int>(left) : 0;
 }
 

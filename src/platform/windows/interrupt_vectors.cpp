@@ -33,9 +33,7 @@ BOOL WINAPI OnControl(DWORD event) {
     case CTRL_BREAK_EVENT:
       if (!EventIsTheChilds()) NoteBreakSignal();
       return TRUE;
-    default:
-      NoteConsoleClosing();
-      return FALSE;
+    default: NoteConsoleClosing(); return FALSE;
   }
 }
 

@@ -69,7 +69,8 @@ bool Select(HFONT chosen) {
 bool ChooseFont(int width) {
   const int height = MulDiv(kPointSize, GetDeviceCaps(printer, LOGPIXELSY), 72);
   wchar_t face[LF_FACESIZE];
-  if (!Select(MonospacedFont(height, L"Consolas")) || GetTextFaceW(printer, LF_FACESIZE, face) == 0) return false;
+  if (!Select(MonospacedFont(height, L"Consolas")) || GetTextFaceW(printer, LF_FACESIZE, face) == 0)
+    return false;
   if (lstrcmpiW(face, L"Consolas") != 0 && !Select(MonospacedFont(height, L"Courier New"))) return false;
   SIZE column{};
   if (!GetTextExtentPoint32W(printer, L"M", 1, &column)) return false;
@@ -101,10 +102,10 @@ bool StartJob() {
   const int offsetY = GetDeviceCaps(printer, PHYSICALOFFSETY);
   left = Margin(across, offsetX);
   top = Margin(down, offsetY);
-  const int width =
-      printableWidth - left - Margin(across, GetDeviceCaps(printer, PHYSICALWIDTH) - offsetX - printableWidth);
-  const int height =
-      printableHeight - top - Margin(down, GetDeviceCaps(printer, PHYSICALHEIGHT) - offsetY - printableHeight);
+  const int width = printableWidth - left -
+                    Margin(across, GetDeviceCaps(printer, PHYSICALWIDTH) - offsetX - printableWidth);
+  const int height = printableHeight - top -
+                     Margin(down, GetDeviceCaps(printer, PHYSICALHEIGHT) - offsetY - printableHeight);
   if (width <= 0 || height <= 0 || !ChooseFont(width)) return false;
   DOCINFOW document{};
   document.cbSize = sizeof document;

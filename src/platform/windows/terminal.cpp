@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "platform/engine/cp437.h"
 #include "platform/dos_codes.h"
+#include "platform/engine/console_key_mapper.h"
+#include "platform/engine/cp437.h"
 #include "platform/program_stop.h"
 #include "platform/windows/terminal_signals.h"
-#include "platform/engine/console_key_mapper.h"
 #include "platform/windows/windows_api.h"
 
 static_assert(kRightAltPressed == RIGHT_ALT_PRESSED && kLeftAltPressed == LEFT_ALT_PRESSED &&
@@ -70,8 +70,8 @@ HANDLE ConsoleOutput() {
   const HANDLE standard = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(standard, &mode)) return standard;
-  const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   return console != INVALID_HANDLE_VALUE ? console : standard;
 }
 
@@ -98,7 +98,8 @@ void MeasureConsole() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(output, &info)) return;
   if (info.dwSize.X < kScreenColumns || info.dwSize.Y < kScreenRows) {
-    const COORD size{std::max<SHORT>(info.dwSize.X, kScreenColumns), std::max<SHORT>(info.dwSize.Y, kScreenRows)};
+    const COORD size{std::max<SHORT>(info.dwSize.X, kScreenColumns),
+                     std::max<SHORT>(info.dwSize.Y, kScreenRows)};
     SetConsoleScreenBufferSize(output, size);
   }
   const SMALL_RECT& window = info.srWindow;
@@ -112,8 +113,8 @@ void MeasureConsole() {
   screenFits = info.srWindow.Right - info.srWindow.Left + 1 >= kScreenColumns &&
                info.srWindow.Bottom - info.srWindow.Top + 1 >= kScreenRows &&
                info.dwSize.X - origin.X >= kScreenColumns && info.dwSize.Y - origin.Y >= kScreenRows;
-  if (screenFits && !FillRows(info.srWindow.Top, info.srWindow.Bottom, info.srWindow.Left, info.srWindow.Right,
-                              Cell{}.attribute))
+  if (screenFits && !FillRows(info.srWindow.Top, info.srWindow.Bottom, info.srWindow.Left,
+                              info.srWindow.Right, Cell{}.attribute))
     PendingIoError = kWriteFault;
 }
 
@@ -126,7 +127,8 @@ void ShowEnlargeRequest() {
       !FillRows(info.srWindow.Top, info.srWindow.Bottom, info.srWindow.Left, info.srWindow.Right,
                 userBuffer.wAttributes) ||
       !SetConsoleCursorPosition(output, COORD{info.srWindow.Left, info.srWindow.Top}) ||
-      !WriteConsoleW(output, kEnlargeRequest, sizeof kEnlargeRequest / sizeof kEnlargeRequest[0] - 1, &done, nullptr))
+      !WriteConsoleW(output, kEnlargeRequest, sizeof kEnlargeRequest / sizeof kEnlargeRequest[0] - 1, &done,
+                     nullptr))
     PendingIoError = kWriteFault;
 }
 
@@ -153,8 +155,9 @@ bool PaintChanges(const ConsoleModel& model) {
     }
   SMALL_RECT region{static_cast<SHORT>(origin.X + left), static_cast<SHORT>(origin.Y + top),
                     static_cast<SHORT>(origin.X + right), static_cast<SHORT>(origin.Y + bottom)};
-  const bool painted = WriteConsoleOutputW(output, &cells[0][0], COORD{kScreenColumns, kScreenRows},
-                                           COORD{static_cast<SHORT>(left), static_cast<SHORT>(top)}, &region) != 0;
+  const bool painted =
+      WriteConsoleOutputW(output, &cells[0][0], COORD{kScreenColumns, kScreenRows},
+                          COORD{static_cast<SHORT>(left), static_cast<SHORT>(top)}, &region) != 0;
   shownValid = painted;
   return painted;
 }
@@ -258,8 +261,8 @@ bool WindowClosesWithTheSystem() {
 // Keys typed before the request do not answer it; Ctrl-C or Ctrl-Break does.
 // The keyboard is the console's even when standard input is not.
 void WaitForAnyKey() {
-  const HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (keyboard == INVALID_HANDLE_VALUE) return;
   DWORD found = 0;
   const bool modeFound = GetConsoleMode(keyboard, &found) != 0;
@@ -272,7 +275,8 @@ void WaitForAnyKey() {
     INPUT_RECORD record;
     DWORD count = 0;
     if (!ReadConsoleInputW(keyboard, &record, 1, &count)) break;
-    if (count == 1 && record.EventType == KEY_EVENT && IsPressOfAKey(KeyEventOf(record.Event.KeyEvent))) break;
+    if (count == 1 && record.EventType == KEY_EVENT && IsPressOfAKey(KeyEventOf(record.Event.KeyEvent)))
+      break;
   }
   if (modeFound) SetConsoleMode(keyboard, found);
   CloseHandle(keyboard);
@@ -299,7 +303,8 @@ void StartTerminal() {
   output = ConsoleOutput();
   breakEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   inputIsConsole = GetConsoleMode(input, &userInputMode) != 0;
-  haveUserConsole = GetConsoleMode(output, &userOutputMode) && GetConsoleScreenBufferInfo(output, &userBuffer) &&
+  haveUserConsole = GetConsoleMode(output, &userOutputMode) &&
+                    GetConsoleScreenBufferInfo(output, &userBuffer) &&
                     GetConsoleCursorInfo(output, &userCursor);
   std::atexit(EndTheStop);
   TakeConsole();

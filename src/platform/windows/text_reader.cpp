@@ -1,11 +1,11 @@
 #include "platform/text_reader.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
+#include <cstdlib>
 
-#include "platform/error_to_dos_code.h"
 #include "platform/dos_file_names.h"
+#include "platform/error_to_dos_code.h"
 #include "platform/program_stop.h"
 #include "platform/windows/wide_text.h"
 
@@ -34,6 +34,7 @@ bool TextReader::Fill() {
 }
 
 void TextReader::Close() {
-  if (file_ >= 0 && _close(static_cast<int>(file_)) != 0) PendingIoError = DosCodeOf(static_cast<int>(_doserrno));
+  if (file_ >= 0 && _close(static_cast<int>(file_)) != 0)
+    PendingIoError = DosCodeOf(static_cast<int>(_doserrno));
   file_ = -1;
 }

@@ -29,12 +29,8 @@
 namespace {
 
 constexpr RenderStyle kStyles[] = {
-    {ColourDepth::kTrue, true},
-    {ColourDepth::kSixteen, true},
-    {ColourDepth::kEight, true},
-    {ColourDepth::kSixteen, false},
-    {ColourDepth::kTrue, true, true},
-    {ColourDepth::kSixteen, true, true},
+    {ColourDepth::kTrue, true},        {ColourDepth::kSixteen, true},    {ColourDepth::kEight, true},
+    {ColourDepth::kSixteen, false},    {ColourDepth::kTrue, true, true}, {ColourDepth::kSixteen, true, true},
     {ColourDepth::kEight, true, true},
 };
 constexpr int kStyleCount = sizeof kStyles / sizeof kStyles[0];
@@ -125,30 +121,22 @@ std::size_t ControlSequenceLength(std::string_view bytes, std::size_t at) {
       break;
     case 'H':
       Require(count <= 2, "a cursor position with more than two parameters");
-      Require((count == 1 && parameters[0] == -1) ||
-                  (parameters[0] >= 1 && parameters[0] <= kScreenRows),
+      Require((count == 1 && parameters[0] == -1) || (parameters[0] >= 1 && parameters[0] <= kScreenRows),
               "a cursor row off the screen");
       Require(count < 2 || (parameters[1] >= 1 && parameters[1] <= kScreenColumns),
               "a cursor column off the screen");
       break;
-    case 'J':
-      Require(count == 1 && parameters[0] == 2, "an erase other than the whole screen");
-      break;
-    case 'K':
-      Require(count == 1 && parameters[0] == -1, "an erase other than to the end of the row");
-      break;
+    case 'J': Require(count == 1 && parameters[0] == 2, "an erase other than the whole screen"); break;
+    case 'K': Require(count == 1 && parameters[0] == -1, "an erase other than to the end of the row"); break;
     case 'X':
-      Require(count == 1 && (parameters[0] == -1 ||
-                             (parameters[0] >= 2 && parameters[0] <= kScreenColumns)),
+      Require(count == 1 && (parameters[0] == -1 || (parameters[0] >= 2 && parameters[0] <= kScreenColumns)),
               "an erase of characters out of range");
       break;
     case 'C':
-      Require(count == 1 && (parameters[0] == -1 ||
-                             (parameters[0] >= 2 && parameters[0] < kScreenColumns)),
+      Require(count == 1 && (parameters[0] == -1 || (parameters[0] >= 2 && parameters[0] < kScreenColumns)),
               "a cursor move right out of range");
       break;
-    default:
-      Require(false, "a control sequence the renderer does not send");
+    default: Require(false, "a control sequence the renderer does not send");
   }
   return at - start;
 }
@@ -160,9 +148,7 @@ std::size_t GlyphLength(std::string_view bytes, std::size_t at, bool utf8) {
   Require(lead != 0x7F, "DEL sent");
   if (lead < 0x80) return 1;
   Require(utf8, "a byte above 127 without UTF-8");
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                            : 0;
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : 0;
   Require(length != 0 && at + length <= bytes.size(), "a broken UTF-8 lead");
   char32_t code = lead & (length == 2 ? 0x1F : 0x0F);
   for (std::size_t i = 1; i < length; ++i) {
@@ -200,8 +186,7 @@ void RequireWindowAndCursor(const ConsoleModel& model) {
           "the window's rows leave the screen");
   Require(model.WindowLeft() <= model.ScreenCursorColumn() &&
               model.ScreenCursorColumn() <= model.WindowRight() &&
-              model.WindowTop() <= model.ScreenCursorRow() &&
-              model.ScreenCursorRow() <= model.WindowBottom(),
+              model.WindowTop() <= model.ScreenCursorRow() && model.ScreenCursorRow() <= model.WindowBottom(),
           "the cursor leaves the window");
 }
 

@@ -74,8 +74,7 @@ void WriteFile(int fd, std::string_view content) {
   Require(ftruncate(fd, 0) == 0, "cannot empty the scratch file");
   std::size_t done = 0;
   while (done < content.size()) {
-    const ssize_t wrote = pwrite(fd, content.data() + done, content.size() - done,
-                                 static_cast<off_t>(done));
+    const ssize_t wrote = pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
     Require(wrote > 0, "cannot write the scratch file");
     done += static_cast<std::size_t>(wrote);
   }
@@ -88,9 +87,7 @@ std::string Padding(std::size_t shift, bool openLine) {
   std::string padding(kBlockSize - shift, '\0');
   for (std::size_t i = 0; i < padding.size(); ++i) {
     const std::size_t column = i % 64;
-    padding[i] = column == 62   ? kReturn
-                 : column == 63 ? kLineFeed
-                                : static_cast<char>('a' + i % 26);
+    padding[i] = column == 62 ? kReturn : column == 63 ? kLineFeed : static_cast<char>('a' + i % 26);
   }
   if (openLine) {
     for (std::size_t i = padding.size() - 300; i < padding.size(); ++i) padding[i] = 'm';
@@ -110,10 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t limit_count = data[2] % 16u;
   if (size < 3 + limit_count) return 0;
   const std::vector<std::size_t> limits(data + 3, data + 3 + limit_count);
-  const std::string_view own(reinterpret_cast<const char*>(data) + 3 + limit_count,
-                             size - 3 - limit_count);
-  const std::string file =
-      (flags & 1 ? Padding(shift, flags & 2) : std::string()) + std::string(own);
+  const std::string_view own(reinterpret_cast<const char*>(data) + 3 + limit_count, size - 3 - limit_count);
+  const std::string file = (flags & 1 ? Padding(shift, flags & 2) : std::string()) + std::string(own);
   const bool ask_every_line = flags & 4;
 
   int fd;
@@ -128,12 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t count = 0;; ++count) {
     const bool at_end = model.AtEnd();
     if (ask_every_line || at_end) Require(reader.AtEnd() == at_end, "AtEnd differs from the model");
-    const std::size_t limit =
-        limits.empty() ? ShortString::kCapacity : limits[count % limits.size()];
+    const std::size_t limit = limits.empty() ? ShortString::kCapacity : limits[count % limits.size()];
     reader.ReadLine(limit, line);
     Require(line.Length() <= limit, "line longer than its limit");
-    Require(line.View().find_first_of("\r\x1a") == std::string_view::npos,
-            "line holds a 13 or a 26");
+    Require(line.View().find_first_of("\r\x1a") == std::string_view::npos, "line holds a 13 or a 26");
     Require(line.View() == model.ReadLine(limit), "line differs from the model");
     if (at_end) break;
   }

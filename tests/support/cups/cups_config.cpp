@@ -49,18 +49,13 @@ std::string CupsdConf(const CupsLayout& layout) {
 // spool; run as anyone else, it runs them as that user.
 std::string CupsFilesConf(const CupsLayout& layout) {
   const std::string& root = layout.root;
-  return "ServerRoot " + root + "\n" +
-         "RequestRoot " + root + "/spool\n" +
-         "TempDir " + root + "/spool/tmp\n" +
-         "CacheDir " + root + "/cache\n" +
-         "StateDir " + root + "/state\n" +
+  return "ServerRoot " + root + "\n" + "RequestRoot " + root + "/spool\n" + "TempDir " + root +
+         "/spool/tmp\n" + "CacheDir " + root + "/cache\n" + "StateDir " + root + "/state\n" +
          "ServerBin /usr/lib/cups\n"
          "DataDir /usr/share/cups\n"
-         "ErrorLog " + layout.errorLog + "\n" +
-         "AccessLog " + root + "/log/access_log\n" +
-         "PageLog " + layout.pageLog + "\n" +
-         "Printcap " + root + "/printcap\n" +
-         "FileDevice Yes\n";
+         "ErrorLog " +
+         layout.errorLog + "\n" + "AccessLog " + root + "/log/access_log\n" + "PageLog " + layout.pageLog +
+         "\n" + "Printcap " + root + "/printcap\n" + "FileDevice Yes\n";
 }
 
 // gziptoany passes data that is not gzip-compressed through unchanged, so the device file gets

@@ -8,11 +8,11 @@ struct CupsLayout {
   explicit CupsLayout(const std::string& root);
 
   std::string root;
-  std::string socket;         // the only place it listens
+  std::string socket;  // the only place it listens
   std::string cupsdConf, cupsFilesConf, ppd;
-  std::string deviceFile;     // what the queue prints into
+  std::string deviceFile;  // what the queue prints into
   std::string errorLog, pageLog;
-  std::string daemonOutput;   // cupsd's own stdout and stderr
+  std::string daemonOutput;  // cupsd's own stdout and stderr
 };
 
 // The queue every private spooler has.

@@ -14,8 +14,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 Clock::time_point After(double seconds) {
-  return Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                            std::chrono::duration<double>(seconds));
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -82,8 +81,7 @@ std::string PrivateCups::WaitForPrintedBytes(double seconds) {
     if (std::find(printed.begin(), printed.end(), job) == printed.end()) unprinted.push_back(job);
   }
   if (!unprinted.empty()) {
-    throw std::runtime_error("print job " + JobList(unprinted) + " ended without printing\n" +
-                             Diagnostics());
+    throw std::runtime_error("print job " + JobList(unprinted) + " ended without printing\n" + Diagnostics());
   }
   return ReadWholeFile(layout_.deviceFile);
 }
@@ -100,8 +98,8 @@ std::string PrivateCups::Run(const std::vector<std::string>& argv) const {
   run.setEnvironment = {{"CUPS_SERVER", layout_.socket}};
   ProcessResult result = RunProcess(run);
   if (result.end.exitCode != 0) {
-    throw std::runtime_error(argv.at(0) + " failed with " + Describe(result.end) + ": " +
-                             result.err + Diagnostics());
+    throw std::runtime_error(argv.at(0) + " failed with " + Describe(result.end) + ": " + result.err +
+                             Diagnostics());
   }
   return result.out;
 }
@@ -113,8 +111,7 @@ void PrivateCups::WaitUntilAnswering() {
   ask.setEnvironment = {{"CUPS_SERVER", layout_.socket}};
   for (;;) {
     if (std::optional<ChildEnd> end = cupsd_->Ended()) {
-      throw std::runtime_error("cupsd ended at start with " + Describe(*end) + "\n" +
-                               Diagnostics());
+      throw std::runtime_error("cupsd ended at start with " + Describe(*end) + "\n" + Diagnostics());
     }
     if (RunProcess(ask).out == "scheduler is running\n") return;
     if (Clock::now() >= until) {
@@ -135,14 +132,12 @@ void PrivateCups::WaitUntilIdle(double seconds) const {
     // A job that cupsd could not print stays stopped rather than ending: its error is the sign.
     for (int job : active) {
       if (std::string error = JobError(job); !error.empty()) {
-        throw std::runtime_error("print job " + JobList({job}) + " failed: " + error + "\n" +
-                                 Diagnostics());
+        throw std::runtime_error("print job " + JobList({job}) + " failed: " + error + "\n" + Diagnostics());
       }
     }
     if (Clock::now() >= until) {
-      throw std::runtime_error("print job " + JobList(active) + " not done after " +
-                               std::to_string(seconds) + " s:\n" +
-                               Run({"lpstat", "-l", "-o", kQueueName}) + Diagnostics());
+      throw std::runtime_error("print job " + JobList(active) + " not done after " + std::to_string(seconds) +
+                               " s:\n" + Run({"lpstat", "-l", "-o", kQueueName}) + Diagnostics());
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -175,6 +170,6 @@ std::string PrivateCups::JobError(int job) const {
 }
 
 std::string PrivateCups::Diagnostics() const {
-  return "--- cupsd output:\n" + ReadWholeFile(layout_.daemonOutput) + "--- " + layout_.errorLog +
-         ":\n" + ReadWholeFile(layout_.errorLog);
+  return "--- cupsd output:\n" + ReadWholeFile(layout_.daemonOutput) + "--- " + layout_.errorLog + ":\n" +
+         ReadWholeFile(layout_.errorLog);
 }

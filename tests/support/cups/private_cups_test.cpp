@@ -1,8 +1,8 @@
 // The private spooler delivers exactly what lp was given, reports jobs that did not print, and
 // leaves nothing running behind it.
 
-#include "case_name.h"
 #include "private_cups.h"
+#include "case_name.h"
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
@@ -70,7 +70,10 @@ const Document kDocuments[] = {
     {"LongerThanAPipeBuffer", LongDocument(), {}},
     // Auto-typing takes this for PostScript, which the queue refuses; naming the type helps.
     {"StartsLikePostScript", "%!PS is just text here\r\n", {"-o", "document-format=text/plain"}},
-    {"RawJob", "\x1b" "E raw bytes \x01\x02\r\n", {"-o", "raw"}},
+    {"RawJob",
+     "\x1b"
+     "E raw bytes \x01\x02\r\n",
+     {"-o", "raw"}},
 };
 
 class DocumentLands : public ::testing::TestWithParam<Document> {};
@@ -95,8 +98,7 @@ TEST_P(DocumentLands, ByteForByteFromAFileToTheNamedQueue) {
   EXPECT_EQ(cups.WaitForPrintedBytes(), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, DocumentLands, ::testing::ValuesIn(kDocuments),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Documents, DocumentLands, ::testing::ValuesIn(kDocuments), CaseName());
 
 TEST(PrivateCups, EachJobReplacesTheDeviceFile) {
   PrivateCups cups;
@@ -175,8 +177,7 @@ TEST(PrivateCups, CupsdEndsWithTheTestThatStartedIt) {
     close(report[0]);
     try {
       auto* cups = new PrivateCups;  // never destroyed
-      const std::string line =
-          std::to_string(cups->ServerPid()) + " " + cups->ServerSocket() + "\n";
+      const std::string line = std::to_string(cups->ServerPid()) + " " + cups->ServerSocket() + "\n";
       (void)!write(report[1], line.data(), line.size());
     } catch (const std::exception& error) {
       std::cerr << error.what() << '\n';
@@ -200,8 +201,7 @@ TEST(PrivateCups, CupsdEndsWithTheTestThatStartedIt) {
 
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   pid_t reaped;
-  while ((reaped = waitpid(cupsd, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < until) {
+  while ((reaped = waitpid(cupsd, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (reaped == 0) kill(cupsd, SIGKILL);

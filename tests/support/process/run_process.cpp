@@ -84,8 +84,8 @@ bool ReadSome(Fd& fd, std::string& into) {
 }
 
 int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
+  auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
@@ -114,8 +114,7 @@ ProcessResult RunProcess(const ProcessRun& run, std::chrono::milliseconds deadli
   if (run.input.empty()) in.write.Close();
   bool timedOut = false;
   while (in.write.Open() || out.read.Open() || err.read.Open()) {
-    pollfd fds[3] = {{in.write.Get(), POLLOUT, 0}, {out.read.Get(), POLLIN, 0},
-                     {err.read.Get(), POLLIN, 0}};
+    pollfd fds[3] = {{in.write.Get(), POLLOUT, 0}, {out.read.Get(), POLLIN, 0}, {err.read.Get(), POLLIN, 0}};
     int ready = poll(fds, 3, MillisecondsLeft(until));
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -150,8 +149,8 @@ ProcessResult RunProcess(const ProcessRun& run, std::chrono::milliseconds deadli
     }
   }
   if (timedOut) {
-    throw std::runtime_error(run.argv.at(0) + " did not end within " +
-                             std::to_string(deadline.count()) + " ms; its stderr: " + result.err);
+    throw std::runtime_error(run.argv.at(0) + " did not end within " + std::to_string(deadline.count()) +
+                             " ms; its stderr: " + result.err);
   }
   result.end = DecodeWaitStatus(status);
   return result;

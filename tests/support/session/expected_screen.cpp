@@ -109,7 +109,8 @@ Screen ColourWarningScreen() {
 
 Screen PageScreen(const Page& page) {
   Screen screen{};
-  for (std::size_t i = 0; i < page.rows.size(); ++i) Put(screen, {1, 1 + static_cast<int>(i)}, Glyphs(page.rows[i]));
+  for (std::size_t i = 0; i < page.rows.size(); ++i)
+    Put(screen, {1, 1 + static_cast<int>(i)}, Glyphs(page.rows[i]));
   Put(screen, {10, 24}, Glyphs(page.last ? kReturnPrompt : kMorePrompt));
   return screen;
 }
@@ -126,7 +127,8 @@ bool LastIsOn(std::string_view output, std::string_view on, std::string_view off
 }  // namespace
 
 KeyModes KeyModesAfter(std::string_view output) {
-  return {LastIsOn(output, "\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"), LastIsOn(output, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>")};
+  return {LastIsOn(output, "\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"),
+          LastIsOn(output, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>")};
 }
 
 std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session) {
@@ -154,10 +156,10 @@ void ExpectTerminalRestored(const TerminalSession& session) {
 
 char32_t GlyphOfCode(unsigned char code) {
   static constexpr std::u32string_view kRows[16] = {
-      U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", U"►◄↕‼¶§▬↨↑↓→←∟↔▲▼", U" !\"#$%&'()*+,-./", U"0123456789:;<=>?",
-      U"@ABCDEFGHIJKLMNO",  U"PQRSTUVWXYZ[\\]^_", U"`abcdefghijklmno",  U"pqrstuvwxyz{|}~⌂",
-      U"ÇüéâäàåçêëèïîìÄÅ",  U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",  U"áíóúñÑªº¿⌐¬½¼¡«»",  U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
-      U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧",  U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",  U"αßΓπΣσµτΦΘΩδ∞φε∩",  U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0"};
+      U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", U"►◄↕‼¶§▬↨↑↓→←∟↔▲▼",  U" !\"#$%&'()*+,-./", U"0123456789:;<=>?",
+      U"@ABCDEFGHIJKLMNO", U"PQRSTUVWXYZ[\\]^_", U"`abcdefghijklmno",  U"pqrstuvwxyz{|}~⌂",
+      U"ÇüéâäàåçêëèïîìÄÅ", U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",  U"áíóúñÑªº¿⌐¬½¼¡«»",  U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+      U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧", U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",  U"αßΓπΣσµτΦΘΩδ∞φε∩",  U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0"};
   return kRows[code / 16].at(code % 16);
 }
 

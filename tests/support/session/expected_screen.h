@@ -42,7 +42,8 @@ enum class Colours { kTrue, kSixteen, kEight };
 // written after the stop) is the terminal's default in every depth. The
 // foreground of a blank is not looked at.
 template <class Shown>
-::testing::AssertionResult ShowsScreen(const Shown& shown, const Screen& screen, Colours colours = Colours::kTrue) {
+::testing::AssertionResult ShowsScreen(const Shown& shown, const Screen& screen,
+                                       Colours colours = Colours::kTrue) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const Place place{column, row};
@@ -103,8 +104,8 @@ Screen PageScreen(const Page& page);
 
 // The keyboard modes that the system sets while it owns the terminal, as
 // the program's output left them: xterm's meta-sends-escape (Alt as an ESC
-// prefix, saved and set, then put back as it was) and the keypad's transmit mode in the form of the smkx and rmkx of
-// xterm-256color and st-256color, which libvterm does not report.
+// prefix, saved and set, then put back as it was) and the keypad's transmit mode in the form of the smkx and
+// rmkx of xterm-256color and st-256color, which libvterm does not report.
 struct KeyModes {
   bool metaSendsEscape = false;
   bool keypadTransmit = false;

@@ -9,9 +9,11 @@
 namespace {
 
 // The session of a user of xterm, in UTF-8 and 24-bit colour.
-const std::vector<std::pair<std::string, std::string>> kXtermEnvironment = {
-    {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"XTERM_VERSION", "XTerm(379)"},
-    {"LANG", "C.UTF-8"},        {"LC_ALL", "C.UTF-8"}};
+const std::vector<std::pair<std::string, std::string>> kXtermEnvironment = {{"TERM", "xterm-256color"},
+                                                                            {"COLORTERM", "truecolor"},
+                                                                            {"XTERM_VERSION", "XTerm(379)"},
+                                                                            {"LANG", "C.UTF-8"},
+                                                                            {"LC_ALL", "C.UTF-8"}};
 
 // What a multiplexer that the test itself runs in leaves for its programs.
 constexpr const char* kMultiplexerVariables[] = {"STY", "TMUX", "DVTM"};

@@ -194,8 +194,7 @@ void TerminalSession::FlushInput() {
 
 void TerminalSession::FlushStdin() {
   while (stdinPipe_ && !pendingStdin_.empty()) {
-    const ssize_t written =
-        WriteWithoutSigpipe(stdinPipe_.Get(), pendingStdin_.data(), pendingStdin_.size());
+    const ssize_t written = WriteWithoutSigpipe(stdinPipe_.Get(), pendingStdin_.data(), pendingStdin_.size());
     if (written >= 0) {
       pendingStdin_.erase(0, static_cast<size_t>(written));
     } else if (errno == EAGAIN) {
@@ -388,12 +387,8 @@ const std::string& TerminalSession::Output() const { return output_; }
 
 pid_t TerminalSession::Pid() const { return pid_; }
 bool TerminalSession::Exited() const { return reaped_; }
-int TerminalSession::ExitCode() const {
-  return reaped_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-}
-int TerminalSession::TermSignal() const {
-  return reaped_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : -1;
-}
+int TerminalSession::ExitCode() const { return reaped_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+int TerminalSession::TermSignal() const { return reaped_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : -1; }
 
 void TerminalSession::Signal(int signal) {
   if (reaped_) throw std::logic_error("Signal after the child was reaped");

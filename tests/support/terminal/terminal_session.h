@@ -35,12 +35,10 @@ struct SessionOptions {
 };
 
 // VTERM_KEY_FUNCTION(n) is an int in C++.
-inline VTermKey VTermFunctionKey(int number) {
-  return static_cast<VTermKey>(VTERM_KEY_FUNCTION(number));
-}
+inline VTermKey VTermFunctionKey(int number) { return static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)); }
 
 // Colour numbers reported for a cell.
-inline constexpr int kDefaultColour = -1;  // the terminal's default colour
+inline constexpr int kDefaultColour = -1;    // the terminal's default colour
 inline constexpr int kUnmatchedColour = -2;  // neither a 16-colour index nor an exact CGA RGB
 
 class TerminalSession {
@@ -58,7 +56,7 @@ class TerminalSession {
   // waiting. After HangUp these throw std::logic_error.
   void TypeChar(uint32_t unicode, VTermModifier modifiers = VTERM_MOD_NONE);
   void TypeKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
-  void TypeText(std::string_view ascii);  // TypeChar for each; throws on a non-ASCII byte
+  void TypeText(std::string_view ascii);   // TypeChar for each; throws on a non-ASCII byte
   void SendBytes(std::string_view bytes);  // raw bytes to the master, bypassing the encoder
 
   // Only when !stdinIsPty (std::logic_error otherwise). CloseStdin closes the pipe once the
@@ -106,9 +104,9 @@ class TerminalSession {
   const std::string& Output() const;  // every byte the program has written so far
 
   pid_t Pid() const;
-  bool Exited() const;    // reaped
-  int ExitCode() const;   // WEXITSTATUS, -1 unless it exited normally
-  int TermSignal() const;  // WTERMSIG, -1 unless a signal ended it
+  bool Exited() const;      // reaped
+  int ExitCode() const;     // WEXITSTATUS, -1 unless it exited normally
+  int TermSignal() const;   // WTERMSIG, -1 unless a signal ended it
   void Signal(int signal);  // kill(pid, signal); std::logic_error once reaped
   // Closes the master, as when a terminal window is closed: the kernel hangs up the session.
   void HangUp();

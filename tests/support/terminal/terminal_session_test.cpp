@@ -52,31 +52,75 @@ TEST(TerminalSessionScreen, ColoursReadAsDosNumbers) {
     int background;
     bool bold = false;
   };
+  // clang-format off: the cases in rows of the palette.
   const std::vector<Case> cases = {
       // 16-colour SGR: ANSI order on the wire, DOS order in the answer.
-      {"30", 0, -1}, {"34", 1, -1}, {"32", 2, -1}, {"36", 3, -1},
-      {"31", 4, -1}, {"35", 5, -1}, {"33", 6, -1}, {"37", 7, -1},
-      {"90", 8, -1}, {"94", 9, -1}, {"92", 10, -1}, {"96", 11, -1},
-      {"91", 12, -1}, {"95", 13, -1}, {"93", 14, -1}, {"97", 15, -1},
-      {"40", -1, 0}, {"44", -1, 1}, {"42", -1, 2}, {"46", -1, 3},
-      {"41", -1, 4}, {"45", -1, 5}, {"43", -1, 6}, {"47", -1, 7},
-      {"100", -1, 8}, {"104", -1, 9}, {"102", -1, 10}, {"106", -1, 11},
-      {"101", -1, 12}, {"105", -1, 13}, {"103", -1, 14}, {"107", -1, 15},
+      {"30", 0, -1},
+      {"34", 1, -1},
+      {"32", 2, -1},
+      {"36", 3, -1},
+      {"31", 4, -1},
+      {"35", 5, -1},
+      {"33", 6, -1},
+      {"37", 7, -1},
+      {"90", 8, -1},
+      {"94", 9, -1},
+      {"92", 10, -1},
+      {"96", 11, -1},
+      {"91", 12, -1},
+      {"95", 13, -1},
+      {"93", 14, -1},
+      {"97", 15, -1},
+      {"40", -1, 0},
+      {"44", -1, 1},
+      {"42", -1, 2},
+      {"46", -1, 3},
+      {"41", -1, 4},
+      {"45", -1, 5},
+      {"43", -1, 6},
+      {"47", -1, 7},
+      {"100", -1, 8},
+      {"104", -1, 9},
+      {"102", -1, 10},
+      {"106", -1, 11},
+      {"101", -1, 12},
+      {"105", -1, 13},
+      {"103", -1, 14},
+      {"107", -1, 15},
       // 24-bit: exactly the CGA palette.
-      {"38;2;0;0;0", 0, -1}, {"38;2;0;0;170", 1, -1}, {"38;2;0;170;0", 2, -1},
-      {"38;2;0;170;170", 3, -1}, {"38;2;170;0;0", 4, -1}, {"38;2;170;0;170", 5, -1},
-      {"38;2;170;85;0", 6, -1}, {"38;2;170;170;170", 7, -1}, {"38;2;85;85;85", 8, -1},
-      {"38;2;85;85;255", 9, -1}, {"38;2;85;255;85", 10, -1}, {"38;2;85;255;255", 11, -1},
-      {"38;2;255;85;85", 12, -1}, {"38;2;255;85;255", 13, -1}, {"38;2;255;255;85", 14, -1},
+      {"38;2;0;0;0", 0, -1},
+      {"38;2;0;0;170", 1, -1},
+      {"38;2;0;170;0", 2, -1},
+      {"38;2;0;170;170", 3, -1},
+      {"38;2;170;0;0", 4, -1},
+      {"38;2;170;0;170", 5, -1},
+      {"38;2;170;85;0", 6, -1},
+      {"38;2;170;170;170", 7, -1},
+      {"38;2;85;85;85", 8, -1},
+      {"38;2;85;85;255", 9, -1},
+      {"38;2;85;255;85", 10, -1},
+      {"38;2;85;255;255", 11, -1},
+      {"38;2;255;85;85", 12, -1},
+      {"38;2;255;85;255", 13, -1},
+      {"38;2;255;255;85", 14, -1},
       {"38;2;255;255;255", 15, -1},
-      {"48;2;0;0;0", -1, 0}, {"48;2;0;0;170", -1, 1}, {"48;2;170;85;0", -1, 6},
-      {"48;2;170;170;170", -1, 7}, {"48;2;255;255;85", -1, 14},
+      {"48;2;0;0;0", -1, 0},
+      {"48;2;0;0;170", -1, 1},
+      {"48;2;170;85;0", -1, 6},
+      {"48;2;170;170;170", -1, 7},
+      {"48;2;255;255;85", -1, 14},
       // Near misses of the palette and colours outside the 16 are not DOS colours.
-      {"38;2;0;0;171", -2, -1}, {"48;2;170;85;1", -1, -2}, {"38;5;16", -2, -1},
+      {"38;2;0;0;171", -2, -1},
+      {"48;2;170;85;1", -1, -2},
+      {"38;5;16", -2, -1},
       {"38;5;12", 9, -1},
       // Both at once, reverse video as shown, bold kept apart from the colour.
-      {"31;44", 4, 1}, {"7;31;44", 1, 4}, {"1;31", 4, -1, true}, {"31;0", -1, -1},
+      {"31;44", 4, 1},
+      {"7;31;44", 1, 4},
+      {"1;31", 4, -1, true},
+      {"31;0", -1, -1},
   };
+  // clang-format on
   std::string bytes;
   for (const Case& c : cases) bytes += "\x1b[" + c.sgr + "mX\x1b[0m";
   const auto session = AfterPrinting(bytes);
@@ -142,19 +186,14 @@ TEST(TerminalSessionKeys, TypedKeysReachTheProgramAsTheTerminalEncodesThem) {
       {"Enter", [](TerminalSession& s) { s.TypeKey(VTERM_KEY_ENTER); }, "0d "},
       {"Backspace", [](TerminalSession& s) { s.TypeKey(VTERM_KEY_BACKSPACE); }, "7f "},
       {"Escape", [](TerminalSession& s) { s.TypeKey(VTERM_KEY_ESCAPE); }, "1b "},
-      {"Shift+Tab",
-       [](TerminalSession& s) { s.TypeKey(VTERM_KEY_TAB, VTERM_MOD_SHIFT); },
-       "1b 5b 5a "},
+      {"Shift+Tab", [](TerminalSession& s) { s.TypeKey(VTERM_KEY_TAB, VTERM_MOD_SHIFT); }, "1b 5b 5a "},
       {"F1", [](TerminalSession& s) { s.TypeKey(VTermFunctionKey(1)); }, "1b 4f 50 "},
-      {"Shift+F1",
-       [](TerminalSession& s) { s.TypeKey(VTermFunctionKey(1), VTERM_MOD_SHIFT); },
+      {"Shift+F1", [](TerminalSession& s) { s.TypeKey(VTermFunctionKey(1), VTERM_MOD_SHIFT); },
        "1b 5b 31 3b 32 50 "},
-      {"Ctrl+F8",
-       [](TerminalSession& s) { s.TypeKey(VTermFunctionKey(8), VTERM_MOD_CTRL); },
+      {"Ctrl+F8", [](TerminalSession& s) { s.TypeKey(VTermFunctionKey(8), VTERM_MOD_CTRL); },
        "1b 5b 31 39 3b 35 7e "},
       {"Up", [](TerminalSession& s) { s.TypeKey(VTERM_KEY_UP); }, "1b 5b 41 "},
-      {"raw bytes", [](TerminalSession& s) { s.SendBytes(std::string("\0\xff\x1b", 3)); },
-       "00 ff 1b "},
+      {"raw bytes", [](TerminalSession& s) { s.SendBytes(std::string("\0\xff\x1b", 3)); }, "00 ff 1b "},
   };
   TerminalSession session(Probe());
   ASSERT_TRUE(session.WaitForText({1, 1}, "ready tty")) << session.ScreenText();
@@ -162,8 +201,7 @@ TEST(TerminalSessionKeys, TypedKeysReachTheProgramAsTheTerminalEncodesThem) {
     SCOPED_TRACE(c.name);
     const size_t start = session.Output().size();
     c.type(session);
-    EXPECT_TRUE(
-        session.WaitFor([&] { return OutputSince(session, start).size() >= c.bytes.size(); }));
+    EXPECT_TRUE(session.WaitFor([&] { return OutputSince(session, start).size() >= c.bytes.size(); }));
     EXPECT_EQ(OutputSince(session, start), c.bytes);
   }
 }
@@ -327,9 +365,9 @@ TEST(TerminalSessionProcess, AFailedStartThrowsWithTheReason) {
   notExecutable.program = "/etc/passwd";
   SessionOptions missingProgram;
   missingProgram.program = "/nonexistent-kirovex-program";
-  for (const Case& c : {Case{"missing program", missingProgram, ENOENT},
-                        Case{"not executable", notExecutable, EACCES},
-                        Case{"missing working directory", missingDirectory, ENOENT}}) {
+  for (const Case& c :
+       {Case{"missing program", missingProgram, ENOENT}, Case{"not executable", notExecutable, EACCES},
+        Case{"missing working directory", missingDirectory, ENOENT}}) {
     SCOPED_TRACE(c.name);
     try {
       TerminalSession session(c.options);
@@ -355,8 +393,7 @@ TEST(TerminalSessionProcess, EnvironmentIsInheritedThenChanged) {
   ASSERT_EQ(setenv("KIROVEX_HARNESS_REMOVED", "removed", 1), 0);
   SessionOptions options;
   options.program = "/usr/bin/env";
-  options.setEnvironment = {{"KIROVEX_HARNESS_OVERRIDDEN", "new"},
-                            {"KIROVEX_HARNESS_ADDED", "added"}};
+  options.setEnvironment = {{"KIROVEX_HARNESS_OVERRIDDEN", "new"}, {"KIROVEX_HARNESS_ADDED", "added"}};
   options.unsetEnvironment = {"KIROVEX_HARNESS_REMOVED"};
   TerminalSession session(options);
   ASSERT_TRUE(session.WaitForExit());
@@ -367,9 +404,9 @@ TEST(TerminalSessionProcess, EnvironmentIsInheritedThenChanged) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.starts_with("KIROVEX_HARNESS_")) entries.insert(line);
   }
-  EXPECT_EQ(entries, (std::multiset<std::string>{"KIROVEX_HARNESS_ADDED=added",
-                                                 "KIROVEX_HARNESS_INHERITED=inherited",
-                                                 "KIROVEX_HARNESS_OVERRIDDEN=new"}));
+  EXPECT_EQ(entries,
+            (std::multiset<std::string>{"KIROVEX_HARNESS_ADDED=added", "KIROVEX_HARNESS_INHERITED=inherited",
+                                        "KIROVEX_HARNESS_OVERRIDDEN=new"}));
   unsetenv("KIROVEX_HARNESS_INHERITED");
   unsetenv("KIROVEX_HARNESS_OVERRIDDEN");
   unsetenv("KIROVEX_HARNESS_REMOVED");

@@ -33,7 +33,9 @@ const std::string kReturn = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
 
 // Glyphs of code page 437 above 127, a tab and a control code: the file is
 // read in binary, and each code is its glyph.
-const std::string kGlyphLine = "Gr\x81\xE1" "e \xB0\xB1\xB2 \xC9\xCD\xBB \x01\t\x1B end";
+const std::string kGlyphLine =
+    "Gr\x81\xE1"
+    "e \xB0\xB1\xB2 \xC9\xCD\xBB \x01\t\x1B end";
 
 std::string Numbered(int number) { return "Line " + std::to_string(number) + " of the document"; }
 
@@ -59,11 +61,12 @@ class WineDocumentsTest : public WineTest {
   // The page's rows from row 1, the prompt on row 24 and the cursor after it.
   bool WaitForPage(const std::vector<std::string>& rows, const std::string& prompt) {
     return session->WaitFor(
-        [&] {
-          return session->Text({10, 24}, static_cast<int>(prompt.size())) == Utf8Of(prompt) &&
-                 session->CursorRow() == 24 && session->CursorColumn() == 10 + static_cast<int>(prompt.size());
-        },
-        kStepSeconds) &&
+               [&] {
+                 return session->Text({10, 24}, static_cast<int>(prompt.size())) == Utf8Of(prompt) &&
+                        session->CursorRow() == 24 &&
+                        session->CursorColumn() == 10 + static_cast<int>(prompt.size());
+               },
+               kStepSeconds) &&
            ShowsScreen(*session, PageScreen(rows, prompt));
   }
 
@@ -137,7 +140,8 @@ class PrintedJob {
       std::vector<std::string>& rows = pages.emplace_back();
       for (std::string row; std::getline(page, row);) {
         const std::size_t first = row.find_first_not_of(" \r");
-        if (first != std::string::npos) rows.push_back(row.substr(first, row.find_last_not_of(" \r") - first + 1));
+        if (first != std::string::npos)
+          rows.push_back(row.substr(first, row.find_last_not_of(" \r") - first + 1));
       }
     }
   }
@@ -156,8 +160,8 @@ class PrintedJob {
     std::vector<std::array<double, 4>> pages;
     for (std::string line; std::getline(lines, line);) {
       std::array<double, 4> box{};
-      if (std::sscanf(line.c_str(), "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) ==
-          4)
+      if (std::sscanf(line.c_str(), "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2],
+                      &box[3]) == 4)
         pages.push_back(box);
     }
     return pages;
@@ -179,7 +183,8 @@ class PrintedJob {
 
 TEST_F(WinePrintingTest, DocumentArrivesAsPagesOfItsTextWithItsGlyphs) {
   PrivateCups cups;
-  disk.Write("DISK.DOC", kGlyphLine + "\r\n" + Numbered(1) + "\r\n" + Numbered(2) + "\r\n\f\r\n" + Numbered(3) + "\r\n");
+  disk.Write("DISK.DOC",
+             kGlyphLine + "\r\n" + Numbered(1) + "\r\n" + Numbered(2) + "\r\n\f\r\n" + Numbered(3) + "\r\n");
   Start({.environment = cups.Environment()});
   AskForPrinter('D');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
@@ -190,7 +195,8 @@ TEST_F(WinePrintingTest, DocumentArrivesAsPagesOfItsTextWithItsGlyphs) {
   // The tab to column 16, the control codes left out; the form feed line is
   // the new page.
   const std::vector<std::vector<std::string>> expected = {
-      {"Gr\u00FC\u00DFe \u2591\u2592\u2593 \u2554\u2550\u2557    end", Numbered(1), Numbered(2)}, {Numbered(3)}};
+      {"Gr\u00FC\u00DFe \u2591\u2592\u2593 \u2554\u2550\u2557    end", Numbered(1), Numbered(2)},
+      {Numbered(3)}};
   EXPECT_EQ(PrintedJob(job, disk.Path() / "job").Pages(), expected);
   Exit();
 }

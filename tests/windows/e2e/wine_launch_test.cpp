@@ -22,12 +22,13 @@ namespace fs = std::filesystem;
 class WineLaunchTest : public WineTest {
  protected:
   // Program 1 of the disk is the demo program of the Windows build.
-  void PlaceDemoProgram() {
-    fs::copy_file(WindowsDemoDisk() / "ZOB-RIN.EXE", disk.Path() / "ZOB-RIN.EXE");
-  }
+  void PlaceDemoProgram() { fs::copy_file(WindowsDemoDisk() / "ZOB-RIN.EXE", disk.Path() / "ZOB-RIN.EXE"); }
   bool WaitForDemoProgram() {
     return session->WaitFor(
-        [&] { return session->Text({35, 12}, 12) == "Star Courier" && session->Text({35, 14}, 12) == "any key ends"; },
+        [&] {
+          return session->Text({35, 12}, 12) == "Star Courier" &&
+                 session->Text({35, 14}, 12) == "any key ends";
+        },
         kStepSeconds);
   }
 };
@@ -58,18 +59,19 @@ TEST_P(WindowsChild, ShowsOnTheConsoleAndTheMenuComesBackComplete) {
   EXPECT_TRUE(session->CursorVisible());
   // The keys are the menu's again.
   session->TypeChar('T');
-  ASSERT_TRUE(session->WaitForText({27, 5}, "Kiro*Vex Technical Support", kStepSeconds)) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({27, 5}, "Kiro*Vex Technical Support", kStepSeconds))
+      << session->ScreenText();
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
   Exit();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, WindowsChild,
-    ::testing::Values(StartCase{"One", [](auto& s) { s.TypeChar('1'); }},
-                      // Alt+N gives scan code 49, the code of 1.
-                      StartCase{"AltN", [](auto& s) { s.TypeChar('n', VTERM_MOD_ALT); }}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, WindowsChild,
+                         ::testing::Values(StartCase{"One", [](auto& s) { s.TypeChar('1'); }},
+                                           // Alt+N gives scan code 49, the code of 1.
+                                           StartCase{"AltN",
+                                                     [](auto& s) { s.TypeChar('n', VTERM_MOD_ALT); }}),
+                         CaseName());
 
 TEST_F(WineLaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   Start();
@@ -123,7 +125,9 @@ TEST_P(ConsoleAsFound, ForTheChildAndAfterTheStop) {
   PlaceWitness();
   // Too small a terminal shows no whole menu screen to wait for: the
   // keyboard taken is the menu waiting.
-  session = StartUnderWine({.directory = disk.Path().string(), .columns = GetParam().first, .rows = GetParam().second},
+  session = StartUnderWine({.directory = disk.Path().string(),
+                            .columns = GetParam().first,
+                            .rows = GetParam().second},
                            WindowsProgram(), {.shareOptions = {"--modes", "MODES.TXT"}});
   ASSERT_TRUE(WaitForKeyboard(*session, kStartSeconds));
   session->TypeChar('1');
@@ -212,7 +216,8 @@ TEST_F(WineLaunchTest, ClosedInputIsRuntimeError161) {
                            {.shareOptions = {"--closed-input"}});
   ASSERT_TRUE(WaitForStop(*session, kStartSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 161);
-  EXPECT_TRUE(session->ScreenText().find("Runtime error 161 at ") != std::string::npos) << session->ScreenText();
+  EXPECT_TRUE(session->ScreenText().find("Runtime error 161 at ") != std::string::npos)
+      << session->ScreenText();
 }
 
 }  // namespace

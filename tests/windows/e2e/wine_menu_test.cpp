@@ -36,14 +36,12 @@ class WineMenuKeys : public WineMenuTest, public ::testing::WithParamInterface<K
 TEST_P(WineMenuKeys, KeyLeadsToItsScreen) {
   Start();
   GetParam().press(*session);
-  EXPECT_TRUE(session->WaitForText(GetParam().shows, GetParam().text, kStepSeconds))
-      << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText(GetParam().shows, GetParam().text, kStepSeconds)) << session->ScreenText();
 }
 
 // The keys without a character come as key events whose PC code is worked out
 // from the virtual key and the modifiers.
-INSTANTIATE_TEST_SUITE_P(Keys, WineMenuKeys, ::testing::ValuesIn(MenuEdgeKeys()),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, WineMenuKeys, ::testing::ValuesIn(MenuEdgeKeys()), CaseName());
 
 TEST_F(WineMenuTest, RejectedKeysChangeNothing) {
   Start();
@@ -96,7 +94,8 @@ TEST_F(WineMenuTest, ExitAtTheRootOfTheDriveSaysHowToComeBack) {
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_EQ(session->RowText(1), "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>" + std::string(20, ' '));
+  EXPECT_EQ(session->RowText(1),
+            "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>" + std::string(20, ' '));
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(session->Background({1, 1}), 1);
   ExpectCursor(*session, {1, 2});
@@ -113,8 +112,8 @@ TEST_F(WineMenuTest, ExitFromADirectoryNamesTheWholePathBelowTheDrive) {
   for (int row : {1, 2, 3, 5}) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
   // Wine's drive Z: is the Unix root.
-  const std::string instruction = "To get to the program directory, type: CD " +
-                                  WinePath(games.Path()).substr(2) + " <ENTER>";
+  const std::string instruction =
+      "To get to the program directory, type: CD " + WinePath(games.Path()).substr(2) + " <ENTER>";
   EXPECT_EQ(session->Text({1, 6}, static_cast<int>(instruction.size())), instruction);
   EXPECT_EQ(session->Text({1, 7}, 41), "Then type KIROVEX <ENTER> to run programs");
   ExpectCursor(*session, {1, 8});
@@ -147,15 +146,17 @@ TEST_F(WineMenuTest, ExitOnANetworkShareLeadsBackFromTheShare) {
   const ScratchDirectory folder{"/tmp"};
   fs::create_directory(folder.Path() / "disk");
   const WineShare share(folder.Path());
-  session = StartUnderWine({.directory = folder.Path().string(),
-                            .arguments = {"/c", "cd " + share.Path() + "\\disk && " + WinePath(WindowsProgram())}},
-                           "cmd");
+  session =
+      StartUnderWine({.directory = folder.Path().string(),
+                      .arguments = {"/c", "cd " + share.Path() + "\\disk && " + WinePath(WindowsProgram())}},
+                     "cmd");
   ASSERT_TRUE(WaitForMenu(*session, kStartSeconds)) << session->ScreenText();
   ASSERT_TRUE(WaitForKeyboard(*session, kStartSeconds));
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!") << session->ScreenText();
+  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!")
+      << session->ScreenText();
   const std::string instruction = "To get to the program directory, type: CD \\disk <ENTER>";
   EXPECT_EQ(session->Text({1, 6}, static_cast<int>(instruction.size())), instruction);
   EXPECT_EQ(session->Text({1, 7}, 41), "Then type KIROVEX <ENTER> to run programs");
@@ -209,15 +210,20 @@ TEST_P(AloneOnItsConsole, EveryStopWaitsForAKeyAfterItsLastText) {
   ExpectWineTerminalRestored(*session);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stops, AloneOnItsConsole,
-    ::testing::Values(
-        AloneStopCase{"Exit", "/", [](ScratchDirectory&) {}, [](auto& s) { s.TypeChar('E'); }, 1, 0},
-        AloneStopCase{"ExitClosedWithCtrlC", "/", [](ScratchDirectory&) {}, [](auto& s) { s.TypeChar('E'); }, 1, 0, true},
-        AloneStopCase{"CtrlC", "", [](ScratchDirectory&) {}, [](auto& s) { s.TypeChar('c', VTERM_MOD_CTRL); }, 22, 255},
-        AloneStopCase{"DosError", "", [](ScratchDirectory& d) { d.Write("ZOB-RIN.EXE", "This is no program.\r\n"); },
-                      [](auto& s) { s.TypeChar('1'); }, 1, 11}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Stops, AloneOnItsConsole,
+                         ::testing::Values(AloneStopCase{"Exit", "/", [](ScratchDirectory&) {},
+                                                         [](auto& s) { s.TypeChar('E'); }, 1, 0},
+                                           AloneStopCase{"ExitClosedWithCtrlC", "/", [](ScratchDirectory&) {},
+                                                         [](auto& s) { s.TypeChar('E'); }, 1, 0, true},
+                                           AloneStopCase{"CtrlC", "", [](ScratchDirectory&) {},
+                                                         [](auto& s) { s.TypeChar('c', VTERM_MOD_CTRL); }, 22,
+                                                         255},
+                                           AloneStopCase{"DosError", "",
+                                                         [](ScratchDirectory& d) {
+                                                           d.Write("ZOB-RIN.EXE", "This is no program.\r\n");
+                                                         },
+                                                         [](auto& s) { s.TypeChar('1'); }, 1, 11}),
+                         CaseName());
 
 // A console larger than the screen, full of earlier output: after the first
 // paint nothing of it is left beside or below the menu.
@@ -252,25 +258,36 @@ TEST_P(WineWayBack, CdDirectionShowsTheDirectory) {
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 0);
-  const std::string instruction = "To get to the program directory, type: CD " + WinePath(games.Path()).substr(2) +
-                                  "\\" + GetParam().shown + " <ENTER>";
+  const std::string instruction = "To get to the program directory, type: CD " +
+                                  WinePath(games.Path()).substr(2) + "\\" + GetParam().shown + " <ENTER>";
   const auto cells = static_cast<int>(
       std::count_if(instruction.begin(), instruction.end(), [](char c) { return (c & 0xC0) != 0x80; }));
   EXPECT_EQ(session->RowText(6), instruction + std::string(80 - cells, ' ')) << session->ScreenText();
   EXPECT_EQ(session->Text({1, 7}, 41), "Then type KIROVEX <ENTER> to run programs") << session->ScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Directories, WineWayBack,
-    ::testing::Values(
-        WineWayBackCase{"AccentsOfCodePage437", "caf\xc3\xa9/\xc3\x9c" "ber", "café\\Über"},
-        WineWayBackCase{"GreekOfCodePage437AndNot", "\xce\xa9\xce\xbb", "Ω?"},
-        WineWayBackCase{"CharactersThatCodePage437Lacks", "\xe2\x82\xac" "uro/\xe6\x97\xa5", "?uro\\?"},
-        WineWayBackCase{"BeyondSixteenBitsIsOneQuestionMark", "a\xf0\x9f\x98\x80" "b", "a?b"},
-        // Control codes cannot name a Windows directory; the shell's own
-        // characters and a text direction mark can.
-        WineWayBackCase{"CharactersOfTheShell", "5% &^!", "5% &^!"},
-        WineWayBackCase{"RightToLeftOverride", "ab\xe2\x80\xae" "cd", "ab?cd"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Directories, WineWayBack,
+                         ::testing::Values(WineWayBackCase{"AccentsOfCodePage437",
+                                                           "caf\xc3\xa9/\xc3\x9c"
+                                                           "ber",
+                                                           "café\\Über"},
+                                           WineWayBackCase{"GreekOfCodePage437AndNot", "\xce\xa9\xce\xbb",
+                                                           "Ω?"},
+                                           WineWayBackCase{"CharactersThatCodePage437Lacks",
+                                                           "\xe2\x82\xac"
+                                                           "uro/\xe6\x97\xa5",
+                                                           "?uro\\?"},
+                                           WineWayBackCase{"BeyondSixteenBitsIsOneQuestionMark",
+                                                           "a\xf0\x9f\x98\x80"
+                                                           "b",
+                                                           "a?b"},
+                                           // Control codes cannot name a Windows directory; the shell's own
+                                           // characters and a text direction mark can.
+                                           WineWayBackCase{"CharactersOfTheShell", "5% &^!", "5% &^!"},
+                                           WineWayBackCase{"RightToLeftOverride",
+                                                           "ab\xe2\x80\xae"
+                                                           "cd",
+                                                           "ab?cd"}),
+                         CaseName());
 
 }  // namespace

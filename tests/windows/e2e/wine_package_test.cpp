@@ -26,13 +26,13 @@ class WinePackageTest : public WineTest {
   void Unpack() {
     const fs::path out = disk.Path() / "out";
     const ProcessResult made =
-        RunProcess({.argv = {KIROVEX_CPACK, "-G", "ZIP", "--config", (WindowsBuild() / "CPackConfig.cmake").string(),
-                             "-B", out.string()}},
+        RunProcess({.argv = {KIROVEX_CPACK, "-G", "ZIP", "--config",
+                             (WindowsBuild() / "CPackConfig.cmake").string(), "-B", out.string()}},
                    std::chrono::minutes(4));
     ASSERT_EQ(made.end.exitCode, 0) << made.out << made.err;
-    const ProcessResult unpacked = RunProcess({.argv = {KIROVEX_CMAKE, "-E", "chdir", disk.Path().string(),
-                                                        KIROVEX_CMAKE, "-E", "tar", "xf",
-                                                        (out / (kFolder + ".zip")).string()}});
+    const ProcessResult unpacked =
+        RunProcess({.argv = {KIROVEX_CMAKE, "-E", "chdir", disk.Path().string(), KIROVEX_CMAKE, "-E", "tar",
+                             "xf", (out / (kFolder + ".zip")).string()}});
     ASSERT_EQ(unpacked.end.exitCode, 0) << unpacked.out << unpacked.err;
     fs::remove_all(out);
   }
@@ -51,8 +51,9 @@ TEST_F(WinePackageTest, ZipHoldsTheMenuBesideItsDemoDiskAndItRunsThere) {
 
   const fs::path folder = disk.Path() / kFolder;
   // Texts for Notepad: Windows line ends only, the version filled in.
-  for (const auto& [name, firstLine] : {std::pair{"README.txt", "The Kiro*Vex program menu " KIROVEX_VERSION " for Windows\r\n"},
-                                        std::pair{"LICENSE", "MIT License\r\n"}}) {
+  for (const auto& [name, firstLine] :
+       {std::pair{"README.txt", "The Kiro*Vex program menu " KIROVEX_VERSION " for Windows\r\n"},
+        std::pair{"LICENSE", "MIT License\r\n"}}) {
     std::ifstream file(folder / name, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(file), {}};
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), firstLine) << name;
@@ -83,7 +84,8 @@ TEST_F(WinePackageTest, ZipHoldsTheMenuBesideItsDemoDiskAndItRunsThere) {
 TEST(WineProgramImage, ImportsOnlyWindowsLibrariesAndCarriesItsManifest) {
   const ProcessResult headers = RunProcess({.argv = {KIROVEX_OBJDUMP, "-p", WindowsProgram().string()}});
   ASSERT_EQ(headers.end.exitCode, 0) << headers.err;
-  const std::set<std::string> windows = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "WINSPOOL.DRV", "msvcrt.dll"};
+  const std::set<std::string> windows = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "WINSPOOL.DRV",
+                                         "msvcrt.dll"};
   std::set<std::string> imports;
   std::istringstream lines(headers.out);
   for (std::string line; std::getline(lines, line);) {
@@ -101,8 +103,10 @@ TEST(WineProgramImage, ImportsOnlyWindowsLibrariesAndCarriesItsManifest) {
   const std::string& script = resources.out;
   EXPECT_NE(script.find("1 24 /* RT_MANIFEST */"), std::string::npos) << script;
   for (const char* setting :
-       {"<longPathAware xmlns=\"\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\"\">true</longPathAware>",
-        "<activeCodePage xmlns=\"\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\"\">UTF-8</activeCodePage>",
+       {"<longPathAware "
+        "xmlns=\"\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\"\">true</longPathAware>",
+        "<activeCodePage "
+        "xmlns=\"\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\"\">UTF-8</activeCodePage>",
         "<requestedExecutionLevel level=\"\"asInvoker\"\""})
     EXPECT_NE(script.find(setting), std::string::npos) << setting << "\n" << script;
 }

@@ -8,7 +8,9 @@ std::filesystem::path WindowsProgram() { return WindowsBuild() / "src" / "kirove
 
 std::filesystem::path WindowsDemoDisk() { return WindowsBuild() / "disk"; }
 
-std::filesystem::path ConsoleWitness() { return WindowsBuild() / "tests" / "windows" / "console_witness.exe"; }
+std::filesystem::path ConsoleWitness() {
+  return WindowsBuild() / "tests" / "windows" / "console_witness.exe";
+}
 
 std::unique_ptr<TerminalSession> StartUnderWine(const KirovexRun& run, const std::filesystem::path& program,
                                                 const WineConsole& console) {
