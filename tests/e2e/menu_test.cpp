@@ -14,6 +14,7 @@
 #include "expected_screen.h"
 #include "kirovex_session.h"
 #include "menu_keys.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -128,7 +129,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys, ::testing::ValuesIn(MenuEdgeKeys()), Ca
 
 const std::string kRegistrationTitle = "REGISTRATION AND COPYRIGHT INFORMATION";
 const std::string kSupportTitle = "Kiro*Vex Technical Support";
-const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
 
 // st sends Insert as CSI 4 h outside keypad transmit mode and as CSI 2 ~ in
 // it, which its terminfo's smkx sets.

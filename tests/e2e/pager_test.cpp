@@ -11,14 +11,13 @@
 #include "case_name.h"
 #include "expected_screen.h"
 #include "kirovex_session.h"
+#include "system_texts.h"
 
 namespace {
 
 using ::PrintTo;
 
-const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
 const std::string kPrinterLine = " Output will go to your defualt printer ";
-const std::string kPrinterQuestion = "       Is your printer ready? (y/n)     ";
 const std::string kMarker = "***NEXT SCREEN***";
 
 std::string Numbered(int number) { return "Line " + std::to_string(number) + " of the document"; }

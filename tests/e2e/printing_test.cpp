@@ -26,6 +26,7 @@
 #include "expected_screen.h"
 #include "kirovex_session.h"
 #include "private_cups.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -46,9 +47,6 @@ std::string Printed(std::string_view line) {
 }
 
 const std::string kMarker = "***NEXT SCREEN***";
-const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
-const std::string kPrinterQuestion = "       Is your printer ready? (y/n)     ";
-const std::string kPrinting = "Printing . . . ";
 
 const std::string kEighty = [] {
   std::string text;
@@ -67,13 +65,6 @@ std::pair<std::string, std::string> EveryByte() {
     printed += Printed(text);
   }
   return {document, printed};
-}
-
-std::string ManyLines(int count) {
-  std::string text;
-  for (int line = 0; line < count; ++line)
-    text += std::to_string(line) + std::string(70, static_cast<char>('A' + line % 26)) + "\r\n";
-  return text;
 }
 
 int OpenFiles(pid_t pid) {

@@ -8,13 +8,13 @@
 #include "scenario.h"
 #include "screen_text.h"
 #include "shell/main_menu_loop.h"
+#include "system_texts.h"
 
 namespace {
 
 using ::PrintTo;
 
 constexpr Place kPromptCursor{48, 22};
-const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
 
 class MenuTest : public FakePlatformTest {
  protected:

@@ -10,13 +10,13 @@
 #include "docs/printing.h"
 #include "scenario.h"
 #include "screen_text.h"
+#include "system_texts.h"
 
 namespace {
 
 using ::PrintTo;
 
 const std::string kMarker = "***NEXT SCREEN***";
-const std::string kPrinting = "Printing . . . ";
 
 struct PrintCase {
   const char* name;

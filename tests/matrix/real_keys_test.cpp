@@ -16,6 +16,7 @@
 #include "expected_screen.h"
 #include "kirovex_session.h"
 #include "st_window.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -90,8 +91,6 @@ struct XtermKey {
   const char* keys;  // as xdotool names them
   std::function<bool(const AfterKey&)> done;
 };
-
-const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
 
 // What the menu shows when Ctrl-Break has ended it: ^C where the cursor was.
 bool EndedByCtrlBreak(const ShownScreen& shown, const std::string& status) {

@@ -19,6 +19,7 @@
 #include "case_name.h"
 #include "expected_screen.h"
 #include "robust_session.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -26,19 +27,6 @@ using ::PrintTo;
 
 namespace fs = std::filesystem;
 using Perms = fs::perms;
-
-const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
-const std::string kPrinterQuestion = "       Is your printer ready? (y/n)     ";
-const std::string kPrinting = "Printing . . . ";
-const std::string kMenuTitle = " THE KIRO*VEX PROGRAM MENU ";
-
-// Far more than the system holds back and a pipe takes together.
-std::string ManyLines(int count) {
-  std::string text;
-  for (int line = 0; line < count; ++line)
-    text += std::to_string(line) + std::string(70, static_cast<char>('A' + line % 26)) + "\r\n";
-  return text;
-}
 
 // A field of /proc/PID/stat after the name: the state is the first.
 char ProcessState(pid_t pid) {

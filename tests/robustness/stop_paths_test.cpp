@@ -13,6 +13,7 @@
 #include "case_name.h"
 #include "expected_screen.h"
 #include "robust_session.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -51,9 +52,6 @@ void WriteDocuments(ScratchDirectory& disk, KirovexRun&) {
     document += "Line " + std::to_string(line) + " of the disk document\r\n";
   disk.Write("DISK.DOC", document);
 }
-
-const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
-const std::string kMenuTitle = " THE KIRO*VEX PROGRAM MENU ";
 
 const StopCase kStopCases[] = {
     {"ExitAtTheRoot",

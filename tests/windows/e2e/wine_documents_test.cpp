@@ -20,14 +20,13 @@
 
 #include "private_cups.h"
 #include "run_process.h"
+#include "system_texts.h"
 #include "wine_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
-const std::string kPrinterQuestion = "       Is your printer ready? (y/n)     ";
 const std::string kMore = " STRIKE ANY KEY FOR MORE . . . ";
 const std::string kReturn = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
 

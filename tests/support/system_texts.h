@@ -1,0 +1,17 @@
+#pragma once
+// The system's own texts that the tests wait for, blanks included, and a
+// document larger than the system holds back or a pipe takes at once.
+#include <string>
+
+const std::string kMenuTitle = " THE KIRO*VEX PROGRAM MENU ";
+const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
+const std::string kPrinterQuestion = "       Is your printer ready? (y/n)     ";
+const std::string kPrinting = "Printing . . . ";
+
+// Lines of 70 letters after their number, with CR LF.
+inline std::string ManyLines(int count) {
+  std::string text;
+  for (int line = 0; line < count; ++line)
+    text += std::to_string(line) + std::string(70, static_cast<char>('A' + line % 26)) + "\r\n";
+  return text;
+}
