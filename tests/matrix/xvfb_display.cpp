@@ -101,6 +101,7 @@ void PressKeys(const XvfbDisplay& display, const std::string& window, const std:
 }
 
 std::string WindowOfClass(const XvfbDisplay& display, const std::string& windowClass) {
-  const std::string found = Xdotool(display, {"search", "--sync", "--class", windowClass});
+  // Only a mapped one: kitty makes, and drops, an unmapped window of its class first.
+  const std::string found = Xdotool(display, {"search", "--sync", "--onlyvisible", "--class", windowClass});
   return found.substr(0, found.find('\n'));
 }

@@ -33,5 +33,5 @@ pid_t StartOnDisplay(const XvfbDisplay& display, const std::vector<std::string>&
 // after the other where blanks part them), as a person does, into the window
 // given, which gets the focus first.
 void PressKeys(const XvfbDisplay& display, const std::string& window, const std::string& keys);
-// The id of the window of the class given, once there is one.
+// The id of the mapped window of the class given, once there is one.
 std::string WindowOfClass(const XvfbDisplay& display, const std::string& windowClass);
