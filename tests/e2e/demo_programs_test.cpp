@@ -46,7 +46,7 @@ TEST_P(DemoProgram, PaintsItsOwnPaperEverywhereAndEndsOnAKey) {
   EXPECT_EQ(session.ExitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoDisk, DemoProgram,
+INSTANTIATE_TEST_SUITE_P(, DemoProgram,
                          ::testing::Values(DemoCase{"ZobRin", "ZOB-RIN.EXE", "S T A R   C O U R I E R"},
                                            DemoCase{"Tumex", "TUMEX.EXE", "T U M E X"},
                                            DemoCase{"Halbrok", "HALBROK.EXE", "H A L B R O K"},

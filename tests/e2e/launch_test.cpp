@@ -94,7 +94,8 @@ struct ChildCase {
 
 class ChildEnds : public LaunchTest, public ::testing::WithParamInterface<ChildCase> {};
 
-TEST_P(ChildEnds, MenuComesBackCompleteAndNothingElse) {
+// The whole menu and nothing else: no trace of the child's output, no bell.
+TEST_P(ChildEnds, MenuComesBackComplete) {
   disk.Write("ZOB-RIN.EXE", Script(GetParam().body), kRunnable);
   Start();
   ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();
@@ -106,7 +107,7 @@ TEST_P(ChildEnds, MenuComesBackCompleteAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Endings, ChildEnds,
+    , ChildEnds,
     ::testing::Values(ChildCase{"NonZeroStatus", "printf 'child-was-here\\nmore lines\\n'; exit 3"},
                       ChildCase{"KilledBySigterm", "printf 'child-was-here'; kill -TERM $$"},
                       ChildCase{"KilledBySigkill", "printf 'child-was-here'; kill -KILL $$"},
@@ -165,7 +166,8 @@ struct RefusalCase {
 
 class RefusedStart : public LaunchTest, public ::testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(RefusedStart, ReportsTheDosCodeOnTheBlueScreenAndStopsWithIt) {
+// The code is shown on the blue screen and is the exit status.
+TEST_P(RefusedStart, ReportsTheDosCodeAndStops) {
   GetParam().place(disk);
   Start();
   session->TypeChar('1');
@@ -181,7 +183,7 @@ TEST_P(RefusedStart, ReportsTheDosCodeOnTheBlueScreenAndStopsWithIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Refusals, RefusedStart,
+    , RefusedStart,
     ::testing::Values(
         RefusalCase{"NoExecutePermission",
                     [](ScratchDirectory& d) { d.Write("ZOB-RIN.EXE", Script("exit 0"), kNotRunnable); }, 5},
@@ -216,7 +218,7 @@ TEST_P(ProgramNameCase, FileIsFoundWithoutRegardToCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, ProgramNameCase,
+    , ProgramNameCase,
     ::testing::Values(CaseCase{"LowerCase", {"zob-rin.exe"}, "zob-rin.exe"},
                       CaseCase{"FirstInByteOrder", {"zob-rin.exe", "Zob-Rin.Exe"}, "Zob-Rin.Exe"},
                       CaseCase{"ExactNameFirst", {"Zob-Rin.Exe", "ZOB-RIN.EXE"}, "ZOB-RIN.EXE"}),
@@ -287,7 +289,7 @@ TEST_P(Inheritor, FindsNoDescriptorButTheStandardThree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Children, Inheritor,
+    , Inheritor,
     ::testing::Values(
         InheritorCase{"DiskProgram", "ZOB-RIN.EXE",
                       [](TerminalSession& s) {
@@ -377,7 +379,7 @@ struct TypeAheadCase {
 
 class TypeAhead : public LaunchTest, public ::testing::WithParamInterface<TypeAheadCase> {};
 
-TEST_P(TypeAhead, KeysAfterTheChoiceAreTheProgramsOwn) {
+TEST_P(TypeAhead, IsTheProgramsOwn) {
   disk.Write("ZOB-RIN.EXE",
              Script("printf 'child-is-reading'; IFS= read -r line; printf '%s' \"$line\" > line-read\n"
                     "printf 'child-was-here'"),
@@ -481,7 +483,8 @@ struct TerminalCase {
 
 class ColourWarning : public LaunchTest, public ::testing::WithParamInterface<TerminalCase> {};
 
-TEST_P(ColourWarning, ShowsOnTheFrameAndWaitsAtTheEndOfThePrompt) {
+// The cursor waits at the end of the prompt.
+TEST_P(ColourWarning, ShowsOnTheFrameAndWaits) {
   disk.Write("ZOB-RIN.EXE", Script("echo > ran-program-1"), kRunnable);
   Start(GetParam().run);
   session->TypeChar('1');
@@ -569,7 +572,7 @@ TEST_F(LaunchTest, RefusalAfterTheWarningIsReportedAtTheEndOfThePrompt) {
 
 class ColourTerminal : public LaunchTest, public ::testing::WithParamInterface<TerminalCase> {};
 
-TEST_P(ColourTerminal, RunsTheProgramWithoutAQuestion) {
+TEST_P(ColourTerminal, RunsWithoutAQuestion) {
   disk.Write("ZOB-RIN.EXE", Script("printf 'child-was-here'; echo > ran-program-1"), kRunnable);
   Start(GetParam().run);
   ASSERT_TRUE(RunAndReturn('1')) << session->ScreenText();

@@ -34,8 +34,8 @@ class MenuColours : public MenuTest, public ::testing::WithParamInterface<Colour
 // The xterm TERMs have rep in terminfo, which many emulators given them lack:
 // a repeat (CSI n b) that they skip shifts the rest of the row. Inside a
 // multiplexer, COLORTERM is the outer terminal's and 24-bit colour may be
-// dropped on the way.
-TEST_P(MenuColours, MenuScreenIsPaintedCellByCell) {
+// dropped on the way. The menu screen is checked cell by cell, its colours with it.
+TEST_P(MenuColours, MatchCellByCell) {
   Start({.environment = GetParam().environment, .unsetEnvironment = GetParam().unset});
   ExpectScreen(*session, MenuScreen(), GetParam().colours);
   EXPECT_EQ(session->CursorColumn(), 48);
@@ -52,7 +52,7 @@ const std::pair<std::string, std::string> kInsideTmux{"TMUX", "/tmp/tmux-1000/de
 const std::pair<std::string, std::string> kInsideDvtm{"DVTM", "0.15"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Terminals, MenuColours,
+    , MenuColours,
     ::testing::Values(
         ColourCase{"TrueColour", {}, {}, Colours::kTrue},
         ColourCase{"SixteenColours", {}, {"COLORTERM"}, Colours::kSixteen},
@@ -203,7 +203,7 @@ std::string MetaModeFinals(const std::string& output) {
   return finals;
 }
 
-TEST_P(MetaSendsEscape, SetOnlyUnderXtermAndPutBackAsFound) {
+TEST_P(MetaSendsEscape, SetOnlyInXtermAndPutBack) {
   disk.Write("ZOB-RIN.EXE", "#!/bin/sh\necho ran > ran-program-1\n", std::filesystem::perms::owner_all);
   Start({.environment = GetParam().environment, .unsetEnvironment = GetParam().unset});
   session->SendBytes("\x1bn");  // Alt+N: program 1, and the menu back
@@ -216,7 +216,7 @@ TEST_P(MetaSendsEscape, SetOnlyUnderXtermAndPutBackAsFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Terminals, MetaSendsEscape,
+    , MetaSendsEscape,
     ::testing::Values(MetaCase{"Xterm", {}, {}, true},
                       MetaCase{"XtermWithTermLinux", {{"TERM", "linux"}}, {}, true},
                       MetaCase{"NotXterm", {}, {"XTERM_VERSION"}, false},
@@ -309,7 +309,7 @@ struct WayBackCase {
 
 class WayBack : public MenuTest, public ::testing::WithParamInterface<WayBackCase> {};
 
-TEST_P(WayBack, CdDirectionShowsTheDirectoryWhole) {
+TEST_P(WayBack, CdShowsTheWholeDirectory) {
   const std::filesystem::path directory = disk.Path() / GetParam().directory;
   std::filesystem::create_directories(directory);
   KirovexRun run{.directory = directory.string()};
@@ -335,7 +335,7 @@ TEST_P(WayBack, CdDirectionShowsTheDirectoryWhole) {
   ExpectCursor(*session, {1, nextRow + 1});
 }
 
-INSTANTIATE_TEST_SUITE_P(Directories, WayBack,
+INSTANTIATE_TEST_SUITE_P(, WayBack,
                          ::testing::Values(WayBackCase{"AccentsOfCodePage437",
                                                        "caf\xc3\xa9/\xc3\x9c"
                                                        "ber",

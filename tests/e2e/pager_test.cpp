@@ -123,7 +123,8 @@ struct PagingCase {
 
 class Paging : public PagerTest, public ::testing::WithParamInterface<PagingCase> {};
 
-TEST_P(Paging, ShowsEachPageThenReturnsToTheMenu) {
+// Each page in turn, then the menu again.
+TEST_P(Paging, ShowsEachPage) {
   disk.Write(GetParam().file, GetParam().bytes);
   Start();
   AskForScreen(GetParam().file == std::string("cat.doc") ? 'O' : 'D');
@@ -135,7 +136,7 @@ const char* const kCat = "cat.doc";
 const char* const kDisk = "DISK.DOC";
 
 INSTANTIATE_TEST_SUITE_P(
-    Documents, Paging,
+    , Paging,
     ::testing::Values(
         PagingCase{"Empty", kDisk, "", {{{}, true}}},
         PagingCase{"CtrlZFirst", kCat, "\x1A" + Lines(1, 3), {{{}, true}}},
@@ -359,7 +360,8 @@ struct MissingCase {
 
 class UnreadableDocument : public PagerTest, public ::testing::WithParamInterface<MissingCase> {};
 
-TEST_P(UnreadableDocument, StopsWithTheRuntimeErrorOnTheClearedScreen) {
+// The report stands alone on the cleared screen.
+TEST_P(UnreadableDocument, StopsWithTheRuntimeError) {
   if (GetParam().directory != nullptr) std::filesystem::create_directory(disk.Path() / GetParam().directory);
   Start();
   ASSERT_TRUE(WaitForCursorAt(Type(GetParam().menuKey), {63, 10}, kOutputQuestion, 18));
@@ -378,7 +380,7 @@ TEST_P(UnreadableDocument, StopsWithTheRuntimeErrorOnTheClearedScreen) {
                                std::regex(report + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, UnreadableDocument,
+INSTANTIATE_TEST_SUITE_P(, UnreadableDocument,
                          ::testing::Values(MissingCase{"CatalogMissing", 'O', nullptr, 2},
                                            MissingCase{"DiskMissing", 'D', nullptr, 2},
                                            MissingCase{"DiskIsADirectory", 'D', "disk.doc", 5}),

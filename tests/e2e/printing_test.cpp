@@ -284,7 +284,8 @@ struct PrintCase {
 
 class PrintedBytes : public PrintingTest, public ::testing::WithParamInterface<PrintCase> {};
 
-TEST_P(PrintedBytes, ReachThePrinterExactly) {
+// What the printer receives, byte for byte.
+TEST_P(PrintedBytes, ComeOutExactly) {
   disk.Write(GetParam().file, GetParam().bytes);
   Start();
   EXPECT_EQ(Print(GetParam().file == std::string("cat.doc") ? 'O' : 'D'), GetParam().printed);
@@ -294,7 +295,7 @@ const char* const kCat = "cat.doc";
 const char* const kDisk = "DISK.DOC";
 
 INSTANTIATE_TEST_SUITE_P(
-    Documents, PrintedBytes,
+    , PrintedBytes,
     ::testing::Values(
         PrintCase{"DiskMarkersDroppedFormFeedsKept", kDisk,
                   "first\r\n" + kMarker + "\r\nsecond\r\n\f\r\n\f\r\nthird\r\n",
@@ -335,7 +336,7 @@ void PrintTo(GatedLp::Spooler spooler, std::ostream* out) {
 // then the system stops with ^C and 255.
 class BreakWhilePrinting : public PrintingTest, public ::testing::WithParamInterface<GatedLp::Spooler> {};
 
-TEST_P(BreakWhilePrinting, EveryLineReachesTheSpoolerThenCaretCAnd255) {
+TEST_P(BreakWhilePrinting, SpoolsEveryLineThenStops) {
   const std::string document = ManyLines(40000);  // far more than a pipe holds
   disk.Write(kDisk, document);
   const GatedLp lp(disk.Path() / "gate", GetParam());
@@ -360,7 +361,7 @@ TEST_P(BreakWhilePrinting, EveryLineReachesTheSpoolerThenCaretCAnd255) {
   EXPECT_TRUE(printed == document) << "the job differs from the document";
 }
 
-INSTANTIATE_TEST_SUITE_P(Spoolers, BreakWhilePrinting,
+INSTANTIATE_TEST_SUITE_P(, BreakWhilePrinting,
                          ::testing::Values(GatedLp::Spooler::kFile, GatedLp::Spooler::kRealLp),
                          [](const auto& info) { return ::testing::PrintToString(info.param); });
 
