@@ -68,7 +68,7 @@ const std::string kFormFeed = "\f";
 // is read, so that an 80-character line written from row 22 does not let the
 // rest scroll by unseen.
 INSTANTIATE_TEST_SUITE_P(
-    Documents, Paging,
+    , Paging,
     ::testing::Values(PagingCase{"Empty", kCatalogDocument, "", {PageOf({}, kReturn)}},
                       PagingCase{"EndOfFileFirst",
                                  kCatalogDocument,

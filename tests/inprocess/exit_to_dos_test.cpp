@@ -48,7 +48,7 @@ std::vector<std::string> Directions(const std::string& programDir) {
 // The whole path below the root: its first nine characters would name another
 // directory.
 INSTANTIATE_TEST_SUITE_P(
-    Directories, ExitDirections,
+    , ExitDirections,
     ::testing::Values(
         ExitCase{"Root",
                  "C:\\",
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ExitToDosTest : public FakePlatformTest {};
 
-TEST_F(ExitToDosTest, AFailedChangeToTheRootStopsBeforeAnyDirection) {
+TEST_F(ExitToDosTest, AFailedChangeToRootStopsBeforeAnyDirection) {
   Fake.currentDirectory = "C:\\GAMES";
   Fake.changeDirectoryError = 5;
   Type("E");

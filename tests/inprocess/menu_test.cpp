@@ -45,7 +45,7 @@ TEST_P(MenuKeyLeadsTo, ItsScreen) {
 // A key without a character is 0 and its scan code; the 0 is ignored and the
 // scan code is judged as a character.
 INSTANTIATE_TEST_SUITE_P(
-    Keys, MenuKeyLeadsTo,
+    , MenuKeyLeadsTo,
     ::testing::Values(ScreenCase{"R", "R", {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
                       ScreenCase{"LowerR", "r", {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
                       ScreenCase{"InsertIsR", Scan(82), {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
@@ -83,7 +83,7 @@ TEST_P(MenuKeyRuns, ItsProgramWithAnEmptyCommandTail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, MenuKeyRuns,
+    , MenuKeyRuns,
     ::testing::Values(ProgramCase{"One", "1", "ZOB-RIN.EXE"}, ProgramCase{"Two", "2", "TUMEX.EXE"},
                       ProgramCase{"Three", "3", "HALBROK.EXE"}, ProgramCase{"Four", "4", "FERRIX.EXE"},
                       ProgramCase{"Five", "5", "DRAVENOX.EXE"}, ProgramCase{"Six", "6", "QXLOB.EXE"},
@@ -103,7 +103,7 @@ TEST_P(MenuKeyExits, WithCodeZero) {
   EXPECT_EQ(Rows(Fake.screen)[0], "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyExits,
+INSTANTIATE_TEST_SUITE_P(, MenuKeyExits,
                          ::testing::Values(ExitCase{"E", "E"}, ExitCase{"LowerE", "e"},
                                            ExitCase{"CtrlF8IsLowerE", Scan(101)}),
                          CaseName());

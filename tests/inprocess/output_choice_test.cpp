@@ -68,7 +68,7 @@ TEST_P(OutputAnswer, LeadsOn) {
 // Other keys are dropped: Escape too, and the 0 of a key without a character,
 // whose scan code then counts (Down is 80, P).
 INSTANTIATE_TEST_SUITE_P(
-    Keys, OutputAnswer,
+    , OutputAnswer,
     ::testing::Values(
         AnswerCase{"S", "S", Then::kPaged}, AnswerCase{"LowerS", "s", Then::kPaged},
         AnswerCase{"PThenY", "PY", Then::kPrinted}, AnswerCase{"LowerPThenY", "py", Then::kPrinted},

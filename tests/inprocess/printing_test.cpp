@@ -27,7 +27,8 @@ struct PrintCase {
 
 class PrintedLines : public FakePlatformTest, public ::testing::WithParamInterface<PrintCase> {};
 
-TEST_P(PrintedLines, AreTheDocumentsWithoutMarkers) {
+// The printed lines are the document's own, less the markers that end a page.
+TEST_P(PrintedLines, OmitTheMarkers) {
   Fake.documents[GetParam().document.FileName] = GetParam().bytes;
   EXPECT_EQ(RunScenario([] { PrintDocument(GetParam().document); }), kReturned);
   EXPECT_EQ(Fake.printedLines, GetParam().printed);
@@ -40,7 +41,7 @@ TEST_P(PrintedLines, AreTheDocumentsWithoutMarkers) {
 // Form feeds reach the printer from both documents: skipping them is for the
 // screen only. An empty document opens and closes the printer and sends nothing.
 INSTANTIATE_TEST_SUITE_P(
-    Documents, PrintedLines,
+    , PrintedLines,
     ::testing::Values(
         PrintCase{"Lines", kCatalogDocument, DosText({"a", "", "b"}), {"a", "", "b"}},
         PrintCase{"Empty", kCatalogDocument, "", {}},
@@ -76,14 +77,15 @@ TEST_F(PrintingTest, APrinterThatFailsOnALineStopsWithWriteFault) {
   EXPECT_EQ(Fake.printedLines, std::vector<std::string>{"a"});
 }
 
-TEST_F(PrintingTest, APrinterThatRefusesTheJobStopsWithWriteFault) {
+TEST_F(PrintingTest, APrinterRefusingTheJobStopsWithWriteFault) {
   Fake.printerRefusesJob = true;
   EXPECT_EQ(RunScenario([] { PrintDocument(kCatalogDocument); }), IoFailure(160));
   EXPECT_EQ(Fake.printedLines, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_TRUE(Fake.openDocuments.empty()) << "the document was closed first";
 }
 
-TEST_F(PrintingTest, AMissingDocumentStopsAfterPrintingIsShownAndBeforeThePrinterOpens) {
+// The Printing notice is already up when the document turns out missing.
+TEST_F(PrintingTest, AMissingDocumentStopsBeforeThePrinterOpens) {
   EXPECT_EQ(RunScenario([] { PrintDocument(kDiskDocument); }), IoFailure(2));
   EXPECT_EQ(TextAt(Fake.shownScreen, {32, 12}, kPrinting.size()), kPrinting);
   EXPECT_EQ(Fake.printerOpens, 0);

@@ -33,7 +33,7 @@ TEST_P(ColourAdapter, GoesOnWithoutAWordOrAKey) {
   EXPECT_EQ(Rows(Fake.screen), RowsWith({})) << "the screen untouched";
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, ColourAdapter, ::testing::Values(1, 2, 3, 4, 5, 9, 10));
+INSTANTIATE_TEST_SUITE_P(, ColourAdapter, ::testing::Values(1, 2, 3, 4, 5, 9, 10));
 
 class NoColourAdapter : public ColourCheckTest, public ::testing::WithParamInterface<std::int16_t> {};
 
@@ -49,7 +49,7 @@ TEST_P(NoColourAdapter, WarnsAndAsks) {
 }
 
 // 0 and codes above 10 are no adapter that DetectAdapter names, but count as none.
-INSTANTIATE_TEST_SUITE_P(Codes, NoColourAdapter, ::testing::Values(7, -2, 0, 11, 32767));
+INSTANTIATE_TEST_SUITE_P(, NoColourAdapter, ::testing::Values(7, -2, 0, 11, 32767));
 
 struct AnswerCase {
   const char* name;
@@ -70,7 +70,7 @@ TEST_P(ContinueAnswer, IsTheFirstKey) {
 
 // A key without a character answers N with its 0; the scan code is left for
 // the menu.
-INSTANTIATE_TEST_SUITE_P(Keys, ContinueAnswer,
+INSTANTIATE_TEST_SUITE_P(, ContinueAnswer,
                          ::testing::Values(AnswerCase{"Y", "Y", 'Y', 0}, AnswerCase{"LowerY", "y", 'Y', 0},
                                            AnswerCase{"N", "N", 'N', 0}, AnswerCase{"LowerN", "n", 'N', 0},
                                            AnswerCase{"Enter", "\r", 'N', 0},
@@ -102,7 +102,7 @@ TEST_P(ProgramStart, EndsAsItsDosCodeSays) {
 }
 
 // A refused start ends with its DOS code: 0 would report the failure as success.
-INSTANTIATE_TEST_SUITE_P(Codes, ProgramStart,
+INSTANTIATE_TEST_SUITE_P(, ProgramStart,
                          ::testing::Values(StartCase{"Ran", 0, kReturned, ""},
                                            StartCase{"NotFound", 2, kReturned, ""},
                                            StartCase{"OutOfMemory", 8, Stopped(8), " Out Of Memory"},
@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, ProgramStart,
 
 class ProgramLaunchTest : public FakePlatformTest {};
 
-TEST_F(ProgramLaunchTest, AfterTheWarningTheReportStandsWhereThePromptLeftTheCursor) {
+// A refused start's report stands where the warning's prompt left the cursor.
+TEST_F(ProgramLaunchTest, TheReportFollowsTheWarningsPrompt) {
   Fake.adapterCode = -2;
   Fake.programs[kProgram] = 11;
   Type("y");
@@ -122,7 +123,8 @@ TEST_F(ProgramLaunchTest, AfterTheWarningTheReportStandsWhereThePromptLeftTheCur
   EXPECT_EQ(TextAt(Fake.screen, {14, 8}, 5), " The ") << "on the warning screen";
 }
 
-TEST_F(ProgramLaunchTest, NoToTheWarningRunsNothingAndIgnoresAnEarlierError) {
+// A DOS error left from earlier is not this start's: No returns, stopping nothing.
+TEST_F(ProgramLaunchTest, NoToTheWarningRunsNothing) {
   Fake.adapterCode = 7;
   LastDosError = 5;
   Type("n");

@@ -32,16 +32,17 @@ struct TerminalCase {
 };
 
 // xterm.js gets xterm-256color from the program that hosts it; mosh sets it itself.
+// The As256Color rows: xterm-256color as users set it over the emulator's TERM.
 const TerminalCase kTerminals[] = {
     {"XtermJs", EmulatorKind::kXtermJs, nullptr, Colours::kTrue},
     {"Tmux", EmulatorKind::kTmux, nullptr, Colours::kTrue},
-    {"TmuxAsXterm256Color", EmulatorKind::kTmux, "xterm-256color", Colours::kTrue},
+    {"TmuxAs256Color", EmulatorKind::kTmux, "xterm-256color", Colours::kTrue},
     {"Screen", EmulatorKind::kScreen, nullptr, Colours::kEight},
-    {"ScreenAsXterm256Color", EmulatorKind::kScreen, "xterm-256color", Colours::kTrue},
+    {"ScreenAs256Color", EmulatorKind::kScreen, "xterm-256color", Colours::kTrue},
     {"Mosh", EmulatorKind::kMosh, nullptr, Colours::kTrue},
     // rxvt-unicode sets COLORTERM=rxvt-xpm over the user's, so 16 colours.
     {"RxvtUnicode", EmulatorKind::kRxvtUnicode, nullptr, Colours::kSixteen},
-    {"RxvtUnicodeAsXterm256Color", EmulatorKind::kRxvtUnicode, "xterm-256color", Colours::kSixteen},
+    {"RxvtUnicodeAs256Color", EmulatorKind::kRxvtUnicode, "xterm-256color", Colours::kSixteen},
     {"Xterm", EmulatorKind::kXterm, nullptr, Colours::kTrue},
     {"Vte", EmulatorKind::kVte, nullptr, Colours::kTrue},
     {"Kitty", EmulatorKind::kKitty, nullptr, Colours::kTrue},
@@ -160,17 +161,19 @@ const Scenario kScenarios[] = {
                 }}},
      .expected = [](const StartDirectory&) { return ColourWarningScreen(); },
      .cursor = {48, 20}},
-    {.name = "ChildProgramThenTheMenuBack",
+    {.name = "ChildThenTheMenuBack",
      .files = {{"ZOB-RIN.EXE", kChild}},
      .steps = {{"1", nullptr}},
      .childLeaves = "ran-program-1",
      .expected = [](const StartDirectory&) { return MenuScreen(); }},
-    {.name = "ChildLeavingKeyModesThenTheMenuBack",
+    // A child that leaves key modes on, then the menu back.
+    {.name = "ChildModesThenTheMenu",
      .files = {{"ZOB-RIN.EXE", kChildLeavingModes}},
      .steps = {{"1", nullptr}},
      .childLeaves = "ran-program-1",
      .expected = [](const StartDirectory&) { return MenuScreen(); }},
-    {.name = "ChildLeavingKeyModesThenTheStop",
+    // A child that leaves key modes on, then the stop.
+    {.name = "ChildModesThenTheStop",
      .files = {{"ZOB-RIN.EXE", kChildLeavingModes}},
      .steps = {{"1", nullptr}},
      .childLeaves = "ran-program-1",
@@ -181,7 +184,8 @@ const Scenario kScenarios[] = {
      .expected = ExitScreen,
      .cursor = {9, 8},
      .stops = true},
-    {.name = "ExitTextsAndTheTerminalAfterTheStop",
+    // The exit texts, and the terminal as the menu leaves it after the stop.
+    {.name = "ExitTextsAndTerminal",
      .steps = {{"E",
                 [](const ShownScreen& s) {
                   return CursorAt(s, {9, 8}) && ShowsText(s, {1, 8}, kAfterStop);
@@ -237,7 +241,7 @@ class Matrix : public ::testing::TestWithParam<std::tuple<TerminalCase, Scenario
   ScratchDirectory scratch;  // the emulator's sockets and the shell's notes
 };
 
-TEST_P(Matrix, ShowsTheScreenCellByCell) {
+TEST_P(Matrix, ShowsEachCell) {
   const fs::path games = disk.Path() / "GAMES";
   fs::create_directories(games);
   std::string dosDirectory = games.string();
@@ -293,7 +297,7 @@ TEST_P(Matrix, ShowsTheScreenCellByCell) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, Matrix,
+INSTANTIATE_TEST_SUITE_P(, Matrix,
                          ::testing::Combine(::testing::ValuesIn(kTerminals), ::testing::ValuesIn(kScenarios)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +

@@ -109,7 +109,8 @@ const XtermSetting kXtermSettings[] = {
     {"DefaultSettings", {}, false},
     // Keys with Ctrl or Alt come as CSI 27 ; modifier ; code ~.
     {"ModifyOtherKeys2", {"XTerm*modifyOtherKeys: 2"}, false},
-    {"AfterAChildThatLeftKeyModesOn", {}, true},
+    // Program 1 has run once and left every key mode on.
+    {"ChildLeftKeyModesOn", {}, true},
     {"MetaSendsEscape", {"XTerm*metaSendsEscape: true"}, true},
 };
 
@@ -161,13 +162,11 @@ TEST_P(XtermKeys, ReachTheMenu) {
       << "\nstatus " << StatusNow();
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, XtermKeys,
-                         ::testing::Combine(::testing::ValuesIn(kXtermSettings),
-                                            ::testing::ValuesIn(kXtermKeys)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    , XtermKeys, ::testing::Combine(::testing::ValuesIn(kXtermSettings), ::testing::ValuesIn(kXtermKeys)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 // xterm's meta-sends-escape, asked of xterm itself (DECRQM): the menu's own
 // while it owns the terminal, and as the user's settings had it before, for
@@ -220,7 +219,7 @@ TEST_P(XtermMetaSendsEscape, IsGivenBackAsFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Settings, XtermMetaSendsEscape,
+    , XtermMetaSendsEscape,
     ::testing::Values(MetaSetting{"DefaultSettings", {}, false},
                       MetaSetting{"MetaSendsEscapeOn", {"XTerm*metaSendsEscape: true"}, true}),
     CaseName());

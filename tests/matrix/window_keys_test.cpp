@@ -117,7 +117,7 @@ TEST_P(WindowKeys, AltWorksInTheShellAfterTheMenuAsBefore) {
 // Alt+n as CSI 110;3u and Ctrl+c as CSI 99;5u; the menu takes the keyboard
 // back from it. Alt+N first, which runs program 1 again and leaves the menu
 // running, then Ctrl-C, which ends it as Ctrl-Break.
-TEST_P(WindowKeys, CtrlCAndAltNWorkAfterAChildThatLeftKittysKeyboardProtocolOn) {
+TEST_P(WindowKeys, CtrlCAndAltNWorkAfterKittysKeyboardProtocol) {
   disk.Write("GAMES/ZOB-RIN.EXE", "#!/bin/sh\nprintf '\\033[>1u'\necho >> ran-program-1\n",
              fs::perms::owner_all);
   // A shell without job control shares the menu's Ctrl-C: it goes on to note the status.
@@ -139,6 +139,6 @@ TEST_P(WindowKeys, CtrlCAndAltNWorkAfterAChildThatLeftKittysKeyboardProtocolOn) 
       << shown.ScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Emulators, WindowKeys, ::testing::ValuesIn(kTerminals), CaseName());
+INSTANTIATE_TEST_SUITE_P(, WindowKeys, ::testing::ValuesIn(kTerminals), CaseName());
 
 }  // namespace

@@ -78,7 +78,8 @@ const Document kDocuments[] = {
 
 class DocumentLands : public ::testing::TestWithParam<Document> {};
 
-TEST_P(DocumentLands, ByteForByteFromStdinToTheDefaultDestination) {
+// Given on stdin, printed on the default destination.
+TEST_P(DocumentLands, ByteForByteFromStdin) {
   PrivateCups cups;
   ProcessResult lp = Lp(cups.Environment(), GetParam().lpOptions, GetParam().bytes);
   ASSERT_EQ(lp.end.exitCode, 0) << lp.err;
@@ -86,7 +87,8 @@ TEST_P(DocumentLands, ByteForByteFromStdinToTheDefaultDestination) {
   EXPECT_EQ(cups.CompletedJobs(), 1);
 }
 
-TEST_P(DocumentLands, ByteForByteFromAFileToTheNamedQueue) {
+// Given as a file, printed on the queue that -d names.
+TEST_P(DocumentLands, ByteForByteFromAFile) {
   PrivateCups cups;
   ScratchDirectory folder("/tmp");
   const std::string path = (folder.Path() / "document.txt").string();
@@ -98,7 +100,7 @@ TEST_P(DocumentLands, ByteForByteFromAFileToTheNamedQueue) {
   EXPECT_EQ(cups.WaitForPrintedBytes(), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, DocumentLands, ::testing::ValuesIn(kDocuments), CaseName());
+INSTANTIATE_TEST_SUITE_P(, DocumentLands, ::testing::ValuesIn(kDocuments), CaseName());
 
 TEST(PrivateCups, EachJobReplacesTheDeviceFile) {
   PrivateCups cups;

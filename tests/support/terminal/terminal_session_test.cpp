@@ -171,7 +171,7 @@ TEST(TerminalSessionScreen, CursorTitleAltScreenAndBells) {
   EXPECT_EQ(restored->CursorColumn(), 5);
 }
 
-TEST(TerminalSessionKeys, TypedKeysReachTheProgramAsTheTerminalEncodesThem) {
+TEST(TerminalSessionKeys, TypedKeysArriveAsTheTerminalEncodesThem) {
   struct Case {
     const char* name;
     std::function<void(TerminalSession&)> type;
