@@ -48,9 +48,10 @@ struct AnswerCase {
 
 class Answers : public ::testing::TestWithParam<AnswerCase> {};
 
-// The answer comes before the terminal is touched: no escape sequence, and
-// the terminal's modes as they were (the line ends still get their CR).
-TEST_P(Answers, WrittenAsPlainLinesWithStatusZero) {
+// The answer comes before the terminal is touched: no escape sequence, the
+// terminal's modes as they were (the line ends still get their CR), and
+// status 0.
+TEST_P(Answers, WrittenAsPlainLines) {
   ScratchDirectory disk;
   auto session = Start(GetParam().arguments, disk.Path().string());
   ASSERT_TRUE(WaitForStop(*session));
@@ -105,7 +106,7 @@ class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
 // A usage error: two lines on the standard error, nothing on the standard
 // output, status 2, and on a terminal nothing but those lines.
-TEST_P(Refused, UsageErrorOnStandardErrorWithStatusTwo) {
+TEST_P(Refused, UsageError) {
   ScratchDirectory disk;
   std::vector<std::string> argv = {KIROVEX_PROGRAM};
   argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());

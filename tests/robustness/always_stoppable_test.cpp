@@ -134,7 +134,8 @@ class AlwaysStoppable : public ::testing::Test {
 };
 
 // A spooler that never reads its input and never ends: the system waits on
-// it with every signal in view.
+// it with every signal in view, and every stop still ends the system with
+// the terminal given back.
 struct HungSpoolerCase {
   const char* name;
   int lines;   // of DISK.DOC: a few fit the pipe, many do not
@@ -143,7 +144,7 @@ struct HungSpoolerCase {
 
 class HungSpooler : public AlwaysStoppable, public ::testing::WithParamInterface<HungSpoolerCase> {};
 
-TEST_P(HungSpooler, StopsWithTheTerminalGivenBack) {
+TEST_P(HungSpooler, GivesTheTerminalBack) {
   const HungSpoolerCase& stop = GetParam();
   disk.Write("DISK.DOC", ManyLines(stop.lines));
   StartWith({.environment = {SpoolerOnPath("exec sleep 600")}});
@@ -169,7 +170,7 @@ TEST_P(HungSpooler, StopsWithTheTerminalGivenBack) {
   ExpectTerminalGivenBack(*session);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, HungSpooler,
+INSTANTIATE_TEST_SUITE_P(, HungSpooler,
                          ::testing::Values(HungSpoolerCase{"SigtermWhileHandingOver", 3000, SIGTERM},
                                            HungSpoolerCase{"SighupWhileHandingOver", 3000, SIGHUP},
                                            HungSpoolerCase{"SigquitWhileHandingOver", 3000, SIGQUIT},
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, HungSpooler,
 
 // Ctrl-Z while printing, from a job-control shell: the system and lp stop
 // together, fg goes on with both, and the job comes out whole, each line once.
-TEST_F(AlwaysStoppable, CtrlZWhilePrintingStopsTheSystemAndTheSpoolerTogether) {
+TEST_F(AlwaysStoppable, CtrlZWhilePrintingStopsItAndTheSpooler) {
   const std::string document = ManyLines(3000);
   disk.Write("DISK.DOC", document);
   const fs::path gate = disk.Path() / "go";
@@ -239,7 +240,7 @@ TEST_P(EndlessDocument, CtrlCEndsTheReading) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Documents, EndlessDocument,
+    , EndlessDocument,
     ::testing::Values(EndlessDocumentCase{"EndlessZeros",
                                           [](const fs::path& d) { fs::create_symlink("/dev/zero", d); }},
                       EndlessDocumentCase{"FifoThatNobodyOpens",
@@ -300,7 +301,7 @@ TEST_P(ClosedDescriptors, AreOpenedOnDevNull) {
   EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedDescriptors,
+INSTANTIATE_TEST_SUITE_P(, ClosedDescriptors,
                          ::testing::Values(ClosedDescriptorsCase{"StandardInput", "exec PROGRAM <&-", 161},
                                            ClosedDescriptorsCase{"StandardInputAndOutput",
                                                                  "exec PROGRAM <&- >&-", 161},
@@ -317,7 +318,7 @@ struct UnknownSizeCase {
 
 class UnknownSize : public AlwaysStoppable, public ::testing::WithParamInterface<UnknownSizeCase> {};
 
-TEST_P(UnknownSize, IsTakenFromTheEnvironmentOrTheScreen) {
+TEST_P(UnknownSize, IsTakenFromTheEnvironment) {
   session = StartThrough(std::string("stty rows 0 cols 0; ") + GetParam().variables + " exec PROGRAM",
                          {.unsetEnvironment = {"LINES", "COLUMNS"}});
   if (GetParam().menu) {
@@ -332,7 +333,7 @@ TEST_P(UnknownSize, IsTakenFromTheEnvironmentOrTheScreen) {
   EXPECT_EQ(session->ExitCode(), 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, UnknownSize,
+INSTANTIATE_TEST_SUITE_P(, UnknownSize,
                          ::testing::Values(UnknownSizeCase{"NothingSet", "", true},
                                            UnknownSizeCase{"LinesAndColumnsFit", "LINES=25 COLUMNS=80", true},
                                            UnknownSizeCase{"LinesAndColumnsTooSmall", "LINES=24 COLUMNS=80",
@@ -415,7 +416,7 @@ TEST_P(CleanBelowTheLastText, AfterTheStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Stops, CleanBelowTheLastText,
+    , CleanBelowTheLastText,
     ::testing::Values(
         CleanStopCase{"Exit",
                       [](TerminalSession& s) { s.TypeChar('E'); },

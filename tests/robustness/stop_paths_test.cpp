@@ -147,7 +147,8 @@ class StopPaths : public ::testing::TestWithParam<StopCase> {
   ScratchDirectory disk{"/tmp"};
 };
 
-TEST_P(StopPaths, TerminalIsGivenBackWithTheLastTextAndTheStatus) {
+// The last text stays on the screen, and the status is the stop rule's.
+TEST_P(StopPaths, TerminalIsGivenBack) {
   const StopCase& stop = GetParam();
   KirovexRun run{.directory = disk.Path().string()};
   if (stop.prepare) stop.prepare(disk, run);
@@ -169,7 +170,7 @@ TEST_P(StopPaths, TerminalIsGivenBackWithTheLastTextAndTheStatus) {
   EXPECT_EQ(session->Text(stop.lastTextAt, static_cast<int>(text.size())), text) << session->ScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, StopPaths, ::testing::ValuesIn(kStopCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(, StopPaths, ::testing::ValuesIn(kStopCases), CaseName());
 
 // Every signal whose default action ends the process, the real-time ones
 // included: the terminal is given back first, then the process ends by it.
@@ -207,7 +208,7 @@ TEST_P(EndingSignal, GivesTheTerminalBackThenEndsTheProcess) {
   EXPECT_EQ(session->Text({27, 4}, static_cast<int>(kMenuTitle.size())), kMenuTitle) << session->ScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::ValuesIn(EndingSignals()),
+INSTANTIATE_TEST_SUITE_P(, EndingSignal, ::testing::ValuesIn(EndingSignals()),
                          [](const auto& info) { return SignalName(info.param); });
 
 }  // namespace

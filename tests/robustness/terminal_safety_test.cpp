@@ -127,7 +127,7 @@ TEST_P(HostileDocument, IsPagedAsGlyphsAndNothingElse) {
   ExpectOnlyOwnOutput(*session, GetParam().utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, HostileDocument,
+INSTANTIATE_TEST_SUITE_P(, HostileDocument,
                          ::testing::Values(LocaleCase{"Utf8", {}, true},
                                            LocaleCase{"Ascii", {{"LANG", "C"}, {"LC_ALL", "C"}}, false}),
                          CaseName());
@@ -181,7 +181,8 @@ struct EnvironmentCase {
 
 class HostileEnvironment : public ::testing::TestWithParam<EnvironmentCase> {};
 
-TEST_P(HostileEnvironment, StartsAndEndsWithOnlyItsOwnOutput) {
+// From the start to the stop, nothing but its own output reaches the terminal.
+TEST_P(HostileEnvironment, WritesOnlyItsOwnOutput) {
   ScratchDirectory disk;
   const auto session = StartKirovex({.directory = disk.Path().string(),
                                      .environment = GetParam().environment,
@@ -192,7 +193,7 @@ TEST_P(HostileEnvironment, StartsAndEndsWithOnlyItsOwnOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Environments, HostileEnvironment,
+    , HostileEnvironment,
     ::testing::Values(
         EnvironmentCase{"TermWithEscapes", {{"TERM", "xterm\x1b]0;t\x07\x1b[?1049h"}}, {}, true},
         EnvironmentCase{"TermAPath", {{"TERM", "../../../../etc/passwd"}}, {}, true},
