@@ -101,7 +101,7 @@ const Case kCases[] = {
     {"Alt with a keypad digit", Key(kVkNumpad7, 0, kAlt | kNumLock), kNothing},
     {"Alt released after Alt+keypad 130", {false, kVkMenu, u'\u00E9', kNumLock}, Char(130)},
     {"Alt released after Alt+keypad 65", {false, kVkMenu, u'A', 0}, Char('A')},
-    {"Alt released after a character outside code page 437", {false, kVkMenu, u'\u20AC', 0}, kNothing},
+    {"Alt released after a non-CP437 character", {false, kVkMenu, u'\u20AC', 0}, kNothing},
     {"Alt released alone", {false, kVkMenu, 0, 0}, kNothing},
 
     // Nothing.
@@ -131,7 +131,7 @@ const Case kAzertyCases[] = {
     {"comma in the place of M", AzertyAlt(kVkOemComma, 0x32, u','), Scan(50)},
     {"ampersand in the place of 1", AzertyAlt('1', 0x02, u'&'), Scan(120)},
     {"a grave in the place of 0", AzertyAlt('0', 0x0B, u'\u00E0'), Scan(129)},
-    {"closing parenthesis in the place of minus", AzertyAlt(kVkOem4, 0x0C, u')'), Scan(130)},
+    {"parenthesis in the place of minus", AzertyAlt(kVkOem4, 0x0C, u')'), Scan(130)},
     {"equals in its own place", AzertyAlt(kVkOemPlus, 0x0D, u'='), Scan(131)},
     {"AltGr with the key of 0", {true, '0', u'@', kAltGr, 0x0B}, Char('@')},
 };
@@ -143,16 +143,16 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
   return name;
 }
 
-class ConsoleKeyMapperCases : public testing::TestWithParam<Case> {};
+class ConsoleKeys : public testing::TestWithParam<Case> {};
 
-TEST_P(ConsoleKeyMapperCases, GivesPcCodes) {
+TEST_P(ConsoleKeys, GivePcCodes) {
   const PcKey got = MapKeyEvent(GetParam().event);
   EXPECT_EQ(static_cast<int>(got.kind), static_cast<int>(GetParam().expected.kind));
   EXPECT_EQ(static_cast<int>(got.code), static_cast<int>(GetParam().expected.code));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ConsoleKeyMapperCases, testing::ValuesIn(kCases), CaseName);
-INSTANTIATE_TEST_SUITE_P(Azerty, ConsoleKeyMapperCases, testing::ValuesIn(kAzertyCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(, ConsoleKeys, testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Azerty, ConsoleKeys, testing::ValuesIn(kAzertyCases), CaseName);
 
 // What a "press any key" wait takes.
 TEST(ConsoleKeyMapper, AnyKeyIsAKeyGoingDownButNoModifierOrLock) {

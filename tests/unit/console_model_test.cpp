@@ -54,7 +54,7 @@ TEST(ConsoleModel, ControlCodes) {
   EXPECT_EQ(RowText(model, 10, 1, 6), std::string("\0\x0c\x1a\x1b\x7f\xff", 6));
 }
 
-TEST(ConsoleModel, ScrollsInsideTheWindowOnlyWithTheNewRowInCurrentColours) {
+TEST(ConsoleModel, ScrollsOnlyTheWindowWithANewRowInCurrentColours) {
   ConsoleModel model;
   model.WriteText("outside");
   model.SetWindow(8, 4, 12, 6);

@@ -206,7 +206,7 @@ const Case kCases[] = {
     {"Alt+UTF-8 dropped whole", "\033\xC3\xA9x", {'x'}},
     {"Alt+Ctrl-C still breaks", "\033\x03", {3}},
     // xterm outside meta-sends-escape mode, which the terminal layer sets.
-    {"xterm Alt+n without ESC is the character", "\xC3\xAE", {140}},
+    {"xterm Alt+n without ESC is a character", "\xC3\xAE", {140}},
     {"ESC ESC letter", "\033\033n", {27, 0, 49}},
     {"ESC ESC at timeout", "\033\033", {27, 27}, End::kTimeout},
     {"three ESC at timeout", "\033\033\033", {27, 27, 27}, End::kTimeout},
@@ -223,7 +223,7 @@ const Case kCases[] = {
     {"modifyOtherKeys Ctrl-Space", "\033[27;5;32~", {0, 3}},
     {"modifyOtherKeys Ctrl+2 6", "\033[27;5;50~\033[27;5;54~", {0, 3, 30}},
     {"modifyOtherKeys Ctrl+question mark", "\033[27;5;63~", {8}},
-    {"modifyOtherKeys Ctrl+digit without control", "\033[27;5;49~", {'1'}},
+    {"modifyOtherKeys Ctrl+digit as the digit", "\033[27;5;49~", {'1'}},
     {"modifyOtherKeys Ctrl+Alt-C breaks", "\033[27;7;99~", {3}},
     {"modifyOtherKeys Alt+punctuation dropped", "\033[27;3;59~x", {'x'}},
     {"modifyOtherKeys Enter Tab Backspace", "\033[27;5;13~\033[27;5;9~\033[27;5;127~", {13, 9, 8}},
@@ -233,11 +233,12 @@ const Case kCases[] = {
     {"modifyOtherKeys e acute", "\033[27;2;233~", {130}},
     {"modifyOtherKeys outside code page 437", "\033[27;2;8364~x", {'x'}},
     {"modifyOtherKeys code point too large", "\033[27;2;99999999999~x", {'x'}},
-    {"modifyOtherKeys caps and num lock ignored", "\033[27;197;99~", {3}},
-    {"modifyOtherKeys without code point dropped", "\033[27;5~x", {'x'}},
+    {"modifyOtherKeys Caps Num Lock ignored", "\033[27;197;99~", {3}},
+    {"modifyOtherKeys no code point dropped", "\033[27;5~x", {'x'}},
     {"modifyOtherKeys code point 0 dropped", "\033[27;5;0~x", {'x'}},
-    {"Alt as ESC with modifyOtherKeys Shift+n", "\033\033[27;2;110~", {0, 49}},
-    {"Alt as ESC with modifyOtherKeys Ctrl-C breaks", "\033\033[27;5;99~", {3}},
+    // Alt as ESC before a modifyOtherKeys key.
+    {"ESC modifyOtherKeys Shift+n", "\033\033[27;2;110~", {0, 49}},
+    {"ESC modifyOtherKeys Ctrl-C breaks", "\033\033[27;5;99~", {3}},
 
     // ESC [ code point ; modifier u: kitty's keyboard protocol, fixterms.
     {"CSI u Ctrl-C breaks", "\033[99;5u", {3}},
@@ -300,7 +301,7 @@ TEST_P(KeyDecoderCases, GivesCodes) {
   EXPECT_EQ(Decode(c.bytes, c.end, c.utf8), c.codes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderCases, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(, KeyDecoderCases, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) {
                            std::string name;
                            for (const char ch : std::string(info.param.name)) {
@@ -409,8 +410,7 @@ TEST_P(KeyDecoderQueue, LosesNoKeyWhenFedRoom) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutTimeouts, KeyDecoderQueue,
-                         testing::Values(End::kNothing, End::kTimeout),
+INSTANTIATE_TEST_SUITE_P(, KeyDecoderQueue, testing::Values(End::kNothing, End::kTimeout),
                          [](const testing::TestParamInfo<End>& info) { return EndName(info.param); });
 
 // Fed past Room() and never drained, the queue keeps the oldest keys in order

@@ -65,7 +65,8 @@ void ChangeAtRandom(ConsoleModel& model, std::mt19937& random) {
 
 class RendererOnEmulator : public ::testing::TestWithParam<RenderStyle> {};
 
-TEST_P(RendererOnEmulator, TheTerminalShowsExactlyTheModelAfterEveryChange) {
+// The terminal shows exactly the model after every change, in every style.
+TEST_P(RendererOnEmulator, ShowsTheModelAfterEveryEdit) {
   const RenderStyle style = GetParam();
   MirrorTerminal emulator;
   ConsoleModel model;
@@ -83,7 +84,7 @@ TEST_P(RendererOnEmulator, TheTerminalShowsExactlyTheModelAfterEveryChange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, RendererOnEmulator,
+INSTANTIATE_TEST_SUITE_P(, RendererOnEmulator,
                          ::testing::Values(RenderStyle{ColourDepth::kTrue, true},
                                            RenderStyle{ColourDepth::kSixteen, true},
                                            RenderStyle{ColourDepth::kEight, true},
@@ -238,7 +239,7 @@ TEST(ScreenRenderer, ErasesRunsOfBlanksWhereTheTerminalKeepsTheColours) {
 // The first paint of a screen that is mostly blanks in one colour starts
 // with clearing it in that colour; without erase in the colours in force it
 // is cleared in the terminal's own and every cell is written.
-TEST(ScreenRenderer, FirstPaintClearsInTheCommonestBlankOnlyWhereErasingKeepsTheColours) {
+TEST(ScreenRenderer, FirstPaintClearsInTheCommonestBlankWhenErasingCan) {
   ConsoleModel model;
   ClearInWhiteOnBlue(model);
   model.MoveCursor(10, 4);

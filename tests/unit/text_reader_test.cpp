@@ -85,13 +85,13 @@ struct LinesCase {
 
 class TextReaderLines : public TextReaderTest, public ::testing::WithParamInterface<LinesCase> {};
 
-TEST_P(TextReaderLines, GivesTheLinesThenTheEnd) {
+TEST_P(TextReaderLines, GivesLinesThenEnd) {
   Write("doc", GetParam().bytes);
   EXPECT_EQ(ReadAll("doc", GetParam().limit), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fixtures, TextReaderLines,
+    , TextReaderLines,
     ::testing::Values(
         LinesCase{"Empty", "", {}}, LinesCase{"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
         LinesCase{"CrAlone", "one\rtwo\r", {"one", "two"}},

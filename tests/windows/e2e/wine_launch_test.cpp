@@ -66,7 +66,7 @@ TEST_P(WindowsChild, ShowsOnTheConsoleAndTheMenuComesBackComplete) {
   Exit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, WindowsChild,
+INSTANTIATE_TEST_SUITE_P(, WindowsChild,
                          ::testing::Values(StartCase{"One", [](auto& s) { s.TypeChar('1'); }},
                                            // Alt+N gives scan code 49, the code of 1.
                                            StartCase{"AltN",

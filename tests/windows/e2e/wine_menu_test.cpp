@@ -187,7 +187,9 @@ struct AloneStopCase {
 
 class AloneOnItsConsole : public WineMenuTest, public ::testing::WithParamInterface<AloneStopCase> {};
 
-TEST_P(AloneOnItsConsole, EveryStopWaitsForAKeyAfterItsLastText) {
+// Every stop of a menu alone on its console asks for a key after its last
+// text and waits for it.
+TEST_P(AloneOnItsConsole, WaitsForAKeyAfterTheLastText) {
   GetParam().prepare(disk);
   Start({.directory = GetParam().directory}, WindowsProgram(), {.alone = true});
   GetParam().press(*session);
@@ -210,7 +212,7 @@ TEST_P(AloneOnItsConsole, EveryStopWaitsForAKeyAfterItsLastText) {
   ExpectWineTerminalRestored(*session);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, AloneOnItsConsole,
+INSTANTIATE_TEST_SUITE_P(, AloneOnItsConsole,
                          ::testing::Values(AloneStopCase{"Exit", "/", [](ScratchDirectory&) {},
                                                          [](auto& s) { s.TypeChar('E'); }, 1, 0},
                                            AloneStopCase{"ExitClosedWithCtrlC", "/", [](ScratchDirectory&) {},
@@ -250,7 +252,7 @@ struct WineWayBackCase {
 
 class WineWayBack : public WineMenuTest, public ::testing::WithParamInterface<WineWayBackCase> {};
 
-TEST_P(WineWayBack, CdDirectionShowsTheDirectory) {
+TEST_P(WineWayBack, CdShowsTheDirectory) {
   const ScratchDirectory games{"/tmp"};
   const std::filesystem::path directory = games.Path() / GetParam().directory;
   std::filesystem::create_directories(directory);
@@ -266,7 +268,7 @@ TEST_P(WineWayBack, CdDirectionShowsTheDirectory) {
   EXPECT_EQ(session->Text({1, 7}, 41), "Then type KIROVEX <ENTER> to run programs") << session->ScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Directories, WineWayBack,
+INSTANTIATE_TEST_SUITE_P(, WineWayBack,
                          ::testing::Values(WineWayBackCase{"AccentsOfCodePage437",
                                                            "caf\xc3\xa9/\xc3\x9c"
                                                            "ber",
