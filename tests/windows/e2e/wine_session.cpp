@@ -44,7 +44,11 @@ void ExpectWineTerminalRestored(const TerminalSession& session) {
 void WineTest::Start(KirovexRun run, const std::filesystem::path& program, const WineConsole& console) {
   if (run.directory.empty()) run.directory = disk.Path().string();
   session = StartUnderWine(run, program, console);
-  ASSERT_TRUE(WaitForMenu(*session, kStartSeconds)) << session->ScreenText();
+  // A start that ends at once shows nothing: its status tells wine's, the
+  // witness's and the menu's failures apart.
+  ASSERT_TRUE(WaitForMenu(*session, kStartSeconds))
+      << "exit status " << session->ExitCode() << " (-1: not ended, or ended by a signal)\n"
+      << session->ScreenText();
   ASSERT_TRUE(WaitForKeyboard(*session, kStartSeconds));
 }
 
