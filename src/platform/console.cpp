@@ -1,9 +1,9 @@
 #include "platform/console.h"
 
-#include "platform/console_screen.h"
 #include "platform/engine/number_text.h"
 #include "platform/program_stop.h"
-#include "platform/terminal.h"
+#include "platform/seam/console_screen.h"
+#include "platform/seam/terminal.h"
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console_screen.h"
-
 // The window is the whole screen; light grey on black is selected until the
 // system chooses its colours.
 void StartConsole();
@@ -24,6 +22,9 @@ void WriteName(std::string_view name);
 void WriteChar(std::uint8_t code);
 void WriteNumber(long value);
 void EndLine();
+
+// Puts everything written so far on the terminal.
+void FlushConsole();
 
 // Waits for a key and returns its character code; a key without one gives 0,
 // and the next call returns its scan code at once.

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/console_screen.h"
+#include "platform/dos/runtime_error_report.h"
 #include "platform/dos_codes.h"
-#include "platform/executable_image.h"
 #include "platform/printer_output.h"
-#include "platform/runtime_error_report.h"
-#include "platform/terminal.h"
+#include "platform/seam/console_screen.h"
+#include "platform/seam/executable_image.h"
+#include "platform/seam/terminal.h"
 
 int PendingIoError = 0;
 

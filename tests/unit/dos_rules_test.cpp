@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_path_text.h"
-#include "platform/dos_volume_text.h"
+#include "platform/dos/runtime_error_report.h"
+#include "platform/dos/unix_path_text.h"
+#include "platform/dos/windows_volume_text.h"
 #include "platform/engine/number_text.h"
-#include "platform/runtime_error_report.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/printed_pages.h"
+#include "platform/dos/printed_pages.h"
 
 namespace {
 

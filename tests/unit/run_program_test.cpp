@@ -9,8 +9,8 @@
 
 #include "case_name.h"
 #include "launcher/program_launch.h"
-#include "platform/error_to_dos_code.h"
 #include "platform/run_program.h"
+#include "platform/seam/error_to_dos_code.h"
 #include "scratch_directory.h"
 
 namespace {

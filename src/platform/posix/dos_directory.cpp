@@ -6,10 +6,10 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/dos/unix_path_text.h"
 #include "platform/dos_codes.h"
-#include "platform/dos_path_text.h"
-#include "platform/error_to_dos_code.h"
 #include "platform/program_stop.h"
+#include "platform/seam/error_to_dos_code.h"
 
 DirectoryText GetCurrentDirectory(int drive) {
   static_assert(2 + PATH_MAX - 1 <= DirectoryText::kCapacity);  // "C:" and the path without its end

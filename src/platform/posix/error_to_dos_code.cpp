@@ -1,4 +1,4 @@
-#include "platform/error_to_dos_code.h"
+#include "platform/seam/error_to_dos_code.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "platform/executable_image.h"
+#include "platform/seam/executable_image.h"
 
 // Start of the executable's image, from the linker.
 extern "C" const char __executable_start;

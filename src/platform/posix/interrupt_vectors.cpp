@@ -4,11 +4,11 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/console_screen.h"
 #include "platform/posix/child_signals.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/printer_output.h"
-#include "platform/terminal.h"
+#include "platform/seam/console_screen.h"
+#include "platform/seam/terminal.h"
 
 // Every disposition the system gives a signal is given here: each signal
 // whose default action ends the process, the POSIX list and the real-time

@@ -11,13 +11,13 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/dos/printable_form.h"
 #include "platform/dos_codes.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/posix/write_all.h"
-#include "platform/printable_form.h"
 #include "platform/program_stop.h"
-#include "platform/terminal.h"
+#include "platform/seam/terminal.h"
 
 // The spooler is lp, of the default destination, so that PRINTER and LPDEST
 // choose it as everywhere.

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/dos_file_names.h"
-#include "platform/error_to_dos_code.h"
 #include "platform/posix/child_process.h"
+#include "platform/seam/dos_file_names.h"
+#include "platform/seam/error_to_dos_code.h"
 
 int LastDosError = 0;
 

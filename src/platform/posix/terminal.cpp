@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/seam/terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>

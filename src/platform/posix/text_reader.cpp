@@ -5,10 +5,10 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "platform/dos_file_names.h"
-#include "platform/error_to_dos_code.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/program_stop.h"
+#include "platform/seam/dos_file_names.h"
+#include "platform/seam/error_to_dos_code.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "platform/dos_directory.h"
 
+#include "platform/dos/windows_volume_text.h"
 #include "platform/dos_codes.h"
-#include "platform/dos_volume_text.h"
-#include "platform/error_to_dos_code.h"
 #include "platform/program_stop.h"
+#include "platform/seam/error_to_dos_code.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"
 

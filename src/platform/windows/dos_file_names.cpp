@@ -1,4 +1,4 @@
-#include "platform/dos_file_names.h"
+#include "platform/seam/dos_file_names.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/executable_image.h"
+#include "platform/seam/executable_image.h"
 
 #include "platform/windows/windows_api.h"
 

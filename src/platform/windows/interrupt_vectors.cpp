@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "platform/console_screen.h"
-#include "platform/terminal.h"
+#include "platform/seam/console_screen.h"
+#include "platform/seam/terminal.h"
 #include "platform/windows/terminal_signals.h"
 #include "platform/windows/windows_api.h"
 

@@ -1,7 +1,7 @@
 #include "platform/printer_output.h"
 
+#include "platform/dos/printed_pages.h"
 #include "platform/dos_codes.h"
-#include "platform/printed_pages.h"
 #include "platform/program_stop.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"

@@ -2,8 +2,8 @@
 
 #include <cwchar>
 
-#include "platform/dos_file_names.h"
-#include "platform/error_to_dos_code.h"
+#include "platform/seam/dos_file_names.h"
+#include "platform/seam/error_to_dos_code.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"
 

@@ -4,9 +4,9 @@
 #include <io.h>
 #include <cstdlib>
 
-#include "platform/dos_file_names.h"
-#include "platform/error_to_dos_code.h"
 #include "platform/program_stop.h"
+#include "platform/seam/dos_file_names.h"
+#include "platform/seam/error_to_dos_code.h"
 #include "platform/windows/wide_text.h"
 
 // Binary: line ends and character 26 are the reader's own rules, not the C

@@ -1,6 +1,6 @@
-#include "platform/console_screen.h"
+#include "platform/seam/console_screen.h"
 
-#include "platform/terminal.h"
+#include "platform/seam/terminal.h"
 
 ConsoleModel ConsoleScreen;
 

@@ -1,4 +1,4 @@
-#include "platform/dos_path_text.h"
+#include "platform/dos/unix_path_text.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/printed_pages.h"
+#include "platform/dos/printed_pages.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "platform/printable_form.h"
+#include "platform/dos/printable_form.h"
 
 #include <cstdint>
 

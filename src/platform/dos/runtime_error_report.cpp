@@ -1,4 +1,4 @@
-#include "platform/runtime_error_report.h"
+#include "platform/dos/runtime_error_report.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "platform/dos_volume_text.h"
+#include "platform/dos/windows_volume_text.h"
 
 #include <algorithm>
 
