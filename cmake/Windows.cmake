@@ -1,13 +1,18 @@
 # The parts of the build that differ for the Windows console program.
 
-# The program's manifest, a resource of the executable (windres): long paths,
-# UTF-8 for the C runtime's narrow texts, Windows 10 and later.
+# The program's resources (windres): its manifest (long paths, UTF-8 for the
+# C runtime's narrow texts, Windows 10 and later) and its version, which
+# Explorer's Properties show: product, version, licence.
 enable_language(RC)
 set(manifest ${PROJECT_SOURCE_DIR}/src/platform/windows/kirovex.exe.manifest)
+set(version_resource ${PROJECT_SOURCE_DIR}/src/platform/windows/kirovex_version.rc.in)
+configure_file(${version_resource} ${CMAKE_BINARY_DIR}/kirovex_version.rc @ONLY)
 # 1 is the manifest of a process, 24 the resource type of manifests.
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kirovex.rc CONTENT "1 24 \"${manifest}\"\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kirovex.rc
+     CONTENT "1 24 \"${manifest}\"\n#include \"kirovex_version.rc\"\n")
 target_sources(kirovex PRIVATE ${CMAKE_BINARY_DIR}/kirovex.rc)
-set_source_files_properties(${CMAKE_BINARY_DIR}/kirovex.rc PROPERTIES OBJECT_DEPENDS ${manifest})
+set_source_files_properties(${CMAKE_BINARY_DIR}/kirovex.rc PROPERTIES
+  OBJECT_DEPENDS "${manifest};${CMAKE_BINARY_DIR}/kirovex_version.rc")
 
 add_subdirectory(disk/windows disk-build)
 # The tests build GoogleTest from Debian's sources with the cross compiler.
