@@ -44,11 +44,11 @@ TEST(WineProgramImage, CarriesItsProductVersionAndLicence) {
   ASSERT_EQ(resources.end.exitCode, 0) << resources.err;
   const std::string& script = resources.out;
   const std::string version = KIROVEX_VERSION;
-  std::string numbers = version;
-  for (char& c : numbers)
-    if (c == '.') c = ',';
+  // windres writes the four numbers apart: "1, 0, 0, 0".
+  std::string numbers;
+  for (const char c : version) numbers += c == '.' ? std::string(", ") : std::string(1, c);
   for (const std::string& line : std::vector<std::string>{
-           "VERSIONINFO", "FILEVERSION " + numbers + ",0", "PRODUCTVERSION " + numbers + ",0",
+           "VERSIONINFO", "FILEVERSION " + numbers + ", 0", "PRODUCTVERSION " + numbers + ", 0",
            "VALUE \"ProductName\", \"Kiro*Vex program menu\"",
            "VALUE \"ProductVersion\", \"" + version + "\"", "VALUE \"FileVersion\", \"" + version + "\"",
            "VALUE \"OriginalFilename\", \"kirovex.exe\"",
