@@ -27,7 +27,7 @@ endif()
 # one folder with kirovex.exe, the two documents and the six programs, a
 # README.txt and the LICENSE, those two with Windows line ends for Notepad.
 # The menu runs in the folder that it is started in, as from Explorer.
-install(FILES disk/cat.doc disk/DISK.DOC DESTINATION .)
+install(FILES disk/cat.doc disk/windows/DISK.DOC DESTINATION .)
 configure_file(packaging/windows/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(LICENSE LICENSE @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE DESTINATION .)
