@@ -85,7 +85,8 @@ TEST_P(DeafTerminal, StopsAndTheTerminalIsGivenBackLater) {
 
 INSTANTIATE_TEST_SUITE_P(
     , DeafTerminal,
-    ::testing::Values(DeafTerminalCase{"CtrlC", [](TerminalSession& s) { s.TypeChar('c', VTERM_MOD_CTRL); }, 255},
+    ::testing::Values(DeafTerminalCase{"CtrlC", [](TerminalSession& s) { s.TypeChar('c', VTERM_MOD_CTRL); },
+                                       255},
                       DeafTerminalCase{"KillInt", [](TerminalSession& s) { s.Signal(SIGINT); }, 255},
                       DeafTerminalCase{"Sigterm", [](TerminalSession& s) { s.Signal(SIGTERM); }, -1}),
     CaseName());
@@ -108,23 +109,23 @@ TEST_P(StoppedMenu, EndsOnTheShellsSignal) {
   ASSERT_TRUE(session->WaitFor([&] { return session->ScreenText().find("Stopped") != std::string::npos; }))
       << session->ScreenText();
   session->TypeText(std::string(GetParam().command) + "; sleep 1; jobs; echo jobs-listed\r");
-  ASSERT_TRUE(session->WaitFor([&] { return session->ScreenText().find("jobs-listed\n$") != std::string::npos; }))
-      << session->ScreenText();
+  ASSERT_TRUE(session->WaitFor([&] {
+    return session->ScreenText().find("jobs-listed\n$") != std::string::npos;
+  })) << session->ScreenText();
   const std::string screen = session->ScreenText();
   EXPECT_NE(screen.find(GetParam().report), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("Stopped", screen.find(GetParam().command)), std::string::npos)
-      << "stopped again:\n" << screen;
+  EXPECT_EQ(screen.find("Stopped", screen.find(GetParam().command)), std::string::npos) << "stopped again:\n"
+                                                                                        << screen;
   ExpectShellGivenBack(*session);
 }
 
-INSTANTIATE_TEST_SUITE_P(, StoppedMenu,
-                         ::testing::Values(StoppedMenuCase{"KillWhileStopped", "kill %1", "Terminated"},
-                                           StoppedMenuCase{"HangUpWhileStopped", "kill -HUP %1", "Hangup"},
-                                           StoppedMenuCase{"KillInTheBackground", "bg; sleep 0.5; kill %1",
-                                                           "Terminated"},
-                                           StoppedMenuCase{"InterruptInTheBackground",
-                                                           "bg; sleep 0.5; kill -INT %1", "Exit 255"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    , StoppedMenu,
+    ::testing::Values(StoppedMenuCase{"KillWhileStopped", "kill %1", "Terminated"},
+                      StoppedMenuCase{"HangUpWhileStopped", "kill -HUP %1", "Hangup"},
+                      StoppedMenuCase{"KillInTheBackground", "bg; sleep 0.5; kill %1", "Terminated"},
+                      StoppedMenuCase{"InterruptInTheBackground", "bg; sleep 0.5; kill -INT %1", "Exit 255"}),
+    CaseName());
 
 // The terminal's stop signals sent from outside stop the menu as Ctrl-Z does:
 // the terminal given back first, and taken again at fg.
@@ -179,9 +180,9 @@ TEST_F(KirovexTest, CtrlBackslashWhileProgramsStartNeverEndsTheMenu) {
 // A signal that whoever started the menu ignored (nohup, env
 // --ignore-signal) stays ignored, as shells keep it.
 TEST_F(KirovexTest, SignalsIgnoredAtTheStartStayIgnored) {
-  session = StartProgramAsKirovex(
-      "/usr/bin/env", {.directory = disk.Path().string(),
-                       .arguments = {"--ignore-signal=HUP,TERM,USR1", KirovexProgram()}});
+  session = StartProgramAsKirovex("/usr/bin/env",
+                                  {.directory = disk.Path().string(),
+                                   .arguments = {"--ignore-signal=HUP,TERM,USR1", KirovexProgram()}});
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   for (const int signal : {SIGHUP, SIGTERM, SIGUSR1}) {
     session->Signal(signal);
@@ -226,7 +227,8 @@ TEST_P(RunningProgram, EndsWithTheMenu) {
              Perms::owner_all);
   Start();
   session->TypeChar('1');
-  ASSERT_TRUE(session->WaitFor([&] { return PidIn(disk.Path() / "child.pid") > 0; })) << session->ScreenText();
+  ASSERT_TRUE(session->WaitFor([&] { return PidIn(disk.Path() / "child.pid") > 0; }))
+      << session->ScreenText();
   const pid_t child = PidIn(disk.Path() / "child.pid");
   ASSERT_TRUE(session->WaitForQuiet(0.2));
 
@@ -243,8 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RunningProgramCase{"SighupEndsTheProgram", "exec sleep 600", SIGHUP},
                       RunningProgramCase{"SigtermToAProgramThatIgnoresIt",
                                          "trap '' TERM\nwhile :; do sleep 0.1; done", SIGTERM},
-                      RunningProgramCase{"SigusrToAProgramInKeypadMode", "printf '\\033[?1h\\033='\nexec sleep 600",
-                                         SIGUSR1}),
+                      RunningProgramCase{"SigusrToAProgramInKeypadMode",
+                                         "printf '\\033[?1h\\033='\nexec sleep 600", SIGUSR1}),
     CaseName());
 
 }  // namespace
