@@ -153,28 +153,29 @@ INSTANTIATE_TEST_SUITE_P(, StopFromOutside, ::testing::Values(SIGTTOU, SIGTTIN),
                            return info.param == SIGTTOU ? std::string("Sigttou") : std::string("Sigttin");
                          });
 
-// Ctrl-\ typed again and again while programs start and end: each one is
-// the program's or the menu's key (code 28), never the menu's death, even
-// where the terminal driver had made a signal of it before the menu took the
-// terminal back.
-TEST_F(KirovexTest, CtrlBackslashWhileProgramsStartNeverEndsTheMenu) {
-  disk.Write("ZOB-RIN.EXE", "#!/bin/sh\necho >>runs.log\n", Perms::owner_all);
+// A Ctrl-\ that the terminal driver made a SIGQUIT of (as it does for one
+// typed while a program starts or ends, when the terminal is cooked) is
+// never the menu's death once the menu owns the terminal; kill -QUIT still
+// ends it. The driver's quit character is set again behind the menu's back,
+// so that the driver signals the Ctrl-\ typed at the menu.
+TEST_F(KirovexTest, ADriversSigquitIsIgnoredAndKillQuitEndsIt) {
   Start();
-  const auto runs = [&] {
-    std::ifstream log(disk.Path() / "runs.log");
-    return std::count(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>(), '\n');
-  };
-  for (long run = 1; run <= 40 && !session->Exited(); ++run) {
-    session->TypeChar('1');
-    for (int tries = 0; tries < 5000 && (runs() < run || !WaitForMenu(*session, 0)); ++tries) {
-      session->SendBytes("\x1c");
-      session->WaitFor([] { return false; }, 0.0003);
-    }
-  }
-  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText() << "exit code " << session->ExitCode()
-                                     << ", signal " << session->TermSignal();
-  EXPECT_EQ(runs(), 40);
-  Exit();
+  const int terminal =
+      open(("/proc/" + std::to_string(session->Pid()) + "/fd/0").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0) << std::strerror(errno);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(terminal, &modes), 0);
+  modes.c_cc[VQUIT] = 0x1c;
+  ASSERT_EQ(tcsetattr(terminal, TCSANOW, &modes), 0);
+  close(terminal);
+  session->SendBytes("\x1c");
+  ASSERT_FALSE(WaitForStop(*session, 0.3)) << "ended by " << session->TermSignal();
+  EXPECT_TRUE(MenuIsComplete(*session));
+
+  session->Signal(SIGQUIT);
+  ASSERT_TRUE(WaitForStop(*session));
+  EXPECT_EQ(session->TermSignal(), SIGQUIT);
+  ExpectTerminalGivenBack(*session);
 }
 
 // A signal that whoever started the menu ignored (nohup, env
@@ -186,8 +187,7 @@ TEST_F(KirovexTest, SignalsIgnoredAtTheStartStayIgnored) {
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   for (const int signal : {SIGHUP, SIGTERM, SIGUSR1}) {
     session->Signal(signal);
-    ASSERT_TRUE(session->WaitForQuiet(0.3));
-    ASSERT_FALSE(session->Exited()) << "ended by " << session->TermSignal();
+    ASSERT_FALSE(WaitForStop(*session, 0.3)) << "ended by " << session->TermSignal();
   }
   EXPECT_TRUE(MenuIsComplete(*session));
   Exit();
