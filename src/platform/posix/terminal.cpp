@@ -309,7 +309,8 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
       PendingIoError = kReadFault;
       return {KeyRead::Kind::kFault};
     }
-    decoder.Feed(byte == '\n' ? static_cast<std::uint8_t>('\r') : byte);
+    // The terminal's ICRNL makes Enter 10; keys from a pipe come as they are.
+    decoder.Feed(haveUserModes && byte == '\n' ? static_cast<std::uint8_t>('\r') : byte);
   }
 }
 
@@ -365,8 +366,8 @@ void RestoreTerminalShowing(ConsoleModel& model) {
     if (paintUnderWay) picture.valid = false;
     picture.attribute = -1;
     RenderChanges(model, picture, style, output);
-    output.Append(kCleanBelow);
   }
+  output.Append(kCleanBelow);
   GiveTerminalBackAtStop(output.View());
 }
 
