@@ -91,6 +91,66 @@ INSTANTIATE_TEST_SUITE_P(
                       DeafTerminalCase{"Sigterm", [](TerminalSession& s) { s.Signal(SIGTERM); }, -1}),
     CaseName());
 
+// The processes of the menu's own that stand in its folder: a writer of what
+// a deaf terminal was owed outlives the menu until the terminal reads again or
+// goes.
+int MenuProcessesIn(const fs::path& folder) {
+  int count = 0;
+  for (const fs::directory_entry& process : fs::directory_iterator("/proc")) {
+    std::error_code unreadable;
+    if (fs::read_symlink(process.path() / "exe", unreadable) == fs::path(KirovexProgram()) &&
+        fs::read_symlink(process.path() / "cwd", unreadable) == folder)
+      ++count;
+  }
+  return count;
+}
+
+// Closed while it took nothing: the writer of what it was owed ends too.
+TEST_F(KirovexTest, AWriterForADeafTerminalEndsWhenItIsClosed) {
+  Start();
+  const int terminal =
+      open(("/proc/" + std::to_string(session->Pid()) + "/fd/1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0) << std::strerror(errno);
+  ASSERT_EQ(tcflow(terminal, TCOOFF), 0) << std::strerror(errno);
+  close(terminal);
+  session->TypeChar('R');
+  ASSERT_TRUE(
+      WaitUnread([&] { return WaitChannel(session->Pid()).find("wait_woken") != std::string::npos; }));
+  session->Signal(SIGTERM);
+  ASSERT_TRUE(WaitUnread([&] { return ProcessState(session->Pid()) == 'Z'; }, 5));
+  ASSERT_TRUE(WaitUnread([&] { return MenuProcessesIn(disk.Path()) == 1; })) << "no writer";
+  session->HangUp();
+  EXPECT_TRUE(WaitUnread([&] { return MenuProcessesIn(disk.Path()) == 0; }, 5)) << "the writer lives on";
+}
+
+// The bytes that give the terminal back come before the stop's last text, so
+// that a terminal that takes only a little of the stop takes them.
+struct LastTextCase {
+  const char* name;
+  std::function<void(TerminalSession&)> stop;
+  const char* lastText;
+};
+
+class GivenBackFirst : public KirovexTest, public ::testing::WithParamInterface<LastTextCase> {};
+
+TEST_P(GivenBackFirst, ThenTheLastText) {
+  Start();
+  GetParam().stop(*session);
+  ASSERT_TRUE(WaitForStop(*session));
+  const std::string& output = session->Output();
+  const std::size_t givenBack = output.rfind("\x1b[0m\x1b[?25h");
+  const std::size_t lastText = output.rfind(GetParam().lastText);
+  ASSERT_NE(lastText, std::string::npos) << output;
+  EXPECT_LT(givenBack, lastText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , GivenBackFirst,
+    ::testing::Values(LastTextCase{"Exit", [](TerminalSession& s) { s.TypeChar('E'); }, "Then type KIROVEX"},
+                      LastTextCase{"CtrlC", [](TerminalSession& s) { s.TypeChar('c', VTERM_MOD_CTRL); },
+                                   "^C"}),
+    CaseName());
+
 // The menu stopped by Ctrl-Z, or then sent to the background, under a shell
 // with job control: an ending signal from the shell ends it there and then,
 // without a stop on the terminal's job control, and the terminal stays as
