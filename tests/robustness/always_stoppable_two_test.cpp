@@ -48,9 +48,21 @@ pid_t PidIn(const fs::path& file) {
 
 bool Gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
-// A stop while the terminal takes nothing (a paused emulator, a stopped ssh:
-// its output stopped, as XOFF stops it, so that every write waits): the
-// stop is acted on within its deadline, and the bytes that give the terminal
+// The terminal's output stopped, as XOFF stops it, so that every write
+// waits, the smallest too; then a screen to write, which waits. The terminal
+// is the caller's to start again (tcflow TCOON) and close.
+void StopTheOutputWhilePainting(TerminalSession& session, int& terminal) {
+  terminal =
+      open(("/proc/" + std::to_string(session.Pid()) + "/fd/1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0) << std::strerror(errno);
+  ASSERT_EQ(tcflow(terminal, TCOOFF), 0) << std::strerror(errno);
+  session.TypeChar('R');
+  ASSERT_TRUE(WaitUnread([&] { return WaitChannel(session.Pid()).find("wait_woken") != std::string::npos; }))
+      << "waits in " << WaitChannel(session.Pid());
+}
+
+// A stop while the terminal takes nothing (a paused emulator, a stopped
+// ssh): the stop is acted on within its deadline, and the bytes that give the terminal
 // back reach it once it reads again.
 struct DeafTerminalCase {
   const char* name;
@@ -62,13 +74,8 @@ class DeafTerminal : public KirovexTest, public ::testing::WithParamInterface<De
 
 TEST_P(DeafTerminal, StopsAndTheTerminalIsGivenBackLater) {
   Start();
-  const int terminal =
-      open(("/proc/" + std::to_string(session->Pid()) + "/fd/1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0) << std::strerror(errno);
-  ASSERT_EQ(tcflow(terminal, TCOOFF), 0) << std::strerror(errno);
-  session->TypeChar('R');  // a screen to write, which the terminal does not take
-  ASSERT_TRUE(WaitUnread([&] { return WaitChannel(session->Pid()).find("wait_woken") != std::string::npos; }))
-      << "waits in " << WaitChannel(session->Pid());
+  int terminal = -1;
+  ASSERT_NO_FATAL_FAILURE(StopTheOutputWhilePainting(*session, terminal));
 
   GetParam().stop(*session);
   const bool ended = WaitUnread([&] { return ProcessState(session->Pid()) == 'Z'; }, 5);
@@ -108,14 +115,9 @@ int MenuProcessesIn(const fs::path& folder) {
 // Closed while it took nothing: the writer of what it was owed ends too.
 TEST_F(KirovexTest, AWriterForADeafTerminalEndsWhenItIsClosed) {
   Start();
-  const int terminal =
-      open(("/proc/" + std::to_string(session->Pid()) + "/fd/1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0) << std::strerror(errno);
-  ASSERT_EQ(tcflow(terminal, TCOOFF), 0) << std::strerror(errno);
+  int terminal = -1;
+  ASSERT_NO_FATAL_FAILURE(StopTheOutputWhilePainting(*session, terminal));
   close(terminal);
-  session->TypeChar('R');
-  ASSERT_TRUE(
-      WaitUnread([&] { return WaitChannel(session->Pid()).find("wait_woken") != std::string::npos; }));
   session->Signal(SIGTERM);
   ASSERT_TRUE(WaitUnread([&] { return ProcessState(session->Pid()) == 'Z'; }, 5));
   ASSERT_TRUE(WaitUnread([&] { return MenuProcessesIn(disk.Path()) == 1; })) << "no writer";
