@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "case_name.h"
 #include "expected_screen.h"
@@ -214,6 +215,54 @@ INSTANTIATE_TEST_SUITE_P(, StopFromOutside, ::testing::Values(SIGTTOU, SIGTTIN),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return info.param == SIGTTOU ? std::string("Sigttou") : std::string("Sigttin");
                          });
+
+// While the terminal is cooked, from the first taking of it to the stop,
+// Ctrl-C and Ctrl-\ are ignored: the menu's signal changes and terminal
+// modes, in the order the menu made them (strace), around a program's start
+// and end. Nothing but SIG_IGN for SIGINT or SIGQUIT between a cooked TCSETS
+// and the next raw one.
+TEST_F(KirovexTest, NoKeyboardSignalOfTheMenusWhileAProgramHasTheTerminal) {
+  const fs::path strace = "/usr/bin/strace";
+  ASSERT_TRUE(fs::exists(strace)) << "strace is missing: scripts/install-dependencies test installs it";
+  fs::create_symlink("/bin/true", disk.Path() / "ZOB-RIN.EXE");
+  const fs::path log = disk.Path() / "calls.log";
+  session = StartProgramAsKirovex(strace.string(), {.directory = disk.Path().string(),
+                                                    .arguments = {"-qq", "-e", "trace=rt_sigaction,ioctl",
+                                                                  "-o", log.string(), KirovexProgram()}});
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  const int launches = 3;
+  for (int launch = 0; launch < launches; ++launch) {
+    session->TypeChar('1');
+    ASSERT_TRUE(session->WaitForQuiet(0.3));
+    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  }
+  Exit();
+
+  std::ifstream calls(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(calls, line);) lines.push_back(line);
+  std::size_t lastModes = 0;
+  for (std::size_t at = 0; at < lines.size(); ++at)
+    if (lines[at].find("TCSETS") != std::string::npos) lastModes = at;
+  bool taken = false, cooked = false;
+  int handOvers = 0;
+  for (std::size_t at = 0; at < lastModes; ++at) {
+    const std::string& line = lines[at];
+    if (line.find("TCSETS") != std::string::npos) {
+      const std::size_t localModes = line.find("c_lflag=");
+      const bool canonical = line.find("ICANON", localModes) != std::string::npos;
+      if (taken && canonical && !cooked) ++handOvers;
+      cooked = taken && canonical;
+      taken = taken || !canonical;
+      continue;
+    }
+    const bool keyboardSignal =
+        line.starts_with("rt_sigaction(SIGINT, {") || line.starts_with("rt_sigaction(SIGQUIT, {");
+    EXPECT_FALSE(cooked && keyboardSignal && line.find("sa_handler=SIG_IGN") == std::string::npos)
+        << "while the terminal is cooked: " << line;
+  }
+  EXPECT_EQ(handOvers, launches);
+}
 
 // A Ctrl-\ that the terminal driver made a SIGQUIT of (as it does for one
 // typed while a program starts or ends, when the terminal is cooked) is
