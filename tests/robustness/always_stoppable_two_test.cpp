@@ -226,7 +226,9 @@ TEST_F(KirovexTest, NoKeyboardSignalOfTheMenusWhileAProgramHasTheTerminal) {
   ASSERT_TRUE(fs::exists(strace)) << "strace is missing: scripts/install-dependencies test installs it";
   fs::create_symlink("/bin/true", disk.Path() / "ZOB-RIN.EXE");
   const fs::path log = disk.Path() / "calls.log";
+  // A sanitizer build's leak check cannot run under a tracer, and fails the run.
   session = StartProgramAsKirovex(strace.string(), {.directory = disk.Path().string(),
+                                                    .environment = {{"ASAN_OPTIONS", "detect_leaks=0"}},
                                                     .arguments = {"-qq", "-e", "trace=rt_sigaction,ioctl",
                                                                   "-o", log.string(), KirovexProgram()}});
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
