@@ -11,8 +11,10 @@ struct ChildStart {
   bool searchPath = false;
   int input = -1;               // the child's standard input when set
   bool quiet = false;           // standard output and error to /dev/null
+  int output = -1;              // the child's standard output when set, quiet or not
   int errors = -1;              // the child's standard error when set, quiet or not
   bool deafToKeyboard = false;  // Ctrl-C and Ctrl-\ ignored by the child
+  char* const* environment = nullptr;  // the child's, when set; the system's otherwise
 };
 
 // The child's pid; -1 when the pipe, the fork or the exec failed, with the
