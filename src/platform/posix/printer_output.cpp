@@ -13,6 +13,7 @@
 
 #include "platform/dos/printable_form.h"
 #include "platform/dos_codes.h"
+#include "platform/failure_reason.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/posix/write_all.h"
@@ -142,6 +143,10 @@ void StartSpooler() {
   if (spooler < 0) {
     close(ends[1]);
     PendingIoError = kWriteFault;
+    if (error == ENOENT)
+      NoteFailureReason({"lp is not installed: install the package cups-client to print"});
+    else
+      NoteFailureReason({"lp cannot be started: ", strerror(error)});
     return;
   }
   spoolerEnd = static_cast<int>(syscall(SYS_pidfd_open, spooler, 0));  // -1 on kernels before 5.3
