@@ -81,11 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
     , FailureReason,
     ::testing::Values(
         ReasonCase{"MissingCatalogOnTheScreen", "home", Nothing, "S", 'O', nullptr, nullptr, 2,
-                   [](const std::string& folder) { return "kirovex: cat.doc: no such file in " + folder + kHint; }},
+                   [](const std::string& folder) {
+                     return "kirovex: cat.doc: no such file in " + folder + kHint;
+                   }},
         ReasonCase{"MissingDiskDocumentPrinted", "home", Nothing, "PY", 'D', nullptr, nullptr, 2,
-                   [](const std::string& folder) { return "kirovex: DISK.DOC: no such file in " + folder + kHint; }},
-        ReasonCase{"FolderAsTheDocument", "disk", [](const fs::path& f) { fs::create_directory(f / "CAT.DOC"); },
-                   "S", 'O', nullptr, nullptr, 5,
+                   [](const std::string& folder) {
+                     return "kirovex: DISK.DOC: no such file in " + folder + kHint;
+                   }},
+        ReasonCase{"FolderAsTheDocument", "disk",
+                   [](const fs::path& f) { fs::create_directory(f / "CAT.DOC"); }, "S", 'O', nullptr, nullptr,
+                   5,
                    [](const std::string& folder) {
                      return "kirovex: CAT.DOC: cannot be read in " + folder + ": Is a directory";
                    }},
@@ -97,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& f) { std::ofstream(f / "cat.doc") << "a line\r\n"; }, "PY", 'O', "PATH",
                    "/nonexistent", 160,
                    [](const std::string&) {
-                     return std::string("kirovex: lp is not installed: install the package cups-client to print");
+                     return std::string(
+                         "kirovex: lp is not installed: install the package cups-client to print");
                    }}),
     CaseName());
 
