@@ -15,7 +15,7 @@
 #include "platform/dos_codes.h"
 #include "platform/failure_reason.h"
 #include "platform/posix/child_process.h"
-#include "platform/posix/terminal_signals.h"
+#include "platform/posix/noted_signals.h"
 #include "platform/posix/write_all.h"
 #include "platform/program_stop.h"
 #include "platform/seam/terminal.h"
