@@ -4,7 +4,8 @@ file(READ ${BINARY} hex HEX)
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-string(REGEX REPLACE "((0x..,){16})" "\\1\n  " bytes "${bytes}")
+string(REPEAT "0x..," 16 line)
+string(REGEX REPLACE "(${line})" "\\1\n  " bytes "${bytes}")
 file(WRITE ${CPP}.new "// Written by cmake/EmbedBytes.cmake from ${BINARY}.
 #include \"${HEADER}\"
 

@@ -37,7 +37,8 @@ std::string Mz(const MzLayout& layout) {
   PutWord(image, 0x3E, layout.newHeader >> 16);
   // What does not fit is cut at the end of the file.
   if (layout.newHeader < image.size())
-    image.replace(layout.newHeader, layout.atNewHeader.size(), layout.atNewHeader.substr(0, image.size() - layout.newHeader));
+    image.replace(layout.newHeader, layout.atNewHeader.size(),
+                  layout.atNewHeader.substr(0, image.size() - layout.newHeader));
   return image;
 }
 
@@ -71,7 +72,8 @@ TEST_P(ProgramImage, IsDosProgramOnlyForDosExecutables) {
 INSTANTIATE_TEST_SUITE_P(
     , ProgramImage,
     ::testing::Values(
-        ImageCase{"PlainMz", Mz({.newHeader = 0}), true}, ImageCase{"ZmSignature", Mz({.signature = "ZM", .newHeader = 0}), true},
+        ImageCase{"PlainMz", Mz({.newHeader = 0}), true},
+        ImageCase{"ZmSignature", Mz({.signature = "ZM", .newHeader = 0}), true},
         ImageCase{"OnlyTheSignature", "MZ", true},
         // Old linkers leave code or data where e_lfanew would be.
         ImageCase{"JunkAtNewHeader", Mz({.atNewHeader = "\xB8\x01\x4C\xCD\x21"}), true},
@@ -79,10 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"NewHeaderInsideMzHeader", Mz({.newHeader = 0x20}), true},
         // Relocations at 0x1C fill the place of e_lfanew: its bytes are theirs.
         ImageCase{"RelocationsWhereTheFieldIs",
-                  Mz({.relocations = 3, .relocationTable = 0x1C, .atNewHeader = NewHeader(std::string("PE\0\0", 4))}),
+                  Mz({.relocations = 3,
+                      .relocationTable = 0x1C,
+                      .atNewHeader = NewHeader(std::string("PE\0\0", 4))}),
                   true},
         ImageCase{"RelocationsAfterTheField",
-                  Mz({.relocations = 3, .relocationTable = 0x40, .atNewHeader = NewHeader(std::string("PE\0\0", 4))}),
+                  Mz({.relocations = 3,
+                      .relocationTable = 0x40,
+                      .atNewHeader = NewHeader(std::string("PE\0\0", 4))}),
                   false},
         ImageCase{"NoRelocationsLowTable",
                   Mz({.relocationTable = 0x1C, .atNewHeader = NewHeader(std::string("PE\0\0", 4))}), false},
@@ -99,19 +105,25 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"WindowsW4", Mz({.atNewHeader = NewHeader("W4")}), false},
         ImageCase{"DosExtenderLe", Mz({.atNewHeader = NewHeader("LE", 0x0A, 1)}), true},
         ImageCase{"WindowsDriverLe", Mz({.atNewHeader = NewHeader("LE", 0x0A, 4)}), false},
-        ImageCase{"Elf", std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(0x40, '\0'), false},
+        ImageCase{"Elf",
+                  std::string("\x7F"
+                              "ELF\x02\x01\x01",
+                              7) +
+                      std::string(0x40, '\0'),
+                  false},
         ImageCase{"Script", "#!/bin/sh\nexit 0\n", false},
-        ImageCase{"Text", "This is no program at all.\r\n", false},
-        ImageCase{"Empty", "", false}, ImageCase{"LowerCaseMz", "mz" + std::string(0x40, '\0'), false}),
+        ImageCase{"Text", "This is no program at all.\r\n", false}, ImageCase{"Empty", "", false},
+        ImageCase{"LowerCaseMz", "mz" + std::string(0x40, '\0'), false}),
     CaseName());
 
 TEST(IsPlainDosName, TakesEightDotThreeNamesOfPlainCharacters) {
-  for (const std::string_view name : {"ZOB-RIN.EXE", "zob-rin.exe", "DRAVENOX.EXE", "QXLOB.EXE", "A", "GAME_1~2.C",
-                                      "$!#@(){}.COM"})
+  for (const std::string_view name :
+       {"ZOB-RIN.EXE", "zob-rin.exe", "DRAVENOX.EXE", "QXLOB.EXE", "A", "GAME_1~2.C", "$!#@(){}.COM"})
     EXPECT_TRUE(IsPlainDosName(name)) << name;
   for (const std::string_view name :
-       {"", ".EXE", "ZOB-RIN.", "TOOLONGNAME.EXE", "ZOB.EXEC", "A.B.C", "ZOB RIN.EXE", "ZOB\"RIN.EXE", "A>B.EXE",
-        "A|B.EXE", "A%PATH%.EXE", "A/C.EXE", "A\\B.EXE", "A:B.EXE", "A;B.EXE", "A\rB.EXE", "\xC3\xA9.EXE"})
+       {"", ".EXE", "ZOB-RIN.", "TOOLONGNAME.EXE", "ZOB.EXEC", "A.B.C", "ZOB RIN.EXE", "ZOB\"RIN.EXE",
+        "A>B.EXE", "A|B.EXE", "A%PATH%.EXE", "A/C.EXE", "A\\B.EXE", "A:B.EXE", "A;B.EXE", "A\rB.EXE",
+        "\xC3\xA9.EXE"})
     EXPECT_FALSE(IsPlainDosName(name)) << name;
 }
 

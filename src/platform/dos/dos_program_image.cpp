@@ -3,10 +3,13 @@
 namespace {
 
 std::uint32_t Word(std::string_view bytes, std::size_t at) {
-  return static_cast<unsigned char>(bytes[at]) | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+  return static_cast<unsigned char>(bytes[at]) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
 }
 
-bool StartsMz(std::string_view dosHeader) { return dosHeader.starts_with("MZ") || dosHeader.starts_with("ZM"); }
+bool StartsMz(std::string_view dosHeader) {
+  return dosHeader.starts_with("MZ") || dosHeader.starts_with("ZM");
+}
 
 // NE's target system: 5 is European DOS 4, 6 Borland's DOS extender.
 bool NeForDos(std::string_view header) {
