@@ -77,8 +77,8 @@ class DosProgramTest : public KirovexTest {
   void StartWithErrorsApart(KirovexRun run = {}, bool shellStays = false) {
     const fs::path wrapper = errorsFolder.Path() / "errors-apart";
     std::ofstream(wrapper) << "#!/bin/sh\n"
-                           << (shellStays ? "" : "exec ") << "'" << KirovexProgram() << "' 2>'" << Errors().string()
-                           << "'\n"
+                           << (shellStays ? "" : "exec ") << "'" << KirovexProgram() << "' 2>'"
+                           << Errors().string() << "'\n"
                            << (shellStays ? "echo menu-ended $?\nexec sleep 60\n" : "");
     fs::permissions(wrapper, fs::perms::owner_all);
     if (run.directory.empty()) run.directory = disk.Path().string();
@@ -100,8 +100,9 @@ class DosProgramTest : public KirovexTest {
   bool RunUntil(const fs::path& written, double seconds = 30) {
     session->TypeChar('1');
     return session->WaitFor([&] { return fs::exists(written); }, seconds) &&
-           session->WaitFor([&] { return ChildNamed(session->Pid(), "dosbox") == 0 && WaitForMenu(*session, 0); },
-                            seconds) &&
+           session->WaitFor(
+               [&] { return ChildNamed(session->Pid(), "dosbox") == 0 && WaitForMenu(*session, 0); },
+               seconds) &&
            session->WaitForQuiet(0.3);
   }
 
@@ -175,7 +176,8 @@ TEST_F(DosProgramTest, EmulatorThatCannotStartGivesElevenAndItsWords) {
   StartWithErrorsApart({.environment = {{"DISPLAY", ":4095"}}});
   session->TypeChar('1');
   ExpectReport(" Dos Error # 11", 11);
-  EXPECT_TRUE(ReadFile(Errors()).starts_with("kirovex: ZOB-RIN.EXE is a DOS program: dosbox could not start: "))
+  EXPECT_TRUE(
+      ReadFile(Errors()).starts_with("kirovex: ZOB-RIN.EXE is a DOS program: dosbox could not start: "))
       << ReadFile(Errors());
   ExpectNothingLeft();
 }
@@ -259,8 +261,9 @@ TEST_F(DosProgramTest, WindowOpensTakesKeysAndClosesWithTheProgram) {
   const std::string window = WindowOfClass(display, "dosbox");
   ASSERT_TRUE(session->WaitFor([&] { return fs::exists(disk.Path() / "KEYS.TXT"); }, 30));
   PressKeys(display, window, "F10 Escape");
-  ASSERT_TRUE(session->WaitFor(
-      [&] { return ChildNamed(session->Pid(), "dosbox") == 0 && WaitForMenu(*session, 0); }, 30))
+  ASSERT_TRUE(
+      session->WaitFor([&] { return ChildNamed(session->Pid(), "dosbox") == 0 && WaitForMenu(*session, 0); },
+                       30))
       << session->ScreenText();
   ASSERT_TRUE(session->WaitForQuiet(0.3));
   ExpectScreen(*session, MenuScreen());
