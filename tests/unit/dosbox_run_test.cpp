@@ -58,15 +58,16 @@ TEST(FormatDosboxConfiguration, TakesTheBridgeAndANamedDiskFolder) {
 // Nothing makes a sound, reaches the network or grabs the mouse.
 TEST(FormatDosboxConfiguration, KeepsTheEmulatorToItself) {
   const std::string whole = Configuration({.scratchFolder = "/tmp/k", .program = "A.EXE"});
-  for (const char* setting : {"nosound=true", "ipx=false", "autolock=false", "fullscreen=false", "mpu401=none",
-                              "sbtype=none", "serial2=disabled", "serial1=disabled"})
+  for (const char* setting : {"nosound=true", "ipx=false", "autolock=false", "fullscreen=false",
+                              "mpu401=none", "sbtype=none", "serial2=disabled", "serial1=disabled"})
     EXPECT_NE(whole.find(std::string("\r\n") + setting + "\r\n"), std::string::npos) << setting;
 }
 
 TEST(FormatDosboxConfiguration, RefusesTextsThatWouldBeMoreThanText) {
   const DosboxRun plain{.scratchFolder = "/tmp/k", .program = "ZOB-RIN.EXE"};
   ASSERT_NE(Configuration(plain), "");
-  for (const std::string_view folder : {"/tmp/a\"b", "/tmp/100%", "/tmp/a\rmount e /", "/tmp/a\nexit", "/tmp/\x7f"}) {
+  for (const std::string_view folder :
+       {"/tmp/a\"b", "/tmp/100%", "/tmp/a\rmount e /", "/tmp/a\nexit", "/tmp/\x7f"}) {
     DosboxRun run = plain;
     run.scratchFolder = folder;
     EXPECT_EQ(Configuration(run), "") << folder;
@@ -74,7 +75,8 @@ TEST(FormatDosboxConfiguration, RefusesTextsThatWouldBeMoreThanText) {
     run.diskFolder = folder;
     EXPECT_EQ(Configuration(run), "") << folder;
   }
-  for (const std::string_view program : {"ZOB RIN.EXE", "A.EXE > C:\\X", "A.EXE|B", "%PATH%.EXE", "LONGERNAME.EXE"}) {
+  for (const std::string_view program :
+       {"ZOB RIN.EXE", "A.EXE > C:\\X", "A.EXE|B", "%PATH%.EXE", "LONGERNAME.EXE"}) {
     DosboxRun run = plain;
     run.program = program;
     EXPECT_EQ(Configuration(run), "") << program;
@@ -102,7 +104,8 @@ TEST(DosboxResult, RanRefusedOrNone) {
 }
 
 TEST(DosboxStartFailure, TheLastExitToErrorLine) {
-  EXPECT_EQ(DosboxStartFailure("DOSBox version 0.74-3\n---\nExit to error: Can't init SDL No available video device\n"),
+  EXPECT_EQ(DosboxStartFailure(
+                "DOSBox version 0.74-3\n---\nExit to error: Can't init SDL No available video device\n"),
             "Can't init SDL No available video device");
   EXPECT_EQ(DosboxStartFailure("Exit to error: first\r\nExit to error: last\r\n"), "last");
   EXPECT_EQ(DosboxStartFailure("Exit to error:\n"), "no reason given");
