@@ -66,7 +66,8 @@ bool FindDosbox() {
     static wchar_t base[kLongestPath];
     const DWORD baseLength = GetEnvironmentVariableW(programs, base, kLongestPath);
     if (baseLength == 0 || baseLength >= kLongestPath) continue;
-    for (const wchar_t* version : {L"DOSBox-0.74-3\\DOSBox.exe", L"DOSBox-0.74-2\\DOSBox.exe", L"DOSBox-0.74\\DOSBox.exe"})
+    for (const wchar_t* version :
+         {L"DOSBox-0.74-3\\DOSBox.exe", L"DOSBox-0.74-2\\DOSBox.exe", L"DOSBox-0.74\\DOSBox.exe"})
       if (Join({base, baseLength}, version, dosbox) && IsFile(dosbox)) return true;
   }
   return false;
@@ -127,7 +128,8 @@ bool NarrowShortPath(const wchar_t* path, char (&out)[kNarrowPath]) {
 bool WriteNewFile(const wchar_t* name, const void* bytes, std::size_t size) {
   wchar_t path[kLongestPath];
   if (!Join(scratch, name, path)) return false;
-  const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   const bool whole = WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
@@ -139,8 +141,8 @@ bool WriteNewFile(const wchar_t* name, const void* bytes, std::size_t size) {
 std::size_t ReadScratchFile(const wchar_t* name, char* out, DWORD capacity, bool tail) {
   wchar_t path[kLongestPath];
   if (!Join(scratch, name, path)) return 0;
-  const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
   LARGE_INTEGER size{};
   if (tail && GetFileSizeEx(file, &size) && size.QuadPart > capacity) {
@@ -177,21 +179,23 @@ int Outcome(const char* file) {
 int RunDosbox(const char* file) {
   static wchar_t commandLine[2 * kLongestPath + 64];
   wchar_t configuration[kLongestPath];
-  if (!Join(scratch, L"DOSBOX.CONF", configuration)) return CannotRun(file, "the temporary folder's name is too long");
-  std::swprintf(commandLine, sizeof commandLine / sizeof *commandLine, L"\"%ls\" -noconsole -conf \"%ls\"", dosbox,
-                configuration);
+  if (!Join(scratch, L"DOSBOX.CONF", configuration))
+    return CannotRun(file, "the temporary folder's name is too long");
+  std::swprintf(commandLine, sizeof commandLine / sizeof *commandLine, L"\"%ls\" -noconsole -conf \"%ls\"",
+                dosbox, configuration);
   const HANDLE job = CreateJobObjectW(nullptr, nullptr);
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (job == nullptr || !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+  if (job == nullptr ||
+      !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
     if (job != nullptr) CloseHandle(job);
     return CannotRun(file, "dosbox cannot be started: no job object for it");
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION emulator{};
-  if (!CreateProcessW(dosbox, commandLine, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, scratch, &startup,
-                      &emulator)) {
+  if (!CreateProcessW(dosbox, commandLine, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, scratch,
+                      &startup, &emulator)) {
     CloseHandle(job);
     return CannotRun(file, "dosbox cannot be started");
   }
@@ -214,7 +218,8 @@ int RunInScratch(const char* file) {
     return CannotRun(file, "the folder's name cannot be given to dosbox");
   static char configuration[kDosboxConfigurationCapacity];
   const std::size_t length =
-      FormatDosboxConfiguration({.scratchFolder = scratchText, .diskFolder = diskText, .program = file}, configuration);
+      FormatDosboxConfiguration({.scratchFolder = scratchText, .diskFolder = diskText, .program = file},
+                                configuration);
   if (length == 0) return CannotRun(file, "its name or its folder's cannot be given to dosbox");
   if (!WriteNewFile(L"EXEC.COM", kExecHelper, kExecHelperSize) ||
       !WriteNewFile(L"DOSBOX.CONF", configuration, length))

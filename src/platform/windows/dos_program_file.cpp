@@ -24,8 +24,8 @@ std::size_t ReadAt(HANDLE file, std::uint64_t at, char* out, DWORD size) {
 bool IsDosProgramFile(const char* file) {
   wchar_t name[kDosNameCapacity];
   WidenCp437(file, name, kDosNameCapacity);
-  const HANDLE handle = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   bool dos = false;
   LARGE_INTEGER size{};
