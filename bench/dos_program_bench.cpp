@@ -43,7 +43,8 @@ Sample RunOnce(const fs::path& disk, const fs::path& home) {
   options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   TerminalSession session(options);
   Clock::time_point lastByte;
-  if (!WaitForPaint(session, [&] { return MenuShown(session); }, lastByte))
+  if (!WaitForPaint(
+          session, [&] { return MenuShown(session); }, lastByte))
     throw std::runtime_error("no menu:\n" + session.ScreenText());
   const std::size_t before = session.Output().size();
   const auto key = Clock::now();
@@ -63,8 +64,9 @@ Sample RunOnce(const fs::path& disk, const fs::path& home) {
 // The same settings, a start-up that only exits.
 double DosboxAlone(const fs::path& scratch, const fs::path& home) {
   char configuration[kDosboxConfigurationCapacity];
-  std::string text(configuration, FormatDosboxConfiguration(
-                                      {.scratchFolder = scratch.string(), .program = "NONE.EXE"}, configuration));
+  std::string text(configuration,
+                   FormatDosboxConfiguration({.scratchFolder = scratch.string(), .program = "NONE.EXE"},
+                                             configuration));
   text.resize(text.find("[autoexec]"));
   std::ofstream(scratch / "alone.conf") << text << "[autoexec]\r\n@echo off\r\nexit\r\n";
   ProcessRun run;

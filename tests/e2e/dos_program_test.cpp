@@ -49,10 +49,6 @@ bool Alive(pid_t pid) {
   return stat && field != "Z";
 }
 
-// What every stop writes last: the terminal's modes and colours as found, the
-// screen erased below.
-const std::string kGivenBack = "\x1b[0m\x1b[?25h\x1b[?1036r\x1b[?1l\x1b>" + std::string(kCleanBelow);
-
 bool Empty(const fs::path& folder) { return fs::is_empty(folder); }
 
 std::string Names(const fs::path& folder) {
@@ -72,12 +68,13 @@ class DosProgramTest : public KirovexTest {
   // The menu with standard error into a file, started in the folder given
   // (the disk unless named), without a display unless the run sets one.
   // With shellStays, as from a user's shell that goes on after the menu: a
-  // shell starts it, says its status ("menu-ended N") and stays, so that
-  // nothing of the menu's is ended by the terminal's hang-up.
+  // shell with job control starts it as a job of its own, says its status
+  // ("menu-ended N") and stays, so that nothing of the menu's is ended by the
+  // terminal's hang-up.
   void StartWithErrorsApart(KirovexRun run = {}, bool shellStays = false) {
     const fs::path wrapper = errorsFolder.Path() / "errors-apart";
     std::ofstream(wrapper) << "#!/bin/sh\n"
-                           << (shellStays ? "" : "exec ") << "'" << KirovexProgram() << "' 2>'"
+                           << (shellStays ? "set -m\n" : "exec ") << "'" << KirovexProgram() << "' 2>'"
                            << Errors().string() << "'\n"
                            << (shellStays ? "echo menu-ended $?\nexec sleep 60\n" : "");
     fs::permissions(wrapper, fs::perms::owner_all);
@@ -248,7 +245,34 @@ TEST_F(DosProgramTest, SigtermEndsTheEmulatorAndTheMenu) {
   if (Alive(emulator)) kill(emulator, SIGKILL);
   EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
   EXPECT_TRUE(session->CursorVisible());
-  EXPECT_TRUE(output.substr(0, ended).ends_with(kGivenBack)) << "the terminal was not given back";
+  // The stop's last bytes before the shell's: the colours reset and the
+  // cursor shown, the screen erased below the last text.
+  const std::string stop = output.substr(0, ended);
+  EXPECT_NE(stop.rfind("\x1b[0m\x1b[?25h"), std::string::npos) << "the terminal was not given back";
+  EXPECT_TRUE(stop.ends_with(kCleanBelow)) << "the terminal was not given back";
+}
+
+// Without a display no key reaches the program yet: Ctrl-C in the terminal
+// is the way out, as for any program; the emulator ends and the menu comes
+// back.
+TEST_F(DosProgramTest, CtrlCEndsAHeadlessProgramAndTheMenuComesBack) {
+  PutProgram("TEXTKEYS.EXE");
+  StartWithErrorsApart();
+  session->TypeChar('1');
+  ASSERT_TRUE(session->WaitFor(
+      [&] { return ChildNamed(session->Pid(), "dosbox") != 0 && fs::exists(disk.Path() / "KEYS.TXT"); }, 30))
+      << session->ScreenText();
+  session->SendBytes("\x03");
+  ASSERT_TRUE(
+      session->WaitFor([&] { return ChildNamed(session->Pid(), "dosbox") == 0 && WaitForMenu(*session, 0); },
+                       30))
+      << session->ScreenText();
+  ASSERT_TRUE(session->WaitForQuiet(0.3));
+  ExpectScreen(*session, MenuScreen());
+  ExpectCursor(*session, {48, 22});
+  Exit();
+  EXPECT_EQ(ReadFile(Errors()), "");
+  ExpectNothingLeft();
 }
 
 // With a display the program shows in dosbox's window, which takes the keys

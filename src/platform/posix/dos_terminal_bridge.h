@@ -21,7 +21,8 @@ bool OpenTerminalBridge(const char* scratchFolder, TerminalBridge& bridge);
 
 // While the emulator runs: relays the screen to the terminal and the keys to
 // the program until the emulator ends, then its wait status. False when the
-// emulator cannot be waited for.
+// emulator cannot be waited for. The emulator stays the running program of
+// child_signals.h meanwhile, so that an ending signal ends it with the menu.
 bool RelayUntilEmulatorEnds(pid_t emulator, int& status);
 
 // After the emulator has ended, whatever happened.
