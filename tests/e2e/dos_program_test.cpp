@@ -92,15 +92,22 @@ class DosProgramTest : public KirovexTest {
 
   fs::path Errors() const { return errorsFolder.Path() / "errors"; }
 
-  // Key 1, then the wait until the file appears (the DOS program has run so
-  // far), the emulator has ended and the menu is back and quiet.
-  bool RunUntil(const fs::path& written, double seconds = 30) {
+  // Key 1, then the wait until the file appears: the DOS program has run so
+  // far.
+  bool RunUntil(const fs::path& written) {
     session->TypeChar('1');
-    return session->WaitFor([&] { return fs::exists(written); }, seconds) &&
-           session->WaitFor(
-               [&] { return ChildNamed(session->Pid(), "dosbox") == 0 && WaitForMenu(*session, 0); },
-               seconds) &&
-           session->WaitForQuiet(0.3);
+    return session->WaitFor([&] { return fs::exists(written); }, 30);
+  }
+
+  // The emulator has ended, and the menu is back as it was, quiet.
+  void ExpectMenuBack() {
+    ASSERT_TRUE(session->WaitFor(
+        [&] { return ChildNamed(session->Pid(), "dosbox") == 0 && WaitForMenu(*session, 0); }, 30))
+        << session->ScreenText();
+    ASSERT_TRUE(session->WaitForQuiet(0.3));
+    ExpectScreen(*session, MenuScreen());
+    ExpectCursor(*session, {48, 22});
+    EXPECT_TRUE(session->CursorVisible());
   }
 
   // The report of a refused start, its code the exit status, the terminal
@@ -136,9 +143,7 @@ TEST_F(DosProgramTest, HeadlessRunWithoutExecutePermissionComesBack) {
   fs::permissions(folder / "ZOB-RIN.EXE", kReadable);
   StartWithErrorsApart({.directory = folder.string()});
   ASSERT_TRUE(RunUntil(folder / "FREEMEM.TXT")) << session->ScreenText();
-  ExpectScreen(*session, MenuScreen());
-  ExpectCursor(*session, {48, 22});
-  EXPECT_TRUE(session->CursorVisible());
+  ASSERT_NO_FATAL_FAILURE(ExpectMenuBack());
   EXPECT_GE(std::stoi(ReadFile(folder / "FREEMEM.TXT")), 620);
   Exit();
   EXPECT_EQ(ReadFile(Errors()), "");
@@ -258,18 +263,9 @@ TEST_F(DosProgramTest, SigtermEndsTheEmulatorAndTheMenu) {
 TEST_F(DosProgramTest, CtrlCEndsAHeadlessProgramAndTheMenuComesBack) {
   PutProgram("TEXTKEYS.EXE");
   StartWithErrorsApart();
-  session->TypeChar('1');
-  ASSERT_TRUE(session->WaitFor(
-      [&] { return ChildNamed(session->Pid(), "dosbox") != 0 && fs::exists(disk.Path() / "KEYS.TXT"); }, 30))
-      << session->ScreenText();
+  ASSERT_TRUE(RunUntil(disk.Path() / "KEYS.TXT")) << session->ScreenText();
   session->SendBytes("\x03");
-  ASSERT_TRUE(
-      session->WaitFor([&] { return ChildNamed(session->Pid(), "dosbox") == 0 && WaitForMenu(*session, 0); },
-                       30))
-      << session->ScreenText();
-  ASSERT_TRUE(session->WaitForQuiet(0.3));
-  ExpectScreen(*session, MenuScreen());
-  ExpectCursor(*session, {48, 22});
+  ASSERT_NO_FATAL_FAILURE(ExpectMenuBack());
   Exit();
   EXPECT_EQ(ReadFile(Errors()), "");
   ExpectNothingLeft();
@@ -281,17 +277,9 @@ TEST_F(DosProgramTest, WindowOpensTakesKeysAndClosesWithTheProgram) {
   const XvfbDisplay display(errorsFolder.Path().string());
   PutProgram("TEXTKEYS.EXE");
   StartWithErrorsApart({.environment = {{"DISPLAY", display.Name()}}});
-  session->TypeChar('1');
-  const std::string window = WindowOfClass(display, "dosbox");
-  ASSERT_TRUE(session->WaitFor([&] { return fs::exists(disk.Path() / "KEYS.TXT"); }, 30));
-  PressKeys(display, window, "F10 Escape");
-  ASSERT_TRUE(
-      session->WaitFor([&] { return ChildNamed(session->Pid(), "dosbox") == 0 && WaitForMenu(*session, 0); },
-                       30))
-      << session->ScreenText();
-  ASSERT_TRUE(session->WaitForQuiet(0.3));
-  ExpectScreen(*session, MenuScreen());
-  ExpectCursor(*session, {48, 22});
+  ASSERT_TRUE(RunUntil(disk.Path() / "KEYS.TXT")) << session->ScreenText();
+  PressKeys(display, WindowOfClass(display, "dosbox"), "F10 Escape");
+  ASSERT_NO_FATAL_FAILURE(ExpectMenuBack());
   EXPECT_EQ(ReadFile(disk.Path() / "KEYS.TXT"), "00 44\r\n1B 01\r\n");
   ProcessRun search;
   search.argv = {"xdotool", "search", "--onlyvisible", "--class", "dosbox"};
