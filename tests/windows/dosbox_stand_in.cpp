@@ -33,7 +33,8 @@ int wmain(int argc, wchar_t** argv) {
   GetCurrentDirectoryW(MAX_PATH, folder);
   std::ofstream out(log, std::ios::binary);
   out << Narrow(GetCommandLineW()) << "\n" << Narrow(folder) << "\n";
-  out << (GetFileAttributesW(L"EXEC.COM") != INVALID_FILE_ATTRIBUTES ? "EXEC.COM there" : "no EXEC.COM") << "\n";
+  out << (GetFileAttributesW(L"EXEC.COM") != INVALID_FILE_ATTRIBUTES ? "EXEC.COM there" : "no EXEC.COM")
+      << "\n";
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::wstring(argv[i]) != L"-conf") continue;
     std::ifstream configuration(argv[i + 1], std::ios::binary);
@@ -42,7 +43,8 @@ int wmain(int argc, wchar_t** argv) {
     out << text.str();
   }
   const char* refuses = std::getenv("DOSBOX_STAND_IN_REFUSES");
-  const char result[2] = {refuses != nullptr ? 'E' : 'R', static_cast<char>(refuses != nullptr ? std::atoi(refuses) : 0)};
+  const char result[2] = {refuses != nullptr ? 'E' : 'R',
+                          static_cast<char>(refuses != nullptr ? std::atoi(refuses) : 0)};
   std::ofstream("RESULT", std::ios::binary).write(result, 2);
   return 0;
 }
