@@ -79,8 +79,8 @@ void OnChildChange(int) { NoteChildChange(); }
 // signal does, and an ending signal meanwhile ends the program with the
 // system. False when the child cannot be waited for.
 bool WaitForProgram(pid_t child, int& status) {
-  struct sigaction wake {
-  }, before{};
+  struct sigaction wake {};
+  struct sigaction before {};
   wake.sa_handler = OnChildChange;
   sigemptyset(&wake.sa_mask);
   sigaction(SIGCHLD, &wake, &before);
