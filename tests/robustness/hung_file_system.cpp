@@ -73,7 +73,11 @@ int main(int argc, char** argv) {
   operations.open = Open;
   operations.read = Read;
   // Foreground, the kernel's own permission checks, the mount point.
-  char* arguments[] = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-o"),
-                       const_cast<char*>("default_permissions"), argv[2], nullptr};
+  char* arguments[] = {argv[0],
+                       const_cast<char*>("-f"),
+                       const_cast<char*>("-o"),
+                       const_cast<char*>("default_permissions"),
+                       argv[2],
+                       nullptr};
   return fuse_main(5, arguments, &operations, nullptr);
 }

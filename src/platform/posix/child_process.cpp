@@ -17,6 +17,11 @@ namespace {
 // memory but not its other threads.
 [[noreturn]] void BecomeChild(const ChildStart& start, const sigset_t& mask, int report) {
   ApplySavedVectorsInChild(start.deafToKeyboard);
+  if (start.deafToHangUp) {
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignored, nullptr);
+  }
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   if (start.input >= 0) dup2(start.input, STDIN_FILENO);
   if (start.quiet) {
