@@ -15,8 +15,7 @@
 int PendingIoError = 0;
 
 void StopProgram(int exitCode) {
-  FlushConsole();
-  RestoreTerminal();
+  RestoreTerminalShowing(ConsoleScreen);
   HandOverPrinterOutput();
   WriteFailureReason();
   std::exit(exitCode);
@@ -32,8 +31,7 @@ void IoFailureStop() {
   if (PendingIoError == 0) return;
   const std::uint32_t place = OffsetInExecutable(__builtin_return_address(0));
   const int code = PendingIoError;
-  FlushConsole();
-  RestoreTerminal();
+  RestoreTerminalShowing(ConsoleScreen);
 
   char report[kRuntimeErrorReportSize];
   const std::size_t length = FormatRuntimeErrorReport(code, place, RestoredLineEnd(), report);
