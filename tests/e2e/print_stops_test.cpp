@@ -91,7 +91,8 @@ class PrintStop : public KirovexTest {
     on.TypeChar('P');
     if (!on.WaitForText({21, 10}, kPrinterQuestion)) return false;
     on.TypeChar('Y');
-    return on.WaitFor([&] { return SpoolerPid() > 0 && WaitChannel(system).find("poll") != std::string::npos; });
+    return on.WaitFor(
+        [&] { return SpoolerPid() > 0 && WaitChannel(system).find("poll") != std::string::npos; });
   }
   void StopBy(int signal) {
     if (signal != 0) {
@@ -106,7 +107,8 @@ class PrintStop : public KirovexTest {
 
 struct StopCase {
   const char* name;
-  int signal;  // 0 for Ctrl-C twice: the second drops what lp has not taken
+  int signal;        // 0 for Ctrl-C twice: the second drops what lp has not taken
+  int lines = 3000;  // of DISK.DOC: many fill the pipe, a few leave the system waiting for lp's end
 };
 
 class CutJob : public PrintStop, public ::testing::WithParamInterface<StopCase> {};
@@ -136,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(, CutJob,
 class HungSpoolerEnded : public PrintStop, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(HungSpoolerEnded, WithTheSystem) {
-  disk.Write("DISK.DOC", ManyLines(3000));
+  disk.Write("DISK.DOC", ManyLines(GetParam().lines));
   Start({.environment = SpoolerOnPath("exec sleep 600")});
   ASSERT_TRUE(PrintUntilTheSpoolerIsFull(*session, session->Pid())) << session->ScreenText();
   StopBy(GetParam().signal);
@@ -146,8 +148,26 @@ TEST_P(HungSpoolerEnded, WithTheSystem) {
 
 INSTANTIATE_TEST_SUITE_P(, HungSpoolerEnded,
                          ::testing::Values(StopCase{"Sigterm", SIGTERM}, StopCase{"Sigquit", SIGQUIT},
-                                           StopCase{"CtrlCTwice", 0}),
+                                           StopCase{"CtrlCTwice", 0},
+                                           StopCase{"SigtermWaitingForItsEnd", SIGTERM, 3}),
                          CaseName());
+
+// A hang-up that comes as the terminal's end alone: SIGHUP ignored from the
+// start, as under nohup. The system waiting for a hung lp sees it all the
+// same, ends with the keyboard's read fault and ends lp.
+TEST_F(PrintStop, HangUpSeenOnlyAsTheTerminalsEndEndsAHungLp) {
+  disk.Write("DISK.DOC", ManyLines(3000));
+  disk.Write("deaf", "#!/bin/sh\ntrap '' HUP\nexec '" + KirovexProgram() + "'\n", fs::perms::owner_all);
+  session = StartProgramAsKirovex((disk.Path() / "deaf").string(),
+                                  {.directory = disk.Path().string(),
+                                   .environment = SpoolerOnPath("exec sleep 600")});
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  ASSERT_TRUE(PrintUntilTheSpoolerIsFull(*session, session->Pid())) << session->ScreenText();
+  session->HangUp();
+  ASSERT_TRUE(WaitForStop(*session)) << "the system waits for lp though its terminal has gone";
+  EXPECT_EQ(session->ExitCode(), 161);
+  EXPECT_TRUE(Gone(SpoolerPid())) << "lp is left running";
+}
 
 // The window closed while printing, from a job-control shell: the kernel
 // hangs up the session, bash passes SIGHUP to the job, the system ends by it

@@ -45,6 +45,13 @@ int spoolerInput = -1;   // the pipe to lp of the run, once lp is started; non-b
 int spoolerErrors = -1;  // what lp says on its standard error
 int spoolerEnd = -1;     // readable once lp has ended
 pid_t spooler = -1;
+// Once lp has the whole job: a reading end of its pipe of the system's own,
+// and the bytes lp had not read then, to tell a hung lp at a stop.
+int spoolerWatch = -1;
+std::size_t spoolerGiven = 0;
+// The keyboard's terminal hung up while the system waited for lp: a hang-up
+// that came as the terminal's end alone (SIGHUP ignored, as under nohup).
+bool keyboardGone = false;
 char jobTitle[256];
 
 // The beginning of what lp said, for the report of a failed job; the rest is
@@ -82,12 +89,27 @@ void SpoolerFailed() {
 
 // Waits for lp to take bytes, or with forTheEnd to end, reading what it says
 // meanwhile. A second Ctrl-C ends at once; what lp has not taken is dropped.
+// The keyboard is watched for its hang-up too, where it is a terminal: a
+// hung lp must not keep a system whose terminal has gone.
 void WaitForSpooler(bool forTheEnd) {
+  static const int keyboard = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
   const short events = forTheEnd ? POLLIN : POLLOUT;
-  pollfd waits[2] = {{forTheEnd ? spoolerEnd : spoolerInput, events, 0}, {spoolerErrors, POLLIN, 0}};
-  WaitReady(waits, 2);
+  pollfd waits[3] = {{forTheEnd ? spoolerEnd : spoolerInput, events, 0},
+                     {spoolerErrors, POLLIN, 0},
+                     {keyboard, 0, 0}};
+  WaitReady(waits, 3);
   ReadSpoolerMessage();
   if (BreaksNoted() >= 2) BreakStop();
+  if ((waits[2].revents & (POLLHUP | POLLERR)) != 0) keyboardGone = true;
+}
+
+// The run is over: a terminal gone is the keyboard's read fault, anything
+// else lp's write fault.
+void PrintingFailed() {
+  if (keyboardGone)
+    PendingIoError = kReadFault;
+  else
+    SpoolerFailed();
 }
 
 // The held bytes from from that go to lp in one write: whole lines of at
@@ -111,7 +133,7 @@ bool HandOverHeld() {
     const ssize_t written = write(pipe, held + from, WholeLinesFrom(from, heldSize.load()));
     if (written > 0) {
       handedSize.store(from + static_cast<std::size_t>(written));
-    } else if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+    } else if (written < 0 && (errno == EAGAIN || errno == EINTR) && !keyboardGone) {
       WaitForSpooler(false);
     } else {
       handed = false;
@@ -184,7 +206,7 @@ bool WaitForSpoolerEnd(int& status) {
   for (;;) {
     const pid_t ended = waitpid(spooler, &status, WNOHANG);
     if (ended == spooler) return true;
-    if (ended < 0 && errno != EINTR) return false;
+    if ((ended < 0 && errno != EINTR) || keyboardGone) return false;
     WaitForSpooler(true);
   }
 }
@@ -231,11 +253,10 @@ bool SpoolerEndedBefore(const timespec& deadline) {
 // end. One still running then that has read nothing of what it was given
 // hangs, and is ended (SIGTERM, then SIGKILL), so that no process is left;
 // one that reads, or has read everything, prints what it got.
-void EndHungSpooler(int pipe, int watch, std::size_t given) {
-  close(pipe);
+void EndHungSpooler(int& watch, std::size_t given) {
   const bool ended = spooler <= 0 || SpoolerEndedBefore(StopDeadline());
   const std::size_t unread = Unread(watch);
-  if (watch >= 0) close(watch);
+  CloseDescriptor(watch);
   if (ended || unread == 0 || unread < given) return;
   kill(spooler, SIGTERM);
   if (SpoolerEndedBefore(DeadlineIn(200))) return;
@@ -252,6 +273,7 @@ void PrinterOutput::Open(std::string_view documentName) {
   spoolerInput = -1;
   spooler = -1;
   messageSize = 0;
+  keyboardGone = false;
   HoldBreaksWhilePrinting(true);
 }
 
@@ -264,7 +286,7 @@ void PrinterOutput::WriteLine(std::string_view text) {
   *out++ = '\n';
   const auto size = static_cast<std::size_t>(out - converted);
   if (heldSize.load() + size > kHeldCapacity && !HandOverHeld()) {
-    SpoolerFailed();
+    PrintingFailed();
     return;
   }
   const std::size_t at = heldSize.load(std::memory_order_relaxed);
@@ -275,11 +297,14 @@ void PrinterOutput::WriteLine(std::string_view text) {
 void PrinterOutput::Close() {
   if (spoolerInput >= 0) {
     const bool handed = HandOverHeld();
+    spoolerWatch = WatchOf(spoolerInput);
+    spoolerGiven = Unread(spoolerWatch);
     heldFor.store(-1);
     CloseDescriptor(spoolerInput);
     int status = 0;
     if (!WaitForSpoolerEnd(status) || !handed || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      SpoolerFailed();
+      PrintingFailed();
+    CloseDescriptor(spoolerWatch);
   }
   CloseDescriptor(spoolerErrors);
   CloseDescriptor(spoolerEnd);
@@ -291,7 +316,7 @@ void PrinterOutput::Close() {
 void HandOverPrinterOutput() {
   const int pipe = heldFor.exchange(-1);
   if (pipe >= 0) {
-    const int watch = WatchOf(pipe);
+    int watch = WatchOf(pipe);
     const std::size_t unreadBefore = Unread(watch);
     std::size_t handed = 0;
     for (std::size_t from = handedSize.load(), size = heldSize.load(); from < size && BreaksNoted() < 2;) {
@@ -301,7 +326,10 @@ void HandOverPrinterOutput() {
       handed += chunk;
       handedSize.store(from);
     }
-    EndHungSpooler(pipe, watch, unreadBefore + handed);
+    close(pipe);
+    EndHungSpooler(watch, unreadBefore + handed);
+  } else if (spoolerWatch >= 0) {
+    EndHungSpooler(spoolerWatch, spoolerGiven);
   }
   if (!messageToReport) return;
   messageToReport = false;
