@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -64,10 +66,24 @@ int HelperStatus(std::intptr_t& helper) {
   return !waited ? ECHILD : WIFEXITED(status) ? WEXITSTATUS(status) : EIO;
 }
 
+// A plain file on a disk of the machine's own, whose reads always answer: its
+// pages may go into the pipe uncopied. Elsewhere (FUSE, a network, anything
+// else) a spliced page that its file system has not yet filled would hold
+// the reader of the pipe too, so the bytes are copied.
+bool OnALocalDisk(int file) {
+  constexpr unsigned long kLocal[] = {0xEF53 /* ext2-4 */, 0x58465342 /* xfs */, 0x9123683E /* btrfs */,
+                                      0x01021994 /* tmpfs */, 0x794C7630 /* overlayfs */};
+  struct stat status {};
+  struct statfs disk {};
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode) || fstatfs(file, &disk) != 0) return false;
+  for (const unsigned long type : kLocal)
+    if (static_cast<unsigned long>(disk.f_type) == type) return true;
+  return false;
+}
+
 // The helper, in its own process: the result of the open on standard error
 // (its errno, or nothing once the file is open), then the file onto standard
-// output. Copied, not spliced: a spliced page that its file system has not
-// filled would hold the reader of the pipe too. The exit status is the errno of a failed read, 0 at the end
+// output. The exit status is the errno of a failed read, 0 at the end
 // of the file. The system has a single thread, so the child may call what the system calls.
 int CopyDocument(const char* name) {
   char found[kDosNameCapacity];
@@ -86,8 +102,17 @@ int CopyDocument(const char* name) {
     dup2(nothing, STDIN_FILENO);
     close(nothing);
   }
+  bool splicing = OnALocalDisk(file);
   static char block[kPipeCapacity / 4];
   for (;;) {
+    if (splicing) {
+      const ssize_t moved = splice(file, nullptr, STDOUT_FILENO, nullptr, kPipeCapacity, 0);
+      if (moved == 0) return 0;
+      if (moved > 0 || errno == EINTR) continue;
+      if (errno == EPIPE) return 0;
+      if (errno != EINVAL) return errno;
+      splicing = false;  // a file that does not splice: copied
+    }
     const ssize_t got = read(file, block, sizeof block);
     if (got == 0) return 0;
     if (got < 0 && errno == EINTR) continue;
