@@ -74,18 +74,22 @@ int OpenFiles(pid_t pid) {
   return count;
 }
 
+// The parent of a process of /proc, -1 when it cannot be read.
+pid_t ParentOf(const fs::path& process) {
+  std::ifstream stat(process / "stat");
+  std::string line;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return -1;
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  char state;
+  pid_t ppid;
+  return fields >> state >> ppid ? ppid : -1;
+}
+
 // Processes, zombies included, whose parent is the given one.
 int Children(pid_t parent) {
   int count = 0;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    char state;
-    pid_t ppid;
-    if (fields >> state >> ppid && ppid == parent) ++count;
-  }
+  for (const auto& entry : fs::directory_iterator("/proc"))
+    if (ParentOf(entry.path()) == parent) ++count;
   return count;
 }
 
@@ -174,15 +178,8 @@ class SlowLp {
 bool ReaderHasNoneLeft(pid_t system) {
   const fs::path program = fs::read_symlink("/proc/" + std::to_string(system) + "/exe");
   for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    char state;
-    pid_t parent;
     std::error_code error;
-    if (!(fields >> state >> parent) || parent != system ||
-        fs::read_symlink(entry.path() / "exe", error) != program)
+    if (ParentOf(entry.path()) != system || fs::read_symlink(entry.path() / "exe", error) != program)
       continue;
     const int pipe = open((entry.path() / "fd" / "1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     int unread = -1;
