@@ -148,8 +148,8 @@ int RunInScratch(const char* file, const char* scratch) {
                            .arguments = arguments,
                            .searchPath = true,
                            .input = nothing,
-                           .output = log,
                            .errors = log,
+                           .output = log,
                            .environment = emulatorEnvironment},
                           error);
   close(log);
