@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-const std::vector<std::string_view> kBenchSections = {"startup",      "paint",     "allocations",
-                                                      "instructions", "documents", "wire"};
+const std::vector<std::string_view> kBenchSections = {"startup",   "paint", "allocations", "instructions",
+                                                      "documents", "wire",  "dos"};
 
 const std::string_view kBenchHelp =
     "Usage: ./benchmark [--quick] [SECTION]...\n"
@@ -20,6 +20,7 @@ const std::string_view kBenchHelp =
     "  instructions  instructions for a menu pass and a document page\n"
     "  documents     printing, and paging documents of 1 GiB\n"
     "  wire          bytes on the wire per screen against the fewest\n"
+    "  dos           a DOS program in dosbox, and the memory left to it\n"
     "\n"
     "Exit status: 0 when every goal is met, 1 when a goal is not met (the last\n"
     "lines name it) or a benchmark failed, 2 for a wrong argument.\n";

@@ -1,6 +1,6 @@
 // Runs the benchmarks of the program against dialog and whiptail and prints
 // the figures, each goal with its verdict, and a summary table for the README.
-//   kirovex_bench [--quick] [startup paint allocations instructions documents wire]
+//   kirovex_bench [--quick] [startup paint allocations instructions documents wire dos]
 //   kirovex_bench --help
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "bench_arguments.h"
 #include "bench_support.h"
 #include "document_bench.h"
+#include "dos_program_bench.h"
 #include "goal_summary.h"
 #include "instruction_bench.h"
 #include "paint_bench.h"
@@ -32,9 +33,10 @@ struct Settings {
   int instructionRepeats = 40;
   long documentBytes = 1L << 30;
   int documentRuns = 3;
+  int dosRuns = 7;
 };
 
-const Settings kQuick{5, 100, 10, 64L << 20, 1};
+const Settings kQuick{5, 100, 10, 64L << 20, 1, 3};
 
 std::vector<Goal> goals;
 
@@ -169,7 +171,7 @@ void Documents(const Settings& settings) {
   std::cout << "  printing: the menu " << Fixed(p.programSeconds, 2) << " s (on the printer after "
             << Fixed(p.programPrintedSeconds, 2) << " s), lp " << Fixed(p.lpSeconds, 2)
             << " s (on the printer after " << Fixed(p.lpPrintedSeconds, 2) << " s)\n";
-  Check("printing against lp",
+  Check("printing " + Fixed(static_cast<double>(p.bytes) / (1 << 20), 0) + " MiB against lp",
         Fixed(p.programSeconds, 2) + " s / " + Fixed(p.lpSeconds, 2) +
             " s = " + Fixed(p.programSeconds / p.lpSeconds, 2),
         "at most 1.1", p.programSeconds <= 1.1 * p.lpSeconds);
@@ -195,6 +197,22 @@ void Documents(const Settings& settings) {
           Fixed(first.largeMs, 2) + " ms / " + Fixed(first.smallMs, 2) + " ms", "independent of the size",
           first.largeMs <= std::max(first.smallMs * 1.5, first.smallMs + 2));
   }
+}
+
+void DosPrograms(const Settings& settings) {
+  std::cout << "\n8. A DOS program in dosbox, without a display: key 1 to its first screen and back\n"
+               "   to the menu, against dosbox's own start alone; medians of "
+            << settings.dosRuns << " alternating runs\n";
+  const DosProgramFigures f = MeasureDosProgram(settings.dosRuns);
+  std::cout << "  first screen " << Fixed(f.firstScreenMs, 0) << " ms, menu back " << Fixed(f.roundTripMs, 0)
+            << " ms; dosbox alone " << Fixed(f.dosboxAloneMs, 0)
+            << " ms; conventional memory for the program " << f.freeKb << " KB\n";
+  Check("DOS program: key to the menu back against dosbox alone",
+        Fixed(f.roundTripMs, 0) + " ms / " + Fixed(f.dosboxAloneMs, 0) +
+            " ms = " + Fixed(f.roundTripMs / f.dosboxAloneMs, 2),
+        "at most 1.2", f.roundTripMs <= 1.2 * f.dosboxAloneMs);
+  Check("DOS program: conventional memory left for it", std::to_string(f.freeKb) + " KB", "at least 620 KB",
+        f.freeKb >= 620);
 }
 
 }  // namespace
@@ -223,6 +241,7 @@ int main(int argc, char** argv) {
     if (wanted("instructions")) Instructions(settings);
     if (wanted("documents")) Documents(settings);
     if (wanted("wire")) Wire();
+    if (wanted("dos")) DosPrograms(settings);
   } catch (const std::exception& failure) {
     std::cerr << "benchmark failed: " << failure.what() << "\n";
     return 1;

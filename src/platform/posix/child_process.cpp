@@ -19,6 +19,11 @@ namespace {
 // memory but not its other threads.
 [[noreturn]] void BecomeChild(const ChildStart& start, const sigset_t& mask, int report) {
   ApplySavedVectorsInChild(start.deafToKeyboard);
+  if (start.deafToHangUp) {
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignored, nullptr);
+  }
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   if (start.input >= 0) dup2(start.input, STDIN_FILENO);
   if (start.quiet) {
@@ -27,11 +32,17 @@ namespace {
     dup2(quiet, STDERR_FILENO);
     if (quiet > STDERR_FILENO) close(quiet);
   }
+  if (start.output >= 0) dup2(start.output, STDOUT_FILENO);
   if (start.errors >= 0) dup2(start.errors, STDERR_FILENO);
+  if (start.helper != nullptr) {
+    close(report);
+    _exit(start.helper(start.file));
+  }
+  char* const* environment = start.environment != nullptr ? start.environment : environ;
   if (start.searchPath)
-    execvpe(start.file, start.arguments, environ);
+    execvpe(start.file, start.arguments, environment);
   else
-    execve(start.file, start.arguments, environ);
+    execve(start.file, start.arguments, environment);
   const int error = errno;
   [[maybe_unused]] auto ignored = write(report, &error, sizeof error);
   _exit(127);
