@@ -11,7 +11,7 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $case_name: $*" >&2; failures=$((failures + 1)); }
 
-run_packages="g++ cmake ninja-build pkg-config libncurses-dev cups-client"
+run_packages="g++ cmake ninja-build pkg-config libncurses-dev nasm cups-client"
 all_tools="cmake ninja g++ pkg-config"
 
 stand_in() {  # name, body
@@ -57,8 +57,8 @@ ask() {  # what is missing, the command
 check nothing_installed run 1000 "" "$all_tools" no yes 1 \
   "$(ask "the Debian packages $run_packages" "apt-get install --no-install-recommends $run_packages")" ""
 check some_installed run 1000 "g++ cmake ninja-build pkg-config" "$all_tools" no yes 1 \
-  "$(ask "the Debian packages libncurses-dev cups-client" \
-         "apt-get install --no-install-recommends libncurses-dev cups-client")" ""
+  "$(ask "the Debian packages libncurses-dev nasm cups-client" \
+         "apt-get install --no-install-recommends libncurses-dev nasm cups-client")" ""
 check test_packages_too test 1000 "$run_packages" "$all_tools" no yes 1 \
   "$(ask "the Debian packages googletest libgtest-dev libvterm-dev *" \
          "apt-get install --no-install-recommends googletest libgtest-dev libvterm-dev *")" ""
@@ -70,12 +70,12 @@ check tools_not_on_path run 1000 "$run_packages" "g++ pkg-config" no yes 1 \
 Install them, or put their folder on PATH (now: $scratch/tools_not_on_path), then run this again." ""
 check installed_as_root run 0 "g++ cmake" "$all_tools" no yes 0 "" \
   "apt-get update -qq
-apt-get install -y -qq --no-install-recommends ninja-build pkg-config libncurses-dev cups-client"
+apt-get install -y -qq --no-install-recommends ninja-build pkg-config libncurses-dev nasm cups-client"
 check installed_through_sudo run 1000 "g++ cmake" "$all_tools" yes yes 0 "" \
   "sudo apt-get
 apt-get update -qq
 sudo env
-apt-get install -y -qq --no-install-recommends ninja-build pkg-config libncurses-dev cups-client"
+apt-get install -y -qq --no-install-recommends ninja-build pkg-config libncurses-dev nasm cups-client"
 check clang_not_on_path test 1000 all "$all_tools" no yes 1 \
   "install-dependencies: these commands are not on PATH:
   clang (Debian package clang)

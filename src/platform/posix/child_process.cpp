@@ -27,11 +27,13 @@ namespace {
     dup2(quiet, STDERR_FILENO);
     if (quiet > STDERR_FILENO) close(quiet);
   }
+  if (start.output >= 0) dup2(start.output, STDOUT_FILENO);
   if (start.errors >= 0) dup2(start.errors, STDERR_FILENO);
+  char* const* environment = start.environment != nullptr ? start.environment : environ;
   if (start.searchPath)
-    execvpe(start.file, start.arguments, environ);
+    execvpe(start.file, start.arguments, environment);
   else
-    execve(start.file, start.arguments, environ);
+    execve(start.file, start.arguments, environment);
   const int error = errno;
   [[maybe_unused]] auto ignored = write(report, &error, sizeof error);
   _exit(127);

@@ -9,10 +9,12 @@ struct ChildStart {
   const char* file;        // a path, or with searchPath a name looked up in PATH
   char* const* arguments;  // the child's argv, ending with a null pointer
   bool searchPath = false;
-  int input = -1;               // the child's standard input when set
-  bool quiet = false;           // standard output and error to /dev/null
-  int errors = -1;              // the child's standard error when set, quiet or not
-  bool deafToKeyboard = false;  // Ctrl-C and Ctrl-\ ignored by the child
+  int input = -1;                      // the child's standard input when set
+  bool quiet = false;                  // standard output and error to /dev/null
+  int output = -1;                     // the child's standard output when set, quiet or not
+  int errors = -1;                     // the child's standard error when set, quiet or not
+  bool deafToKeyboard = false;         // Ctrl-C and Ctrl-\ ignored by the child
+  char* const* environment = nullptr;  // the child's, when set; the system's otherwise
 };
 
 // The child's pid; -1 when the pipe, the fork or the exec failed, with the

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "platform/posix/child_process.h"
+#include "platform/seam/dos_emulator.h"
 #include "platform/seam/dos_file_names.h"
+#include "platform/seam/dos_program_file.h"
 #include "platform/seam/error_to_dos_code.h"
 
 int LastDosError = 0;
@@ -13,6 +15,10 @@ int LastDosError = 0;
 void RunProgram(std::string_view path, std::string_view commandTail) {
   char file[kDosNameCapacity];
   FindDosFile(path, file);
+  if (IsDosProgramFile(file)) {
+    LastDosError = RunInDosEmulator(file);
+    return;
+  }
   char tail[127];
   const std::size_t tailLength = commandTail.size() < sizeof tail - 1 ? commandTail.size() : sizeof tail - 1;
   std::memcpy(tail, commandTail.data(), tailLength);

@@ -4,7 +4,10 @@
 #include <poll.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 
+#include "platform/failure_reason.h"
 #include "platform/posix/noted_signals.h"
 #include "platform/program_stop.h"
 #include "platform/seam/dos_file_names.h"
@@ -14,17 +17,30 @@ namespace {
 
 int Descriptor(std::intptr_t file) { return static_cast<int>(file); }
 
+// The file and the folder it was looked for in, as the user knows them: a
+// menu started outside its disk finds no document.
+void NoteUnreadable(const char* name, int error) {
+  char folder[PATH_MAX];
+  const char* where = getcwd(folder, sizeof folder) != nullptr ? folder : "the current folder";
+  if (error == ENOENT)
+    NoteFailureReason({name, ": no such file in ", where,
+                       " (not a disk folder? see \"Make your own disk\" in the README)"});
+  else
+    NoteFailureReason({name, ": cannot be read in ", where, ": ", strerror(error)});
+}
+
 }  // namespace
 
 // Non-blocking, so that a FIFO that nobody writes opens at once; read as any
 // file after that.
 void TextReader::Open(const char* name) {
-  char found[kDosNameCapacity];
-  FindDosFile(name, found);
+  FindDosFile(name, name_);
   next_ = size_ = 0;
-  file_ = open(found, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  file_ = open(name_, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (file_ < 0) {
-    PendingIoError = DosCodeOf(errno);
+    const int error = errno;
+    PendingIoError = DosCodeOf(error);
+    NoteUnreadable(name_, error);
     return;
   }
   fcntl(Descriptor(file_), F_SETFL, fcntl(Descriptor(file_), F_GETFL) & ~O_NONBLOCK);
@@ -43,7 +59,9 @@ bool TextReader::Fill() {
     const ssize_t got = read(Descriptor(file_), block_, kBlockSize);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got < 0) {
-      PendingIoError = DosCodeOf(errno);
+      const int error = errno;
+      PendingIoError = DosCodeOf(error);
+      NoteUnreadable(name_, error);
       return false;
     }
     size_ = static_cast<std::size_t>(got);
