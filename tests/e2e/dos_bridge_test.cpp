@@ -1,0 +1,108 @@
+// The terminal bridge end to end: the real menu runs a DOS program of its
+// disk in Debian's dosbox without a display, and the program's text screen
+// shows in the terminal (libvterm here) cell by cell, its keys arrive as PC
+// codes, a graphics mode ends it with one line, and no emulator outlives the
+// menu.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos_bridge_session.h"
+#include "expected_screen.h"
+#include "kirovex_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosBridgeTest : public KirovexTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(DosboxInstalled()) << kInstallDosbox; }
+  void TearDown() override {
+    session.reset();
+    EndEmulatorsOf(scratch.Path());
+  }
+
+  // The DOS test program as ZOB-RIN.EXE, the menu started without a display,
+  // and key 1.
+  void RunProgram(const char* program) {
+    InstallDosProgram(program, disk.Path() / "ZOB-RIN.EXE");
+    Start(BridgeRun(scratch.Path()));
+    session->TypeChar('1');
+  }
+
+  ScratchDirectory scratch;
+};
+
+// Every code page 437 code in every colour pair, the last cell too, the
+// cursor where DOS has it, then hidden as DOS hides it.
+TEST_F(DosBridgeTest, TextScreenIsExactCellByCell) {
+  RunProgram("GLYPHS.EXE");
+  const Screen glyphs = AllGlyphsScreen();
+  ASSERT_TRUE(session->WaitFor([&] { return ShowsScreen(*session, glyphs); }, 20))
+      << ShowsScreen(*session, glyphs).message();
+  ASSERT_TRUE(session->WaitFor([&] { return session->CursorColumn() == 42 && session->CursorRow() == 17; }, 5));
+  EXPECT_TRUE(session->CursorVisible());
+  session->TypeChar(' ');
+  EXPECT_TRUE(session->WaitFor([&] { return !session->CursorVisible(); }, 5));
+  EXPECT_TRUE(ShowsScreen(*session, glyphs));
+  session->TypeChar(' ');
+  ASSERT_TRUE(WaitForMenu(*session, 10)) << session->ScreenText();
+  ExpectScreen(*session, MenuScreen());
+  EXPECT_TRUE(session->CursorVisible());
+  EXPECT_TRUE(EmulatorsOf(scratch.Path()).empty());
+  Exit();
+}
+
+// F10, Alt+1 and Up come as scan codes; characters with their keys' scan
+// codes; Ctrl-C is the program's (a key to this one), not the menu's.
+TEST_F(DosBridgeTest, KeysReachTheProgramAsPcCodes) {
+  RunProgram("TEXTKEYS.EXE");
+  ASSERT_TRUE(session->WaitForText({1, 6}, "Press keys; Escape ends.", 20)) << session->ScreenText();
+  session->TypeKey(VTermFunctionKey(10));
+  ASSERT_TRUE(session->WaitForText({1, 12}, "char 00 scan 44", 5)) << session->ScreenText();
+  session->TypeChar('1', VTERM_MOD_ALT);
+  session->TypeKey(VTERM_KEY_UP);
+  session->TypeChar('c', VTERM_MOD_CTRL);
+  session->TypeChar('a');
+  session->TypeKey(VTERM_KEY_ENTER);
+  ASSERT_TRUE(session->WaitForText({1, 12}, "char 0D scan 1C", 5)) << session->ScreenText();
+  session->TypeKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(WaitForMenu(*session, 10)) << session->ScreenText();
+  ExpectScreen(*session, MenuScreen());
+  EXPECT_EQ(ReadFile(disk.Path() / "KEYS.TXT"), "00 44\r\n00 78\r\n00 48\r\n03 2E\r\n61 1E\r\n0D 1C\r\n1B 01\r\n");
+  Exit();
+}
+
+TEST_F(DosBridgeTest, GraphicsModeSaysSoInOneLineAndTheMenuComesBack) {
+  RunProgram("CGA.EXE");
+  const std::string line = "ZOB-RIN.EXE switched to graphics, which needs a display. Press a key.";
+  ASSERT_TRUE(session->WaitForText({1, 1}, line, 20)) << session->ScreenText();
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
+  EXPECT_TRUE(EmulatorsOf(scratch.Path()).empty()) << "the program is ended before the line";
+  session->TypeChar('x');
+  ASSERT_TRUE(WaitForMenu(*session, 10)) << session->ScreenText();
+  ExpectScreen(*session, MenuScreen());
+  Exit();
+}
+
+// The emulator is a child like any other: it ends with the menu, and the
+// terminal is as the user had it.
+TEST_F(DosBridgeTest, SigtermEndsEmulatorAndMenuTerminalAsFound) {
+  RunProgram("TEXTKEYS.EXE");
+  ASSERT_TRUE(session->WaitForText({1, 6}, "Press keys; Escape ends.", 20)) << session->ScreenText();
+  ASSERT_FALSE(EmulatorsOf(scratch.Path()).empty());
+  session->Signal(SIGTERM);
+  ASSERT_TRUE(session->WaitForExit(5));
+  EXPECT_TRUE(session->TermSignal() == SIGTERM || session->ExitCode() == 128 + SIGTERM);
+  EXPECT_TRUE(EmulatorsOf(scratch.Path()).empty());
+  ExpectTerminalRestored(*session);
+}
+
+}  // namespace
