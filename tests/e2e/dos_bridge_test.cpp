@@ -47,7 +47,8 @@ TEST_F(DosBridgeTest, TextScreenIsExactCellByCell) {
   const Screen glyphs = AllGlyphsScreen();
   ASSERT_TRUE(session->WaitFor([&] { return ShowsScreen(*session, glyphs); }, 20))
       << ShowsScreen(*session, glyphs).message();
-  ASSERT_TRUE(session->WaitFor([&] { return session->CursorColumn() == 42 && session->CursorRow() == 17; }, 5));
+  ASSERT_TRUE(
+      session->WaitFor([&] { return session->CursorColumn() == 42 && session->CursorRow() == 17; }, 5));
   EXPECT_TRUE(session->CursorVisible());
   session->TypeChar(' ');
   EXPECT_TRUE(session->WaitFor([&] { return !session->CursorVisible(); }, 5));
@@ -76,7 +77,8 @@ TEST_F(DosBridgeTest, KeysReachTheProgramAsPcCodes) {
   session->TypeKey(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(WaitForMenu(*session, 10)) << session->ScreenText();
   ExpectScreen(*session, MenuScreen());
-  EXPECT_EQ(ReadFile(disk.Path() / "KEYS.TXT"), "00 44\r\n00 78\r\n00 48\r\n03 2E\r\n61 1E\r\n0D 1C\r\n1B 01\r\n");
+  EXPECT_EQ(ReadFile(disk.Path() / "KEYS.TXT"),
+            "00 44\r\n00 78\r\n00 48\r\n03 2E\r\n61 1E\r\n0D 1C\r\n1B 01\r\n");
   Exit();
 }
 

@@ -13,7 +13,8 @@
 #include "expected_screen.h"
 #include "kirovex_session.h"
 
-inline constexpr std::string_view kInstallDosbox = "dosbox is not installed: scripts/install-dependencies test";
+inline constexpr std::string_view kInstallDosbox =
+    "dosbox is not installed: scripts/install-dependencies test";
 
 bool DosboxInstalled();
 
