@@ -1,6 +1,6 @@
 // Runs the benchmarks of the program against dialog and whiptail and prints
 // the figures, each goal with its verdict, and a summary table for the README.
-//   kirovex_bench [--quick] [startup paint allocations instructions documents wire]
+//   kirovex_bench [--quick] [startup paint allocations instructions documents wire dos]
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -16,6 +16,7 @@
 #include "allocation_bench.h"
 #include "bench_support.h"
 #include "document_bench.h"
+#include "dos_program_bench.h"
 #include "instruction_bench.h"
 #include "paint_bench.h"
 #include "run_process.h"
@@ -30,9 +31,10 @@ struct Settings {
   int instructionRepeats = 40;
   long documentBytes = 1L << 30;
   int documentRuns = 3;
+  int dosRuns = 7;
 };
 
-const Settings kQuick{5, 100, 10, 64L << 20, 1};
+const Settings kQuick{5, 100, 10, 64L << 20, 1, 3};
 
 struct Goal {
   std::string what;
@@ -202,6 +204,22 @@ void Documents(const Settings& settings) {
   }
 }
 
+void DosPrograms(const Settings& settings) {
+  std::cout << "\n8. A DOS program in dosbox, without a display: key 1 to its first screen and back\n"
+               "   to the menu, against dosbox's own start alone; medians of "
+            << settings.dosRuns << " alternating runs\n";
+  const DosProgramFigures f = MeasureDosProgram(settings.dosRuns);
+  std::cout << "  first screen " << Fixed(f.firstScreenMs, 0) << " ms, menu back " << Fixed(f.roundTripMs, 0)
+            << " ms; dosbox alone " << Fixed(f.dosboxAloneMs, 0)
+            << " ms; conventional memory for the program " << f.freeKb << " KB\n";
+  Check("DOS program: key to the menu back against dosbox alone",
+        Fixed(f.roundTripMs, 0) + " ms / " + Fixed(f.dosboxAloneMs, 0) +
+            " ms = " + Fixed(f.roundTripMs / f.dosboxAloneMs, 2),
+        "at most 1.2", f.roundTripMs <= 1.2 * f.dosboxAloneMs);
+  Check("DOS program: conventional memory left for it", std::to_string(f.freeKb) + " KB", "at least 620 KB",
+        f.freeKb >= 620);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,6 +243,7 @@ int main(int argc, char** argv) {
     if (wanted("instructions")) Instructions(settings);
     if (wanted("documents")) Documents(settings);
     if (wanted("wire")) Wire();
+    if (wanted("dos")) DosPrograms(settings);
   } catch (const std::exception& failure) {
     std::cerr << "benchmark failed: " << failure.what() << "\n";
     return 1;

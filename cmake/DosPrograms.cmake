@@ -6,6 +6,9 @@ if(NOT KIROVEX_NASM)
                       "(Debian package nasm)")
 endif()
 
+# Where the tests' own DOS programs are assembled to (tests/dos_programs).
+set(KIROVEX_DOS_PROGRAMS_DIR ${CMAKE_BINARY_DIR}/dos_programs)
+
 # Assembles the flat binary (a .COM, or an .EXE whose MZ header the source
 # writes itself) OUTPUT from SOURCE; the source's folder is on the include path.
 function(kirovex_assemble_dos_program output source)

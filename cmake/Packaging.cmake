@@ -23,5 +23,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackProjectConfig.cmake)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
+# The DOS programs of a real disk run in it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS dosbox)
 
 include(CPack)

@@ -33,8 +33,8 @@ const BridgeTerminal kBridgeTerminals[] = {
     {"Screen", EmulatorKind::kScreen, Colours::kEight},
 };
 
-bool AwaitShown(Emulator& emulator, const std::function<bool(const ShownScreen&)>& condition, ShownScreen& shown,
-                double seconds = 60) {
+bool AwaitShown(Emulator& emulator, const std::function<bool(const ShownScreen&)>& condition,
+                ShownScreen& shown, double seconds = 60) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
     shown = emulator.Show();
@@ -89,7 +89,8 @@ TEST_P(DosBridgeMatrix, TextScreenIsExactCellByCell) {
       << ShowsScreen(shown, glyphs, GetParam().colours).message();
   ExpectCursor(shown, {42, 17});
   emulator->Type(" ");
-  EXPECT_TRUE(AwaitShown(*emulator, [](const ShownScreen& s) { return !s.cursorVisible; }, shown, 10));
+  EXPECT_TRUE(AwaitShown(
+      *emulator, [](const ShownScreen& s) { return !s.cursorVisible; }, shown, 10));
   emulator->Type(" ");
   ASSERT_TRUE(AwaitShown(*emulator, MenuShown, shown)) << shown.ScreenText();
   EXPECT_TRUE(ShowsScreen(shown, MenuScreen(), GetParam().colours));
@@ -101,16 +102,30 @@ TEST_P(DosBridgeMatrix, KeysReachTheProgramAsPcCodes) {
   StartMenu("TEXTKEYS.EXE");
   emulator->Type("1");
   ASSERT_TRUE(AwaitShown(
-      *emulator, [](const ShownScreen& s) { return s.Text({1, 6}, 24) == "Press keys; Escape ends."; }, shown))
+      *emulator,
+      [](const ShownScreen& s) {
+        return s.Text({1, 6}, 24) == "Press keys; Escape ends.";
+      },
+      shown))
       << shown.ScreenText();
   emulator->Type("\x1b[21~");
   ASSERT_TRUE(AwaitShown(
-      *emulator, [](const ShownScreen& s) { return s.Text({1, 12}, 15) == "char 00 scan 44"; }, shown, 10))
+      *emulator,
+      [](const ShownScreen& s) {
+        return s.Text({1, 12}, 15) == "char 00 scan 44";
+      },
+      shown, 10))
       << shown.ScreenText();
-  emulator->Type("\x1b" "1");
+  emulator->Type(
+      "\x1b"
+      "1");
   emulator->Type("\x1bOA");
   ASSERT_TRUE(AwaitShown(
-      *emulator, [](const ShownScreen& s) { return s.Text({1, 12}, 15) == "char 00 scan 48"; }, shown, 10))
+      *emulator,
+      [](const ShownScreen& s) {
+        return s.Text({1, 12}, 15) == "char 00 scan 48";
+      },
+      shown, 10))
       << shown.ScreenText();
   emulator->Type("\x1b");
   ASSERT_TRUE(AwaitShown(*emulator, MenuShown, shown)) << shown.ScreenText();

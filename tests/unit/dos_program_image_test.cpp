@@ -6,6 +6,12 @@
 #include <string>
 #include <string_view>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+#endif
+
 #include "case_name.h"
 #include "platform/dos/dos_program_image.h"
 #include "platform/dos/plain_dos_name.h"
@@ -60,7 +66,7 @@ class ProgramImage : public ::testing::TestWithParam<ImageCase> {};
 
 // As the system's twins read a file: its start, then the new header where
 // the start says there is one.
-TEST_P(ProgramImage, IsDosProgramOnlyForDosExecutables) {
+TEST_P(ProgramImage, IsDosProgram) {
   const std::string& image = GetParam().image;
   const std::string_view file(image);
   const std::string_view start = file.substr(0, kDosHeaderSize);
@@ -68,6 +74,41 @@ TEST_P(ProgramImage, IsDosProgramOnlyForDosExecutables) {
   const std::string_view header = offset == 0 ? std::string_view() : file.substr(offset, kNewHeaderSize);
   EXPECT_EQ(IsDosProgram(start, header), GetParam().dos);
 }
+
+#ifdef _WIN32
+// Windows's own answer for the same file: the same. Wine 8's GetBinaryTypeW
+// is cruder on these, and the byte rule decides: it takes no ZM and no MZ
+// shorter than its header for DOS, reads e_lfanew over relocations, calls
+// LX, W3, W4 and a driver's LE DOS, and Borland's NE OS/2's.
+constexpr std::string_view kWineDiffers[] = {"ZmSignature",
+                                             "OnlyTheSignature",
+                                             "RelocationsWhereTheFieldIs",
+                                             "BorlandDosNe",
+                                             "NeCutBeforeItsTarget",
+                                             "Os2Lx",
+                                             "WindowsW3",
+                                             "WindowsW4",
+                                             "WindowsDriverLe"};
+
+TEST_P(ProgramImage, WindowsAgrees) {
+  for (const std::string_view name : kWineDiffers)
+    if (name == GetParam().name) GTEST_SKIP() << "wine 8's GetBinaryTypeW differs here";
+  wchar_t folder[MAX_PATH], file[MAX_PATH];
+  ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
+  ASSERT_NE(GetTempFileNameW(folder, L"kvx", 0, file), 0u);
+  const HANDLE handle =
+      CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(handle, GetParam().image.data(), static_cast<DWORD>(GetParam().image.size()), &written, nullptr);
+  CloseHandle(handle);
+  DWORD type = 0;
+  const bool known = GetBinaryTypeW(file, &type);
+  DeleteFileW(file);
+  EXPECT_EQ(known && type == SCS_DOS_BINARY, GetParam().dos)
+      << "GetBinaryTypeW: " << known << ", type " << type;
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     , ProgramImage,

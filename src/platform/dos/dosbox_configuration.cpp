@@ -76,13 +76,20 @@ class Text {
 }  // namespace
 
 std::size_t FormatDosboxConfiguration(const DosboxRun& run, char* out) {
-  if (!IsPlainDosName(run.program) || !PlainText(run.scratchFolder) || !PlainText(run.serialPort)) return 0;
+  if (!IsPlainDosName(run.program) || !PlainText(run.scratchFolder) || !PlainText(run.diskFolder) ||
+      !PlainText(run.serialPort))
+    return 0;
   if (!run.residentHelper.empty() && !IsPlainDosName(run.residentHelper)) return 0;
   Text text(out);
   text << kSettings << run.serialPort << "\r\n"
        << "[autoexec]\r\n"
        << "@echo off\r\n"
-       << "mount c . > nul\r\n"
+       << "mount c ";
+  if (run.diskFolder.empty())
+    text << ".";
+  else
+    text << "\"" << run.diskFolder << "\"";
+  text << " > nul\r\n"
        << "mount d \"" << run.scratchFolder << "\" > nul\r\n"
        << "c:\r\n"
        << "cls\r\n";

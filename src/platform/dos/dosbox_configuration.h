@@ -8,7 +8,9 @@
 
 struct DosboxRun {
   std::string_view scratchFolder;  // the host folder that is D:
-  std::string_view program;        // the program's name on C:
+  // The host folder that is C:; empty for the emulator's current folder.
+  std::string_view diskFolder{};
+  std::string_view program;  // the program's name on C:
   // The emulated first serial port: "disabled", or the terminal bridge's.
   std::string_view serialPort = "disabled";
   // A resident helper of D: started before the program, or none.
@@ -22,6 +24,6 @@ constexpr std::size_t kDosboxConfigurationCapacity = 8192;
 // plain DOS name, a helper name that is not one either, or a folder or a
 // serial setting that the emulator's start-up would read as more than a
 // text (a quote, a percent sign, a control code), or that is too long.
-// C: is the emulator's current folder, which is the disk folder: its name
-// never reaches the emulator.
+// Where C: can be the emulator's current folder (the disk folder), the
+// folder's name never reaches the emulator.
 std::size_t FormatDosboxConfiguration(const DosboxRun& run, char* out);

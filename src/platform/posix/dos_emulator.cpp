@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/dos/dosbox_configuration.h"
-#include "platform/dos/plain_dos_name.h"
+#include "platform/dos/dosbox_outcome.h"
 #include "platform/dos_codes.h"
 #include "platform/dos_programs/dos_helpers.h"
 #include "platform/failure_reason.h"
@@ -25,8 +25,6 @@ extern char** environ;
 // did, and its log says when it could not start.
 
 namespace {
-
-constexpr std::string_view kExitToError = "Exit to error: ";
 
 // SDL's drivers: the display's, or none at all. Without one SDL would draw
 // the screen as ASCII art on the terminal; and SDL's audio would open the
@@ -81,8 +79,8 @@ bool WriteScratchFile(const char* folder, const char* name, const void* bytes, s
   return ScratchFile(folder, name, path) && WriteNewFile(path, bytes, size);
 }
 
-// At most the first bytes of a file of the scratch folder; 0 when it is not
-// there.
+// At most capacity bytes of a file of the scratch folder, its first or with
+// tail its last; 0 when it is not there.
 std::size_t ReadScratchFile(const char* folder, const char* name, char* out, std::size_t capacity,
                             bool tail) {
   char path[kScratchPathCapacity];
@@ -98,35 +96,21 @@ std::size_t ReadScratchFile(const char* folder, const char* name, char* out, std
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-// What the emulator said when it gave up, from the end of its log.
-std::string_view StartFailure(const char* scratch, char (&log)[4096]) {
-  std::string_view said(log, ReadScratchFile(scratch, "DOSBOX.LOG", log, sizeof log, true));
-  const std::size_t at = said.find(kExitToError);
-  if (at == std::string_view::npos) return {};
-  said.remove_prefix(at + kExitToError.size());
-  const std::size_t end = said.find_first_of("\r\n");
-  if (end != std::string_view::npos) said.remove_suffix(said.size() - end);
-  return said.empty() ? std::string_view("no reason given") : said;
-}
-
 int CannotRun(const char* file, std::string_view why, std::string_view detail = {}) {
   NoteFailureReason({file, " is a DOS program: ", why, detail});
   return kBadFormat;
 }
 
-// "R" and the program's code once it ran, "E" and DOS's code when DOS
-// refused it; nothing when the emulator ended before the helper did (the
-// user closed it) or never got so far.
+// A run without a result is one that the user ended by closing the
+// emulator, unless its log says that it gave up.
 int Outcome(const char* file, const char* scratch) {
-  char result[2];
-  if (ReadScratchFile(scratch, "RESULT", result, sizeof result, false) == sizeof result) {
-    if (result[0] == 'E') return static_cast<unsigned char>(result[1]);
-    return 0;
-  }
-  char log[4096];
-  const std::string_view failure = StartFailure(scratch, log);
-  if (!failure.empty()) return CannotRun(file, "dosbox could not start: ", failure);
-  return 0;
+  char result[kDosboxResultSize];
+  const int code = DosboxResult({result, ReadScratchFile(scratch, "RESULT", result, sizeof result, false)});
+  if (code >= 0) return code;
+  char log[kDosboxLogTail];
+  const std::string_view failure =
+      DosboxStartFailure({log, ReadScratchFile(scratch, "DOSBOX.LOG", log, sizeof log, true)});
+  return failure.empty() ? 0 : CannotRun(file, "dosbox could not start: ", failure);
 }
 
 int RunInScratch(const char* file, const char* scratch) {

@@ -28,7 +28,9 @@ bool OpenTerminalBridge(TerminalBridge& bridge);
 // emulator ends; then its wait status. A screen that the terminal cannot show
 // (graphics, or text of another size) ends the emulator, says so in one line
 // under the program's name and waits for a key. The terminal comes handed
-// over and goes back so. False when the emulator cannot be waited for.
+// over and goes back so. False when the emulator cannot be waited for. The
+// emulator stays the running program of child_signals.h meanwhile, so that
+// an ending signal ends it with the menu.
 bool RelayUntilEmulatorEnds(pid_t emulator, std::string_view program, int& status);
 
 // After the emulator has ended, whatever happened.

@@ -2,7 +2,9 @@
 
 #include <cwchar>
 
+#include "platform/seam/dos_emulator.h"
 #include "platform/seam/dos_file_names.h"
+#include "platform/seam/dos_program_file.h"
 #include "platform/seam/error_to_dos_code.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"
@@ -22,6 +24,10 @@ constexpr std::size_t kTailCapacity = 127;
 void RunProgram(std::string_view path, std::string_view commandTail) {
   char file[kDosNameCapacity];
   FindDosFile(path, file);
+  if (IsDosProgramFile(file)) {
+    LastDosError = RunInDosEmulator(file);
+    return;
+  }
   static wchar_t application[kLongestPath];
   const DWORD directoryLength = GetCurrentDirectoryW(kLongestPath, application);
   if (directoryLength == 0 || directoryLength + kDosNameCapacity + 1 >= kLongestPath) {
