@@ -8,9 +8,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "dos_bridge_session.h"
@@ -105,6 +107,36 @@ TEST_F(DosBridgeTest, SigtermEndsEmulatorAndMenuTerminalAsFound) {
   EXPECT_TRUE(session->TermSignal() == SIGTERM || session->ExitCode() == 128 + SIGTERM);
   EXPECT_TRUE(EmulatorsOf(scratch.Path()).empty());
   ExpectTerminalRestored(*session);
+}
+
+// The terminal closed under a running DOS program: the menu and the emulator
+// end, whichever notices first (the hang-up, or the keyboard gone).
+TEST_F(DosBridgeTest, HangUpEndsEmulatorAndMenu) {
+  RunProgram("TEXTKEYS.EXE");
+  ASSERT_TRUE(session->WaitForText({1, 6}, "Press keys; Escape ends.", 20)) << session->ScreenText();
+  session->HangUp();
+  ASSERT_TRUE(session->WaitForExit(5));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!EmulatorsOf(scratch.Path()).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(EmulatorsOf(scratch.Path()).empty());
+}
+
+// Keys from a pipe that ends: nobody can type into the program any more, so
+// it is ended, and the menu meets the keyboard's end as its read fault.
+TEST_F(DosBridgeTest, KeyboardEndEndsEmulatorAndMenuStopsWith161) {
+  InstallDosProgram("TEXTKEYS.EXE", disk.Path() / "ZOB-RIN.EXE");
+  KirovexRun run = BridgeRun(scratch.Path());
+  run.stdinIsPty = false;
+  run.directory = disk.Path().string();
+  session = StartKirovex(run);
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  session->WriteStdin("1");
+  ASSERT_TRUE(session->WaitForText({1, 6}, "Press keys; Escape ends.", 20)) << session->ScreenText();
+  session->CloseStdin();
+  ASSERT_TRUE(session->WaitForExit(10)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), 161);
+  EXPECT_TRUE(EmulatorsOf(scratch.Path()).empty());
 }
 
 }  // namespace
