@@ -112,7 +112,7 @@ TEST_P(DosScreenStreamCases, PaintsTheCells) {
 
 INSTANTIATE_TEST_SUITE_P(, DosScreenStreamCases, testing::ValuesIn(kCases), CaseName());
 
-TEST(DosScreenStream, TellsThePassesAndTheModeLeftInOrder) {
+TEST(DosScreenStream, TellsTheTicksAndTheModeLeftInOrder) {
   Fed fed;
   Feed(fed,
        "a\xFF"
@@ -126,8 +126,8 @@ TEST(DosScreenStream, TellsThePassesAndTheModeLeftInOrder) {
        "\xFF"
        "E");
   using Event = DosScreenStream::Event;
-  EXPECT_EQ(fed.events, (std::vector<Event>{Event::kScreenComplete, Event::kScreenComplete, Event::kModeLeft,
-                                            Event::kScreenComplete}));
+  EXPECT_EQ(fed.events,
+            (std::vector<Event>{Event::kTickEnded, Event::kTickEnded, Event::kModeLeft, Event::kTickEnded}));
   EXPECT_EQ(fed.stream.VideoMode(), 0x13);
 }
 

@@ -1,8 +1,9 @@
 ; The terminal bridge's resident helper, a DOS .COM program that stays in memory.
 ;
 ; On every timer tick it compares the 80 x 25 text screen with the copy of what
-; it sent last and sends the cells that changed, the cursor and the end of each
-; complete pass over COM1; a video mode other than 80 x 25 text is sent once.
+; it sent last and sends the cells that changed, as many as its ring holds
+; (the next tick goes on), the cursor once a pass is whole, and the tick's end,
+; over COM1; a video mode other than 80 x 25 text is sent once.
 ; Key pairs (character, scan code) that arrive on COM1 go into the BIOS
 ; keyboard buffer. Sending and receiving run on the UART's interrupt, so that
 ; the program never waits for the line.
@@ -15,7 +16,8 @@
 ;   ESCAPE 'A' attribute     the attribute of the characters that follow
 ;   ESCAPE 'R' count code    count copies of the character
 ;   ESCAPE 'C' column row shown   the cursor (0-based); shown is 0 or 1
-;   ESCAPE 'E'               a pass is complete: the host may show it
+;   ESCAPE 'E'               what came since the last may be shown: the end
+;                            of a tick's sending
 ;   ESCAPE 'G' mode          the program left the 80 x 25 text screen
 ; The host's position starts at 0 and its attribute at 07h, and its screen
 ; blank in 07h, as this copy is.
@@ -331,12 +333,19 @@ sendScreen:
         jmp .compare
 .passDone:
         call sendCursor
+.ringFull:
+        ; what this tick sent may be shown, a whole pass or as much of it as
+        ; the line took: a screen that changes faster than the line carries
+        ; it is shown all the same
         cmp byte [cs:passDirty], 0
-        je .ringFull
+        je .sent
+        call ringRoom
+        cmp cx, 2
+        jb .sent
         mov al, 'E'
         call putCommand
         mov byte [cs:passDirty], 0
-.ringFull:
+.sent:
         ret
 
 ; Sends the cell at DS:SI (the screen) whose copy is at ES:DI, and any run of

@@ -72,7 +72,7 @@ DosScreenStream::Event DosScreenStream::Finish(ConsoleModel& model) {
       model.MoveCursor(arguments_[0] + 1, arguments_[1] + 1);
       model.ShowCursor(arguments_[2] != 0);
       return Event::kNone;
-    case 'E': return Event::kScreenComplete;
+    case 'E': return Event::kTickEnded;
     case 'G': videoMode_ = arguments_[0]; return Event::kModeLeft;
     default: return Event::kNone;
   }

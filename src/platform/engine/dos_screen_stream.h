@@ -11,7 +11,8 @@
 //   escape 'A' attribute           the attribute of the characters that follow
 //   escape 'R' count code          count copies of the character
 //   escape 'C' column row shown    the cursor, 0-based, shown 0 or 1
-//   escape 'E'                     a pass over the screen is complete
+//   escape 'E'                     what came since the last may be shown (the
+//                                  helper's tick ended)
 //   escape 'G' mode                the program left the 80 x 25 text screen
 // It starts at position 0 in attribute 07h, on a blank screen in 07h.
 #include <cstdint>
@@ -25,8 +26,8 @@ class DosScreenStream {
  public:
   enum class Event : std::uint8_t {
     kNone,
-    kScreenComplete,  // the model holds a whole pass: time to show it
-    kModeLeft,        // graphics, or text of another size: VideoMode() says which
+    kTickEnded,  // the helper's tick ended: time to show the model
+    kModeLeft,   // graphics, or text of another size: VideoMode() says which
   };
 
   // Takes the next byte of the stream; the model changes as cells come.

@@ -150,7 +150,7 @@ void SendKeys() {
 // What the helper sent, into the model; whether a pass completed, or a mode
 // the terminal cannot show was left for.
 struct Received {
-  bool screenComplete = false;
+  bool tickEnded = false;
   bool modeLeft = false;
 };
 
@@ -160,7 +160,7 @@ Received ReadLine() {
   const ssize_t count = read(master, bytes, sizeof bytes);
   for (ssize_t i = 0; i < count; ++i) {
     switch (stream.Feed(bytes[i], dosScreen)) {
-      case DosScreenStream::Event::kScreenComplete: received.screenComplete = true; break;
+      case DosScreenStream::Event::kTickEnded: received.tickEnded = true; break;
       case DosScreenStream::Event::kModeLeft: received.modeLeft = true; return received;
       case DosScreenStream::Event::kNone: break;
     }
@@ -244,7 +244,7 @@ bool RelayUntilEmulatorEnds(pid_t emulator, std::string_view program, int& statu
         SayModeLeft(program);
         break;
       }
-      helperThere = helperThere || received.screenComplete;
+      helperThere = helperThere || received.tickEnded;
     }
     if (waits[1].revents != 0) {
       if (!ReadKeyboard()) PendingIoError = kReadFault;

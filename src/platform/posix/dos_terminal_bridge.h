@@ -23,8 +23,8 @@ struct TerminalBridge {
 // with errno set when no private pseudo-terminal can be had.
 bool OpenTerminalBridge(TerminalBridge& bridge);
 
-// While the emulator runs: shows the program's screen, from its first
-// complete picture on, and types the terminal's keys into it, until the
+// While the emulator runs: shows the program's screen, from the helper's
+// first tick on, and types the terminal's keys into it, until the
 // emulator ends; then its wait status. A screen that the terminal cannot show
 // (graphics, or text of another size) ends the emulator, says so in one line
 // under the program's name and waits for a key. The terminal comes handed
