@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <ios>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -81,6 +83,59 @@ TEST_F(DosBridgeTest, KeysReachTheProgramAsPcCodes) {
   ExpectScreen(*session, MenuScreen());
   EXPECT_EQ(ReadFile(disk.Path() / "KEYS.TXT"),
             "00 44\r\n00 78\r\n00 48\r\n03 2E\r\n61 1E\r\n0D 1C\r\n1B 01\r\n");
+  Exit();
+}
+
+// Keys typed before the program's screen came are the program's, in order:
+// the emulator empties its line when it opens it, so the menu holds them.
+TEST_F(DosBridgeTest, KeysTypedAheadReachTheProgram) {
+  RunProgram("TEXTKEYS.EXE");
+  session->TypeKey(VTermFunctionKey(10));
+  session->TypeChar('z');
+  ASSERT_TRUE(session->WaitForText({1, 12}, "char 7A scan 2C", 20)) << session->ScreenText();
+  session->TypeKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(WaitForMenu(*session, 10)) << session->ScreenText();
+  EXPECT_EQ(ReadFile(disk.Path() / "KEYS.TXT"), "00 44\r\n7A 2C\r\n1B 01\r\n");
+  Exit();
+}
+
+// A screen that changes faster than the serial line carries it still shows,
+// as far as the line has carried it.
+TEST_F(DosBridgeTest, ScreenThatNeverStandsStillIsShown) {
+  RunProgram("BUSY.EXE");
+  ASSERT_TRUE(session->WaitForText({1, 1}, "BUSY: this screen never stands still", 20))
+      << session->ScreenText();
+  EXPECT_EQ(session->Background({1, 1}), 1);
+  session->TypeChar(' ');
+  ASSERT_TRUE(WaitForMenu(*session, 10)) << session->ScreenText();
+  Exit();
+}
+
+// The line between the menu and the emulator: a pseudo-terminal whose slave
+// only the user may open, and whose master the emulator does not hold.
+TEST_F(DosBridgeTest, SerialLineIsPrivateToTheUser) {
+  RunProgram("TEXTKEYS.EXE");
+  ASSERT_TRUE(session->WaitForText({1, 6}, "Press keys; Escape ends.", 20)) << session->ScreenText();
+  std::string configuration;
+  for (const auto& folder : fs::directory_iterator(scratch.Path() / "tmp"))
+    if (fs::exists(folder.path() / "DOSBOX.CONF")) configuration = ReadFile(folder.path() / "DOSBOX.CONF");
+  const std::string setting = "serial1=directserial realport:";
+  const std::size_t at = configuration.find(setting);
+  ASSERT_NE(at, std::string::npos) << configuration;
+  const std::string port =
+      configuration.substr(at + setting.size(), configuration.find('\r', at) - at - setting.size());
+  ASSERT_TRUE(port.starts_with("pts/")) << port;
+  struct stat line {};
+  ASSERT_EQ(stat(("/dev/" + port).c_str(), &line), 0) << port;
+  EXPECT_EQ(line.st_uid, getuid());
+  EXPECT_EQ(line.st_mode & 077, 0u) << std::oct << line.st_mode;
+  for (const pid_t emulator : EmulatorsOf(scratch.Path()))
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(emulator) + "/fd")) {
+      std::error_code error;
+      EXPECT_NE(fs::read_symlink(fd.path(), error), "/dev/ptmx") << "the emulator holds a master";
+    }
+  session->TypeKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(WaitForMenu(*session, 10)) << session->ScreenText();
   Exit();
 }
 
