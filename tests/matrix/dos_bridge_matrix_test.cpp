@@ -3,12 +3,10 @@
 // and the emulator's keys reach the program as PC codes.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "case_name.h"
 #include "dos_bridge_session.h"
@@ -32,17 +30,6 @@ const BridgeTerminal kBridgeTerminals[] = {
     {"Tmux", EmulatorKind::kTmux, Colours::kTrue},
     {"Screen", EmulatorKind::kScreen, Colours::kEight},
 };
-
-bool AwaitShown(Emulator& emulator, const std::function<bool(const ShownScreen&)>& condition,
-                ShownScreen& shown, double seconds = 60) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    shown = emulator.Show();
-    if (condition(shown)) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
 
 bool MenuShown(const ShownScreen& shown) {
   return shown.CursorColumn() == 48 && shown.CursorRow() == 22 &&
@@ -69,7 +56,7 @@ class DosBridgeMatrix : public ::testing::TestWithParam<BridgeTerminal> {
     const std::string wrapper = (scratch.Path() / "wrapper.sh").string();
     std::ofstream(wrapper) << script;
     emulator = StartEmulator(GetParam().kind, wrapper, scratch.Path().string());
-    ASSERT_TRUE(AwaitShown(*emulator, MenuShown, shown)) << shown.ScreenText();
+    ASSERT_TRUE(Await(*emulator, MenuShown, shown)) << shown.ScreenText();
   }
 
   ScratchDirectory disk;
@@ -82,17 +69,17 @@ TEST_P(DosBridgeMatrix, TextScreenIsExactCellByCell) {
   StartMenu("GLYPHS.EXE");
   emulator->Type("1");
   const Screen glyphs = AllGlyphsScreen();
-  ASSERT_TRUE(AwaitShown(
+  ASSERT_TRUE(Await(
       *emulator,
       [&](const ShownScreen& s) { return ShowsScreen(s, glyphs, GetParam().colours) && s.CursorRow() == 17; },
       shown))
       << ShowsScreen(shown, glyphs, GetParam().colours).message();
   ExpectCursor(shown, {42, 17});
   emulator->Type(" ");
-  EXPECT_TRUE(AwaitShown(
+  EXPECT_TRUE(Await(
       *emulator, [](const ShownScreen& s) { return !s.cursorVisible; }, shown, 10));
   emulator->Type(" ");
-  ASSERT_TRUE(AwaitShown(*emulator, MenuShown, shown)) << shown.ScreenText();
+  ASSERT_TRUE(Await(*emulator, MenuShown, shown)) << shown.ScreenText();
   EXPECT_TRUE(ShowsScreen(shown, MenuScreen(), GetParam().colours));
 }
 
@@ -101,7 +88,7 @@ TEST_P(DosBridgeMatrix, TextScreenIsExactCellByCell) {
 TEST_P(DosBridgeMatrix, KeysReachTheProgramAsPcCodes) {
   StartMenu("TEXTKEYS.EXE");
   emulator->Type("1");
-  ASSERT_TRUE(AwaitShown(
+  ASSERT_TRUE(Await(
       *emulator,
       [](const ShownScreen& s) {
         return s.Text({1, 6}, 24) == "Press keys; Escape ends.";
@@ -109,7 +96,7 @@ TEST_P(DosBridgeMatrix, KeysReachTheProgramAsPcCodes) {
       shown))
       << shown.ScreenText();
   emulator->Type("\x1b[21~");
-  ASSERT_TRUE(AwaitShown(
+  ASSERT_TRUE(Await(
       *emulator,
       [](const ShownScreen& s) {
         return s.Text({1, 12}, 15) == "char 00 scan 44";
@@ -120,7 +107,7 @@ TEST_P(DosBridgeMatrix, KeysReachTheProgramAsPcCodes) {
       "\x1b"
       "1");
   emulator->Type("\x1bOA");
-  ASSERT_TRUE(AwaitShown(
+  ASSERT_TRUE(Await(
       *emulator,
       [](const ShownScreen& s) {
         return s.Text({1, 12}, 15) == "char 00 scan 48";
@@ -128,7 +115,7 @@ TEST_P(DosBridgeMatrix, KeysReachTheProgramAsPcCodes) {
       shown, 10))
       << shown.ScreenText();
   emulator->Type("\x1b");
-  ASSERT_TRUE(AwaitShown(*emulator, MenuShown, shown)) << shown.ScreenText();
+  ASSERT_TRUE(Await(*emulator, MenuShown, shown)) << shown.ScreenText();
   EXPECT_EQ(ReadFile(disk.Path() / "KEYS.TXT"), "00 44\r\n00 78\r\n00 48\r\n1B 01\r\n");
 }
 
