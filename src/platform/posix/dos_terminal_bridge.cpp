@@ -147,8 +147,8 @@ void SendKeys() {
   keysOutSize -= sent;
 }
 
-// What the helper sent, into the model; whether a pass completed, or a mode
-// the terminal cannot show was left for.
+// What the helper sent, into the model; whether its tick ended, or the
+// program left for a screen that the terminal cannot show.
 struct Received {
   bool tickEnded = false;
   bool modeLeft = false;

@@ -97,8 +97,8 @@ void EnterRawMode() {
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | IXON);
   raw.c_oflag &= ~OPOST;
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);  // ISIG stays: Ctrl-C and Ctrl-Z signal
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;                  // Ctrl-\ is a key, code 28
   if (everyKeyAByte) raw.c_lflag &= ~ISIG;
-  raw.c_cc[VQUIT] = _POSIX_VDISABLE;  // Ctrl-\ is a key, code 28
   raw.c_cflag = (raw.c_cflag & ~(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
