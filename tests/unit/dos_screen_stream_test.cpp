@@ -46,7 +46,7 @@ std::string At(int index) {
 }
 
 const Case kCases[] = {
-    {"CharactersFromTheFirstCellIn07h", "Ab", {{1, 1, 'A', 0x07}, {2, 1, 'b', 0x07}}},
+    {"FromTheFirstCellIn07h", "Ab", {{1, 1, 'A', 0x07}, {2, 1, 'b', 0x07}}},
     {"AttributeThenCharacters",
      "\xFF"
      "A\x1E"
@@ -54,7 +54,7 @@ const Case kCases[] = {
      {{1, 1, 'O', 0x1E}, {2, 1, 'K', 0x1E}}},
     {"APositionInTheMiddle", At(2 * 80 + 9) + "x", {{10, 3, 'x', 0x07}}},
     {"CharactersRunOnIntoTheNextRow", At(79) + "yz", {{80, 1, 'y', 0x07}, {1, 2, 'z', 0x07}}},
-    {"TheEscapeByteDoubledIsItsCharacter", "\xFF\xFF", {{1, 1, 0xFF, 0x07}}},
+    {"EscapeDoubledIsItsCode", "\xFF\xFF", {{1, 1, 0xFF, 0x07}}},
     {"ControlCodesAreGlyphs",
      "\x07\x0A\x0D\x00"s,
      {{1, 1, 0x07, 0x07}, {2, 1, 0x0A, 0x07}, {3, 1, 0x0D, 0x07}, {4, 1, 0x00, 0x07}}},
@@ -66,7 +66,7 @@ const Case kCases[] = {
          "q",
      {{79, 25, '=', 0x07}, {80, 25, '=', 0x07}}},
     {"TheLastCellNoScrolling", At(1999) + "!", {{80, 25, '!', 0x07}}},
-    {"APositionPastTheScreenWritesNothing", At(2500) + "x", {}},
+    {"PastTheScreenNothing", At(2500) + "x", {}},
     {"TheCursor",
      "\xFF"
      "C\x04\x02\x01",
@@ -94,7 +94,7 @@ const Case kCases[] = {
 
 class DosScreenStreamCases : public testing::TestWithParam<Case> {};
 
-TEST_P(DosScreenStreamCases, PaintsTheCells) {
+TEST_P(DosScreenStreamCases, PaintsCells) {
   const Case& c = GetParam();
   Fed fed;
   Feed(fed, c.bytes);
