@@ -99,6 +99,23 @@ TEST_F(DosBridgeTest, KeysTypedAheadReachTheProgram) {
   Exit();
 }
 
+// More keys than the BIOS keyboard buffer holds (15) while the program reads
+// none: each waits its turn, none is lost or doubled.
+TEST_F(DosBridgeTest, KeysBeyondTheBiosBufferArriveInOrder) {
+  RunProgram("LATEKEYS.EXE");
+  ASSERT_TRUE(session->WaitForText({1, 1}, "LATEKEYS: keys are read in a second", 20))
+      << session->ScreenText();
+  const std::string typed = "abcdefghijklmnopqrstuvwxyz0123456789";
+  session->TypeText(typed);
+  session->TypeKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(WaitForMenu(*session, 20)) << session->ScreenText();
+  std::string characters;
+  const std::string keys = ReadFile(disk.Path() / "KEYS.BIN");
+  for (std::size_t at = 0; at < keys.size(); at += 2) characters += keys[at];
+  EXPECT_EQ(characters, typed + "\x1b");
+  Exit();
+}
+
 // A screen that changes faster than the serial line carries it still shows,
 // as far as the line has carried it.
 TEST_F(DosBridgeTest, ScreenThatNeverStandsStillIsShown) {

@@ -112,11 +112,13 @@ TEST_P(DosScreenStreamCases, PaintsCells) {
 
 INSTANTIATE_TEST_SUITE_P(, DosScreenStreamCases, testing::ValuesIn(kCases), CaseName());
 
-TEST(DosScreenStream, TellsTheTicksAndTheModeLeftInOrder) {
+TEST(DosScreenStream, TellsTicksKeysTakenAndTheModeLeftInOrder) {
   Fed fed;
   Feed(fed,
        "a\xFF"
        "E"
+       "\xFF"
+       "K\x03"
        "\xFF"
        "A\x02"
        "b\xFF"
@@ -126,9 +128,11 @@ TEST(DosScreenStream, TellsTheTicksAndTheModeLeftInOrder) {
        "\xFF"
        "E");
   using Event = DosScreenStream::Event;
-  EXPECT_EQ(fed.events,
-            (std::vector<Event>{Event::kTickEnded, Event::kTickEnded, Event::kModeLeft, Event::kTickEnded}));
+  EXPECT_EQ(fed.events, (std::vector<Event>{Event::kTickEnded, Event::kKeysTaken, Event::kTickEnded,
+                                            Event::kModeLeft, Event::kTickEnded}));
+  EXPECT_EQ(fed.stream.KeysTaken(), 3);
   EXPECT_EQ(fed.stream.VideoMode(), 0x13);
+  EXPECT_EQ(fed.model.At(2, 1), (Cell{'b', 0x02})) << "the count is no character";
 }
 
 // Every command cut at every byte: the stream keeps its place across reads.

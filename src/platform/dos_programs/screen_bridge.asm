@@ -19,6 +19,11 @@
 ;   ESCAPE 'E'               what came since the last may be shown: the end
 ;                            of a tick's sending
 ;   ESCAPE 'G' mode          the program left the 80 x 25 text screen
+;   ESCAPE 'K' count         count more keys went into the BIOS buffer: the
+;                            host sends no more than 8 keys (the receive
+;                            FIFO's 16 bytes) beyond those it was told of, since
+;                            the emulator drops what overruns the FIFO while the
+;                            buffer is full
 ; The host's position starts at 0 and its attribute at 07h, and its screen
 ; blank in 07h, as this copy is.
 
@@ -67,6 +72,7 @@ sentColumn      db 0FFh
 sentRow         db 0FFh
 sentShown       db 0FFh
 modeSent        db 0
+keysStored      db 0                ; not yet told
 passDirty       db 0
 
 ; ---------------------------------------------------------------- the ring
@@ -146,7 +152,10 @@ storeKey:
         mov ah, 05h
         int 16h
         or al, al
-        jz .done
+        jnz .full
+        inc byte [cs:keysStored]
+        jmp .done
+.full:
         mov [cs:waitingKey], cx
         mov byte [cs:keyWaiting], 1
         mov dx, UART_IER
@@ -188,6 +197,7 @@ retryWaitingKey:
         int 16h
         or al, al
         jnz .done
+        inc byte [cs:keysStored]
         mov byte [cs:keyWaiting], 0
         mov dx, UART_IER
         mov al, IER_RECEIVE | IER_SEND
@@ -254,6 +264,7 @@ tick:
         push es
         cli
         call retryWaitingKey
+        call sendKeysStored
         call sendScreen
         call feedUart
         pop es
@@ -267,6 +278,24 @@ tick:
         mov byte [cs:busy], 0
 .out:
         iret
+
+; Tells the host how many keys went into the keyboard buffer since the last
+; time, so that it may send as many more.
+sendKeysStored:
+        mov al, [cs:keysStored]
+        or al, al
+        jz .done
+        call ringRoom
+        cmp cx, 3
+        jb .done
+        push ax
+        mov al, 'K'
+        call putCommand
+        pop ax
+        call put
+        mov byte [cs:keysStored], 0
+.done:
+        ret
 
 ; Sends what changed on the screen since the last pass, as far as the ring
 ; holds it; the next tick goes on from there.

@@ -15,6 +15,7 @@ constexpr std::uint8_t ArgumentsOf(std::uint8_t command) {
     case 'R': return 2;
     case 'C': return 3;
     case 'G': return 1;
+    case 'K': return 1;
     default: return 0;
   }
 }
@@ -74,6 +75,7 @@ DosScreenStream::Event DosScreenStream::Finish(ConsoleModel& model) {
       return Event::kNone;
     case 'E': return Event::kTickEnded;
     case 'G': videoMode_ = arguments_[0]; return Event::kModeLeft;
+    case 'K': keysTaken_ = arguments_[0]; return Event::kKeysTaken;
     default: return Event::kNone;
   }
 }

@@ -14,6 +14,7 @@
 //   escape 'E'                     what came since the last may be shown (the
 //                                  helper's tick ended)
 //   escape 'G' mode                the program left the 80 x 25 text screen
+//   escape 'K' count               count more keys went into the BIOS buffer
 // It starts at position 0 in attribute 07h, on a blank screen in 07h.
 #include <cstdint>
 
@@ -28,12 +29,14 @@ class DosScreenStream {
     kNone,
     kTickEnded,  // the helper's tick ended: time to show the model
     kModeLeft,   // graphics, or text of another size: VideoMode() says which
+    kKeysTaken,  // KeysTaken() more keys went into the BIOS buffer
   };
 
   // Takes the next byte of the stream; the model changes as cells come.
   Event Feed(std::uint8_t byte, ConsoleModel& model);
 
   std::uint8_t VideoMode() const { return videoMode_; }
+  int KeysTaken() const { return keysTaken_; }
 
  private:
   enum class State : std::uint8_t { kCharacter, kCommand, kArguments };
@@ -49,7 +52,13 @@ class DosScreenStream {
   int position_ = 0;
   std::uint8_t attribute_ = MakeAttribute(kLightGrey, kBlack);
   std::uint8_t videoMode_ = 3;
+  std::uint8_t keysTaken_ = 0;
 };
+
+// The keys that may be on their way to the helper, not yet told taken: the
+// UART's receive FIFO holds 16 bytes, and the emulator drops what overruns it
+// while the program reads no key and the BIOS buffer is full.
+constexpr int kKeysInFlight = 8;
 
 // The two bytes that the helper puts into the BIOS keyboard buffer for a key
 // (INT 16h, AH=05h): the character, then the scan code of the key of a US PC

@@ -45,6 +45,9 @@ KeyDecoder keys;
 // Key bytes on their way to the helper: two a key.
 std::uint8_t keysOut[256];
 std::size_t keysOutSize = 0;
+// Bytes sent and not yet told taken.
+std::size_t bytesInFlight = 0;
+constexpr std::size_t kBytesInFlight = 2 * kKeysInFlight;
 
 // The slave under /dev/pts is the user's, readable and writable by the user
 // alone (a devpts mounted with mode 620 gives the tty group write access),
@@ -138,11 +141,13 @@ bool ReadKeyboard() {
   return true;
 }
 
-// As much as the line takes; the rest, in order, when it takes more.
+// As much as the line and the helper take; the rest, in order, later.
 void SendKeys() {
-  const ssize_t written = write(master, keysOut, keysOutSize);
+  const std::size_t room = kBytesInFlight - bytesInFlight;
+  const ssize_t written = write(master, keysOut, keysOutSize < room ? keysOutSize : room);
   if (written <= 0) return;
   const auto sent = static_cast<std::size_t>(written);
+  bytesInFlight += sent;
   std::memmove(keysOut, keysOut + sent, keysOutSize - sent);
   keysOutSize -= sent;
 }
@@ -162,6 +167,11 @@ Received ReadLine() {
     switch (stream.Feed(bytes[i], dosScreen)) {
       case DosScreenStream::Event::kTickEnded: received.tickEnded = true; break;
       case DosScreenStream::Event::kModeLeft: received.modeLeft = true; return received;
+      case DosScreenStream::Event::kKeysTaken: {
+        const auto taken = static_cast<std::size_t>(2 * stream.KeysTaken());
+        bytesInFlight = taken < bytesInFlight ? bytesInFlight - taken : 0;
+        break;
+      }
       case DosScreenStream::Event::kNone: break;
     }
   }
@@ -214,6 +224,7 @@ bool RelayUntilEmulatorEnds(pid_t emulator, std::string_view program, int& statu
   stream = DosScreenStream();
   keys = KeyDecoder(KeysComeAsUtf8());
   keysOutSize = 0;
+  bytesInFlight = 0;
   TakeTerminalForDosProgram();
   NoteRunningProgram(emulator);
   // By the system call: glibc's declaration lacks C linkage.
@@ -226,7 +237,10 @@ bool RelayUntilEmulatorEnds(pid_t emulator, std::string_view program, int& statu
   for (;;) {
     const bool keyRoom = keysOutSize + 2 <= sizeof keysOut;
     pollfd waits[3] = {
-        {master, static_cast<short>(POLLIN | (helperThere && keysOutSize > 0 ? POLLOUT : 0)), 0},
+        {master,
+         static_cast<short>(POLLIN |
+                            (helperThere && keysOutSize > 0 && bytesInFlight < kBytesInFlight ? POLLOUT : 0)),
+         0},
         {KeyboardDescriptor(), static_cast<short>(keyRoom ? POLLIN : 0), 0},
         {pidfd, POLLIN, 0},
     };
