@@ -3,6 +3,7 @@
 // emulator at all, ended by SIGTERM; and files that only look like DOS
 // programs, which keep today's answer without starting the emulator. Every
 // run has a home and a temporary folder of its own, which must stay empty.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "case_name.h"
+#include "child_process.h"
 #include "expected_screen.h"
 #include "kirovex_session.h"
 #include "run_process.h"
@@ -92,6 +94,11 @@ class DosProgramTest : public KirovexTest {
 
   fs::path Errors() const { return errorsFolder.Path() / "errors"; }
 
+  // For a failure: the screen and what the menu said on standard error.
+  std::string Shown() const {
+    return session->ScreenText() + (fs::exists(Errors()) ? "stderr: " + ReadFile(Errors()) : "");
+  }
+
   // Key 1, then the wait until the file appears: the DOS program has run so
   // far.
   bool RunUntil(const fs::path& written) {
@@ -142,7 +149,7 @@ TEST_F(DosProgramTest, HeadlessRunWithoutExecutePermissionComesBack) {
   std::ofstream(folder / "ZOB-RIN.EXE", std::ios::binary) << in.rdbuf();
   fs::permissions(folder / "ZOB-RIN.EXE", kReadable);
   StartWithErrorsApart({.directory = folder.string()});
-  ASSERT_TRUE(RunUntil(folder / "FREEMEM.TXT")) << session->ScreenText();
+  ASSERT_TRUE(RunUntil(folder / "FREEMEM.TXT")) << Shown();
   ASSERT_NO_FATAL_FAILURE(ExpectMenuBack());
   EXPECT_GE(std::stoi(ReadFile(folder / "FREEMEM.TXT")), 620);
   Exit();
@@ -264,7 +271,7 @@ TEST_F(DosProgramTest, SigtermEndsTheEmulatorAndTheMenu) {
 TEST_F(DosProgramTest, HeadlessProgramTakesCtrlCAndTheMenuComesBack) {
   PutProgram("TEXTKEYS.EXE");
   StartWithErrorsApart();
-  ASSERT_TRUE(RunUntil(disk.Path() / "KEYS.TXT")) << session->ScreenText();
+  ASSERT_TRUE(RunUntil(disk.Path() / "KEYS.TXT")) << Shown();
   session->SendBytes("\x03");
   session->SendBytes("\x1b");
   ASSERT_NO_FATAL_FAILURE(ExpectMenuBack());
@@ -278,10 +285,25 @@ TEST_F(DosProgramTest, HeadlessProgramTakesCtrlCAndTheMenuComesBack) {
 // (the program notes their PC codes) and closes when the program ends.
 TEST_F(DosProgramTest, WindowOpensTakesKeysAndClosesWithTheProgram) {
   const XvfbDisplay display(errorsFolder.Path().string());
+  // The window is looked for from before the start: an X server resets
+  // when its last client leaves, and a dosbox that came then would find none.
+  int found[2];
+  ASSERT_EQ(pipe2(found, O_CLOEXEC), 0);
+  const pid_t finder =
+      LaunchChild({.argv = {"xdotool", "search", "--sync", "--onlyvisible", "--class", "dosbox"},
+                   .setEnvironment = {{"DISPLAY", display.Name()}},
+                   .stdoutFd = found[1],
+                   .endWithParentThread = true});
+  close(found[1]);
   PutProgram("TEXTKEYS.EXE");
   StartWithErrorsApart({.environment = {{"DISPLAY", display.Name()}}});
-  ASSERT_TRUE(RunUntil(disk.Path() / "KEYS.TXT")) << session->ScreenText();
-  PressKeys(display, WindowOfClass(display, "dosbox"), "F10 Escape");
+  ASSERT_TRUE(RunUntil(disk.Path() / "KEYS.TXT")) << Shown();
+  std::string window;
+  for (char c; read(found[0], &c, 1) == 1 && c != '\n';) window += c;
+  close(found[0]);
+  EndChild(finder);
+  ASSERT_FALSE(window.empty()) << "no window of dosbox";
+  PressKeys(display, window, "F10 Escape");
   ASSERT_NO_FATAL_FAILURE(ExpectMenuBack());
   EXPECT_EQ(ReadFile(disk.Path() / "KEYS.TXT"), "00 44\r\n1B 01\r\n");
   ProcessRun search;

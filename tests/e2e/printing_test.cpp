@@ -74,18 +74,22 @@ int OpenFiles(pid_t pid) {
   return count;
 }
 
+// The parent of a process of /proc, -1 when it cannot be read.
+pid_t ParentOf(const fs::path& process) {
+  std::ifstream stat(process / "stat");
+  std::string line;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return -1;
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  char state;
+  pid_t ppid;
+  return fields >> state >> ppid ? ppid : -1;
+}
+
 // Processes, zombies included, whose parent is the given one.
 int Children(pid_t parent) {
   int count = 0;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    char state;
-    pid_t ppid;
-    if (fields >> state >> ppid && ppid == parent) ++count;
-  }
+  for (const auto& entry : fs::directory_iterator("/proc"))
+    if (ParentOf(entry.path()) == parent) ++count;
   return count;
 }
 
@@ -167,6 +171,24 @@ class SlowLp {
   fs::path job_;
   std::string path_;
 };
+
+// The system reads a document through a helper of its own, a child running
+// the same program, which hands the bytes on through a pipe: true once no
+// helper holds a byte that the system has not taken.
+bool ReaderHasNoneLeft(pid_t system) {
+  const fs::path program = fs::read_symlink("/proc/" + std::to_string(system) + "/exe");
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code error;
+    if (ParentOf(entry.path()) != system || fs::read_symlink(entry.path() / "exe", error) != program)
+      continue;
+    const int pipe = open((entry.path() / "fd" / "1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int unread = -1;
+    const bool empty = pipe >= 0 && ioctl(pipe, FIONREAD, &unread) == 0 && unread == 0;
+    if (pipe >= 0) close(pipe);
+    if (!empty) return false;
+  }
+  return true;
+}
 
 // Where the process sleeps, as the kernel names it.
 std::string WaitChannel(pid_t pid) {
@@ -414,7 +436,7 @@ TEST_F(PrintingTest, ThreeTimesInARow) {
 }
 
 TEST_F(PrintingTest, MissingDocumentStopsBeforeThePrinterIsOpened) {
-  Start();
+  StartWithErrorsApart(cups->Environment());
   const int jobs = cups->CompletedJobs();
   AskForPrinter('D');
   ExpectStoppedAfterPrinting(2);
@@ -556,7 +578,7 @@ TEST_P(StopWhilePrinting, LosesNoLineGiven) {
       [&] {
         int unread = -1;
         const std::string channel = WaitChannel(session->Pid());
-        return ioctl(fifo, FIONREAD, &unread) == 0 && unread == 0 &&
+        return ioctl(fifo, FIONREAD, &unread) == 0 && unread == 0 && ReaderHasNoneLeft(session->Pid()) &&
                (channel.find("pipe_read") != std::string::npos || channel.find("poll") != std::string::npos);
       },
       30))

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/dosbox_configuration.h"
 #include "platform/dos/dosbox_outcome.h"
@@ -63,34 +64,30 @@ TEST(FormatDosboxConfiguration, KeepsTheEmulatorToItself) {
     EXPECT_NE(whole.find(std::string("\r\n") + setting + "\r\n"), std::string::npos) << setting;
 }
 
+// Each text in each field of the run that takes it, the rest plain.
 TEST(FormatDosboxConfiguration, RefusesTextsThatWouldBeMoreThanText) {
   const DosboxRun plain{.scratchFolder = "/tmp/k", .program = "ZOB-RIN.EXE"};
   ASSERT_NE(Configuration(plain), "");
-  for (const std::string_view folder :
-       {"/tmp/a\"b", "/tmp/100%", "/tmp/a\rmount e /", "/tmp/a\nexit", "/tmp/\x7f"}) {
-    DosboxRun run = plain;
-    run.scratchFolder = folder;
-    EXPECT_EQ(Configuration(run), "") << folder;
-    run = plain;
-    run.diskFolder = folder;
-    EXPECT_EQ(Configuration(run), "") << folder;
-  }
-  for (const std::string_view program :
-       {"ZOB RIN.EXE", "A.EXE > C:\\X", "A.EXE|B", "%PATH%.EXE", "LONGERNAME.EXE"}) {
-    DosboxRun run = plain;
-    run.program = program;
-    EXPECT_EQ(Configuration(run), "") << program;
-    run = plain;
-    run.residentHelper = program;
-    EXPECT_EQ(Configuration(run), "") << program;
-  }
-  DosboxRun serial = plain;
-  serial.serialPort = "disabled\r\n[autoexec]\r\nformat c:";
-  EXPECT_EQ(Configuration(serial), "");
-  DosboxRun tooLong = plain;
   const std::string longFolder(kDosboxConfigurationCapacity, 'a');
-  tooLong.scratchFolder = longFolder;
-  EXPECT_EQ(Configuration(tooLong), "");
+  const struct {
+    std::string_view DosboxRun::*field;
+    std::vector<std::string_view> texts;
+  } refused[] = {
+      {&DosboxRun::scratchFolder,
+       {"/tmp/a\"b", "/tmp/100%", "/tmp/a\rmount e /", "/tmp/a\nexit", "/tmp/\x7f", longFolder}},
+      {&DosboxRun::diskFolder, {"/tmp/a\"b", "/tmp/100%", "/tmp/a\rmount e /", "/tmp/a\nexit", "/tmp/\x7f"}},
+      {&DosboxRun::program, {"ZOB RIN.EXE", "A.EXE > C:\\X", "A.EXE|B", "%PATH%.EXE", "LONGERNAME.EXE"}},
+      {&DosboxRun::residentHelper,
+       {"ZOB RIN.EXE", "A.EXE > C:\\X", "A.EXE|B", "%PATH%.EXE", "LONGERNAME.EXE"}},
+      {&DosboxRun::serialPort, {"disabled\r\n[autoexec]\r\nformat c:", "nullmodem %TEMP%"}},
+  };
+  for (const auto& [field, texts] : refused) {
+    for (const std::string_view text : texts) {
+      DosboxRun run = plain;
+      run.*field = text;
+      EXPECT_EQ(Configuration(run), "") << text.substr(0, 40);
+    }
+  }
 }
 
 TEST(DosboxResult, RanRefusedOrNone) {

@@ -19,6 +19,11 @@ namespace {
 // memory but not its other threads.
 [[noreturn]] void BecomeChild(const ChildStart& start, const sigset_t& mask, int report) {
   ApplySavedVectorsInChild(start.deafToKeyboard);
+  if (start.deafToHangUp) {
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignored, nullptr);
+  }
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   if (start.input >= 0) dup2(start.input, STDIN_FILENO);
   if (start.quiet) {
@@ -29,6 +34,10 @@ namespace {
   }
   if (start.output >= 0) dup2(start.output, STDOUT_FILENO);
   if (start.errors >= 0) dup2(start.errors, STDERR_FILENO);
+  if (start.helper != nullptr) {
+    close(report);
+    _exit(start.helper(start.file));
+  }
   char* const* environment = start.environment != nullptr ? start.environment : environ;
   if (start.searchPath)
     execvpe(start.file, start.arguments, environment);
@@ -79,8 +88,8 @@ void OnChildChange(int) { NoteChildChange(); }
 // signal does, and an ending signal meanwhile ends the program with the
 // system. False when the child cannot be waited for.
 bool WaitForProgram(pid_t child, int& status) {
-  struct sigaction wake {
-  }, before{};
+  struct sigaction wake {};
+  struct sigaction before {};
   wake.sa_handler = OnChildChange;
   sigemptyset(&wake.sa_mask);
   sigaction(SIGCHLD, &wake, &before);

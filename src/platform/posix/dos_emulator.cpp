@@ -141,24 +141,25 @@ int RunInScratch(const char* file, const char* scratch) {
   // Its messages to the log, never onto the menu's terminal; the keys are
   // not its to read.
   const int log = Uninterrupted([&] { return open(logPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
+  if (log < 0) return CannotRun(file, "dosbox's log cannot be made in ", scratch);
   const int nothing = Uninterrupted([&] { return open("/dev/null", O_RDONLY | O_CLOEXEC); });
   char* arguments[] = {const_cast<char*>("dosbox"), const_cast<char*>("-conf"), configurationPath, nullptr};
-  int error = log < 0 ? errno : nothing < 0 ? errno : 0;
+  int error = errno;
   pid_t emulator = -1;
-  if (error == 0)
+  if (nothing >= 0)
     emulator = StartChild({.file = "dosbox",
                            .arguments = arguments,
                            .searchPath = true,
                            .input = nothing,
-                           .output = log,
                            .errors = log,
+                           .output = log,
                            .environment = emulatorEnvironment},
                           error);
-  if (log >= 0) close(log);
+  close(log);
   if (nothing >= 0) close(nothing);
   int status = 0;
-  if (emulator >= 0)
-    display ? WaitForChild(emulator, true, status) : RelayUntilEmulatorEnds(emulator, file, status);
+  if (emulator >= 0 && display) WaitForChild(emulator, true, status);
+  if (emulator >= 0 && !display) RelayUntilEmulatorEnds(emulator, file, status);
   if (!display) CloseTerminalBridge();
   if (emulator >= 0) return Outcome(file, scratch);
   if (error == ENOENT) return CannotRun(file, "install dosbox to run it");
