@@ -33,32 +33,59 @@ struct Sample {
   double roundTripMs;
 };
 
-Sample RunOnce(const fs::path& disk, const fs::path& home) {
-  const fs::path written = disk / "FREEMEM.TXT";
-  fs::remove(written);
+TerminalSession StartMenu(const fs::path& disk, const fs::path& home) {
   SessionOptions options;
   options.program = ProgramPath();
   options.workingDirectory = disk.string();
   options.setEnvironment = DosEnvironment(home);
   options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-  TerminalSession session(options);
+  return TerminalSession(options);
+}
+
+// TEXTKEYS.EXE through the terminal bridge: key 1 to its screen in the
+// terminal, then its Escape to the last byte of the menu painted again.
+Sample RunOnce(const fs::path& disk, const fs::path& home) {
+  TerminalSession session = StartMenu(disk, home);
   Clock::time_point lastByte;
   if (!WaitForPaint(
           session, [&] { return MenuShown(session); }, lastByte))
     throw std::runtime_error("no menu:\n" + session.ScreenText());
-  const std::size_t before = session.Output().size();
   const auto key = Clock::now();
   session.TypeChar('1');
-  if (!session.WaitFor([&] { return fs::exists(written); }, 60))
-    throw std::runtime_error("the DOS program did not run:\n" + session.ScreenText());
+  if (!session.WaitFor([&] { return session.Text({1, 6}, 24) == "Press keys; Escape ends."; }, 60))
+    throw std::runtime_error("the DOS program's screen did not come:\n" + session.ScreenText());
   const auto firstScreen = Clock::now();
-  // The menu painted again: more output after the hand-over, and the menu.
+  const auto escape = Clock::now();
+  session.TypeKey(VTERM_KEY_ESCAPE);
   if (!WaitForPaint(
-          session, [&] { return session.Output().size() > before + 100 && MenuShown(session); }, lastByte))
+          session, [&] { return MenuShown(session); }, lastByte))
     throw std::runtime_error("no menu after the DOS program:\n" + session.ScreenText());
   session.TypeChar('E');
   session.WaitForExit();
-  return {MillisecondsBetween(key, firstScreen), MillisecondsBetween(key, lastByte)};
+  return {MillisecondsBetween(key, firstScreen),
+          MillisecondsBetween(key, firstScreen) + MillisecondsBetween(escape, lastByte)};
+}
+
+// FREEMEM.EXE leaves the conventional memory it got, with the bridge's
+// helper resident.
+int FreeMemoryKb(const fs::path& disk, const fs::path& home) {
+  fs::copy_file(std::string(KIROVEX_DOS_PROGRAMS_DIR) + "/FREEMEM.EXE", disk / "ZOB-RIN.EXE",
+                fs::copy_options::overwrite_existing);
+  TerminalSession session = StartMenu(disk, home);
+  Clock::time_point lastByte;
+  if (!WaitForPaint(
+          session, [&] { return MenuShown(session); }, lastByte))
+    throw std::runtime_error("no menu:\n" + session.ScreenText());
+  session.TypeChar('1');
+  if (!session.WaitFor([&] { return fs::exists(disk / "FREEMEM.TXT"); }, 60))
+    throw std::runtime_error("the DOS program did not run:\n" + session.ScreenText());
+  session.WaitFor([&] { return MenuShown(session); }, 10);
+  session.TypeChar('E');
+  session.WaitForExit();
+  std::ifstream memory(disk / "FREEMEM.TXT");
+  int freeKb = 0;
+  memory >> freeKb;
+  return freeKb;
 }
 
 // The same settings, a start-up that only exits.
@@ -82,7 +109,7 @@ double DosboxAlone(const fs::path& scratch, const fs::path& home) {
 
 DosProgramFigures MeasureDosProgram(int runs) {
   ScratchDirectory disk("/tmp"), home("/tmp"), scratch("/tmp");
-  fs::copy_file(std::string(KIROVEX_DOS_PROGRAMS_DIR) + "/FREEMEM.EXE", disk.Path() / "ZOB-RIN.EXE");
+  fs::copy_file(std::string(KIROVEX_DOS_PROGRAMS_DIR) + "/TEXTKEYS.EXE", disk.Path() / "ZOB-RIN.EXE");
   RunOnce(disk.Path(), home.Path());  // warm the caches
   DosboxAlone(scratch.Path(), home.Path());
   std::vector<double> firstScreens, roundTrips, alone;
@@ -92,9 +119,7 @@ DosProgramFigures MeasureDosProgram(int runs) {
     roundTrips.push_back(sample.roundTripMs);
     alone.push_back(DosboxAlone(scratch.Path(), home.Path()));
   }
-  std::ifstream memory(disk.Path() / "FREEMEM.TXT");
-  int freeKb = 0;
-  memory >> freeKb;
+  const int freeKb = FreeMemoryKb(disk.Path(), home.Path());
   if (!fs::is_empty(home.Path())) throw std::runtime_error("dosbox wrote under the home folder");
   return {Median(firstScreens), Median(roundTrips), Median(alone), freeKb};
 }

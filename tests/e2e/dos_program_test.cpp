@@ -264,15 +264,18 @@ TEST_F(DosProgramTest, SigtermEndsTheEmulatorAndTheMenu) {
   EXPECT_TRUE(stop.ends_with(kCleanBelow)) << "the terminal was not given back";
 }
 
-// Without a display no key reaches the program yet: Ctrl-C in the terminal
-// is the way out, as for any program; the emulator ends and the menu comes
+// Without a display the program shows in the terminal, and Ctrl-C typed
+// there is the program's, as for any program: this one reads it through the
+// BIOS as a key. Its Escape ends it; the emulator ends and the menu comes
 // back.
-TEST_F(DosProgramTest, CtrlCEndsAHeadlessProgramAndTheMenuComesBack) {
+TEST_F(DosProgramTest, HeadlessProgramTakesCtrlCAndTheMenuComesBack) {
   PutProgram("TEXTKEYS.EXE");
   StartWithErrorsApart();
   ASSERT_TRUE(RunUntil(disk.Path() / "KEYS.TXT")) << Shown();
   session->SendBytes("\x03");
+  session->SendBytes("\x1b");
   ASSERT_NO_FATAL_FAILURE(ExpectMenuBack());
+  EXPECT_EQ(ReadFile(disk.Path() / "KEYS.TXT"), "03 2E\r\n1B 01\r\n");
   Exit();
   EXPECT_EQ(ReadFile(Errors()), "");
   ExpectNothingLeft();

@@ -3,9 +3,12 @@
 // keys go in as the bytes its keyboard sends, its screen comes out. Each one
 // runs privately (its own sockets in the scratch directory) and ends with the
 // object, by the pids the test knows.
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -66,3 +69,16 @@ inline std::unique_ptr<Emulator> StartEmulator(EmulatorKind kind, const std::str
 inline const std::vector<std::pair<std::string, std::string>> kUserEnvironment = {{"LANG", "C.UTF-8"},
                                                                                   {"LC_ALL", "C.UTF-8"},
                                                                                   {"COLORTERM", "truecolor"}};
+
+// Waits for the screen with a deadline that a loaded machine needs; the last
+// screen read is left in `shown` for the failure message.
+inline bool Await(Emulator& emulator, const std::function<bool(const ShownScreen&)>& condition,
+                  ShownScreen& shown, double seconds = 60) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    shown = emulator.Show();
+    if (condition(shown)) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "case_name.h"
@@ -194,19 +192,6 @@ const Scenario kScenarios[] = {
      .cursor = {9, 8},
      .stops = true},
 };
-
-// Waits for the screen with a deadline that a loaded machine needs; the last
-// screen read is left in `shown` for the failure message.
-bool Await(Emulator& emulator, const std::function<bool(const ShownScreen&)>& condition, ShownScreen& shown,
-           double seconds = 60) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    shown = emulator.Show();
-    if (condition(shown)) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 

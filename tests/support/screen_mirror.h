@@ -20,8 +20,11 @@ class MirrorTerminal {
   MirrorTerminal() : vt_(vterm_new(kScreenRows, kScreenColumns), vterm_free) {
     vterm_set_utf8(vt_.get(), 1);
     screen_ = vterm_obtain_screen(vt_.get());
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_reset(screen_, 1);
   }
+  MirrorTerminal(const MirrorTerminal&) = delete;
+  MirrorTerminal& operator=(const MirrorTerminal&) = delete;
   void Play(std::string_view bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
   VTermScreenCell CellAt(int column, int row) const {
     VTermScreenCell cell;
@@ -33,10 +36,24 @@ class MirrorTerminal {
     vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &position);
     return position;
   }
+  bool CursorVisible() const { return cursorVisible_; }
 
  private:
+  static int SetTerminalProperty(VTermProp property, VTermValue* value, void* user) {
+    if (property == VTERM_PROP_CURSORVISIBLE)
+      static_cast<MirrorTerminal*>(user)->cursorVisible_ = value->boolean;
+    return 1;
+  }
+  static VTermScreenCallbacks Callbacks() {
+    VTermScreenCallbacks callbacks{};
+    callbacks.settermprop = SetTerminalProperty;
+    return callbacks;
+  }
+  const VTermScreenCallbacks callbacks_ = Callbacks();
+
   std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
   VTermScreen* screen_;
+  bool cursorVisible_ = true;
 };
 
 // The DOS colour shown as the style sends it: the CGA palette in 24-bit colour,
@@ -81,5 +98,7 @@ inline std::string MirrorMismatch(const MirrorTerminal& emulator, const ConsoleM
   if (emulator.Cursor().col + 1 != model.ScreenCursorColumn() ||
       emulator.Cursor().row + 1 != model.ScreenCursorRow())
     return "the cursor elsewhere";
+  if (emulator.CursorVisible() != model.CursorShown())
+    return model.CursorShown() ? "the cursor hidden" : "the cursor shown";
   return "";
 }

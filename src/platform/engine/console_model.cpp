@@ -103,6 +103,11 @@ void ConsoleModel::WriteText(std::string_view text) {
   }
 }
 
+void ConsoleModel::PutCell(int column, int row, Cell cell) {
+  if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return;
+  cells_[row - 1][column - 1] = cell;
+}
+
 unsigned ConsoleModel::TakeBeeps() {
   const unsigned beeps = beeps_;
   beeps_ = 0;

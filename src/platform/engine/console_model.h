@@ -44,6 +44,13 @@ class ConsoleModel {
   void WriteGlyph(std::uint8_t code);
   void WriteText(std::string_view text);
 
+  // Screen coordinates, 1-based, outside the screen ignored: a cell as another
+  // program's screen has it, without moving the cursor.
+  void PutCell(int column, int row, Cell cell);
+  // A DOS program may hide the cursor; the system's own screens never do.
+  void ShowCursor(bool shown) { cursorShown_ = shown; }
+  bool CursorShown() const { return cursorShown_; }
+
   // Screen coordinates, 1-based.
   const Cell& At(int column, int row) const { return cells_[row - 1][column - 1]; }
   int ScreenCursorColumn() const { return cursorColumn_; }
@@ -64,4 +71,5 @@ class ConsoleModel {
   int cursorColumn_ = 1, cursorRow_ = 1;  // screen coordinates
   std::uint8_t attribute_ = MakeAttribute(kLightGrey, kBlack);
   unsigned beeps_ = 0;
+  bool cursorShown_ = true;
 };

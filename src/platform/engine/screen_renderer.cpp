@@ -295,6 +295,10 @@ void PaintDifferences(const ConsoleModel& model, TerminalPicture& picture, const
   }
   picture.valid = true;
   MoveTo(model.ScreenCursorColumn(), model.ScreenCursorRow(), picture, style, out);
+  if (model.CursorShown() != picture.cursorShown) {
+    out.Append(model.CursorShown() ? "\x1b[?25h" : "\x1b[?25l");
+    picture.cursorShown = model.CursorShown();
+  }
 }
 
 // How many cells the picture shows otherwise than the model.
@@ -327,6 +331,7 @@ void RenderChanges(const ConsoleModel& model, TerminalPicture& picture, const Re
     // is reset before every cell is painted.
     out.Append(kTerminalReset);
     out.Append("\x1b[H");
+    picture.cursorShown = true;
     picture.column = 1;
     picture.row = 1;
     picture.attribute = -1;

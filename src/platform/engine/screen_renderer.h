@@ -31,6 +31,7 @@ struct TerminalPicture {
   int column = 0;      // terminal cursor, 1-based; 0 unknown, 81 a pending wrap
   int row = 0;
   int attribute = -1;  // colours in force on the terminal; -1 unknown
+  bool cursorShown = true;
 };
 
 class OutputBuffer {

@@ -116,7 +116,7 @@ int Outcome(const char* file, const char* scratch) {
 int RunInScratch(const char* file, const char* scratch) {
   const bool display = Set("DISPLAY") || Set("WAYLAND_DISPLAY");
   TerminalBridge bridge;
-  if (!display && !OpenTerminalBridge(scratch, bridge))
+  if (!display && !OpenTerminalBridge(bridge))
     return CannotRun(file, "its terminal bridge cannot be made: ", std::strerror(errno));
   static char configuration[kDosboxConfigurationCapacity];
   const std::size_t length = FormatDosboxConfiguration({.scratchFolder = scratch,
@@ -130,6 +130,9 @@ int RunInScratch(const char* file, const char* scratch) {
       !ScratchFile(scratch, "DOSBOX.LOG", logPath))
     return CannotRun(file, "its name or the temporary folder cannot be given to dosbox");
   if (!WriteScratchFile(scratch, "EXEC.COM", kExecHelper, kExecHelperSize) ||
+      (!bridge.residentHelper.empty() &&
+       !WriteScratchFile(scratch, bridge.residentHelper.data(), bridge.residentHelperBytes,
+                         bridge.residentHelperSize)) ||
       !WriteNewFile(configurationPath, configuration, length))
     return CannotRun(file, "dosbox's files cannot be written in ", scratch);
   if (!PrepareEnvironment(Set("DISPLAY") ? x11Video : display ? waylandVideo : noVideo))
@@ -156,7 +159,7 @@ int RunInScratch(const char* file, const char* scratch) {
   if (nothing >= 0) close(nothing);
   int status = 0;
   if (emulator >= 0 && display) WaitForChild(emulator, true, status);
-  if (emulator >= 0 && !display) RelayUntilEmulatorEnds(emulator, status);
+  if (emulator >= 0 && !display) RelayUntilEmulatorEnds(emulator, file, status);
   if (!display) CloseTerminalBridge();
   if (emulator >= 0) return Outcome(file, scratch);
   if (error == ENOENT) return CannotRun(file, "install dosbox to run it");

@@ -70,6 +70,9 @@ volatile sig_atomic_t keyModesHeld = 0;  // sent and not yet given back
 termios userModes;           // as found at the start
 bool haveUserModes = false;  // standard input is a terminal
 bool rawWanted = false;
+// A DOS program shown here takes every key, Ctrl-C and Ctrl-Z included, as a
+// PC keyboard gives them to it.
+bool everyKeyAByte = false;
 // Given back, by a suspension or a stop, and not taken again: a stop then
 // finds the terminal the shell's, as found, and writes nothing.
 bool givenBack = false;
@@ -95,6 +98,7 @@ void EnterRawMode() {
   raw.c_oflag &= ~OPOST;
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);  // ISIG stays: Ctrl-C and Ctrl-Z signal
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;                  // Ctrl-\ is a key, code 28
+  if (everyKeyAByte) raw.c_lflag &= ~ISIG;
   raw.c_cflag = (raw.c_cflag & ~(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
@@ -311,6 +315,7 @@ bool BreakRequested() { return BreaksNoted() > 0; }
 
 void HandOverTerminal() {
   rawWanted = false;
+  everyKeyAByte = false;
   const std::string_view modes = GivenBackModes();
   if (!WriteToTerminal(modes.data(), modes.size())) PendingIoError = kWriteFault;
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
@@ -405,4 +410,22 @@ bool TerminalInForeground() {
   pid_t foreground = tcgetpgrp(kOutputFd);
   if (foreground < 0) foreground = tcgetpgrp(kInputFd);
   return foreground < 0 || foreground == getpgrp();
+}
+
+void TakeTerminalForDosProgram() {
+  everyKeyAByte = true;
+  rawWanted = true;
+  EnterRawMode();
+  keyModesOwed = 1;
+  picture.valid = false;
+  MeasureTerminal();
+}
+
+int KeyboardDescriptor() { return kInputFd; }
+
+bool KeysComeAsUtf8() { return style.utf8; }
+
+void ShowOnTerminalAfterNotes(ConsoleModel& model) {
+  HandleRepaintNote();
+  ShowOnTerminal(model);
 }

@@ -209,6 +209,23 @@ void TerminalSession::FlushStdin() {
   if (stdinClosing_) stdinPipe_.Reset();
 }
 
+namespace {
+
+// The bytes up to an incomplete UTF-8 character at the end: libvterm (0.3) misplaces a
+// character whose bytes come in two writes (at the last column it wraps and scrolls).
+size_t WholeCharacters(std::string_view bytes) {
+  size_t start = bytes.size();
+  while (start > 0 && bytes.size() - start < 3 &&
+         (static_cast<unsigned char>(bytes[start - 1]) & 0xC0) == 0x80)
+    --start;
+  if (start == 0) return bytes.size();
+  const auto lead = static_cast<unsigned char>(bytes[start - 1]);
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return bytes.size() - (start - 1) < length ? start - 1 : bytes.size();
+}
+
+}  // namespace
+
 void TerminalSession::ReadOutput() {
   // One read at a time, so that a program that never stops writing cannot hold a wait past
   // its deadline.
@@ -216,7 +233,10 @@ void TerminalSession::ReadOutput() {
   const ssize_t got = read(master_.Get(), buffer.data(), buffer.size());
   if (got > 0) {
     output_.append(buffer.data(), static_cast<size_t>(got));
-    vterm_input_write(vterm_.get(), buffer.data(), static_cast<size_t>(got));
+    heldOutput_.append(buffer.data(), static_cast<size_t>(got));
+    const size_t whole = WholeCharacters(heldOutput_);
+    vterm_input_write(vterm_.get(), heldOutput_.data(), whole);
+    heldOutput_.erase(0, whole);
     lastOutput_ = Clock::now();
   } else if (got == 0 || errno == EIO) {
     outputEnded_ = true;  // every process has closed the slave

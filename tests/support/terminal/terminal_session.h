@@ -144,6 +144,7 @@ class TerminalSession {
   std::string pendingInput_;  // keys and terminal replies not yet taken by the master
   bool outputEnded_ = false;
   std::string output_;
+  std::string heldOutput_;  // the start of a character whose other bytes are still to come
   Clock::time_point lastOutput_;
 
   bool stdinIsPipe_;

@@ -154,6 +154,17 @@ TEST(TerminalSessionScreen, TextReadsCellsAsUtf8) {
   EXPECT_THROW(session->Glyph({0, 1}), std::out_of_range);
 }
 
+// A glyph in the last column whose bytes come in two reads, after another
+// glyph of the same read, then a line end: the glyph is whole and the row
+// stays where it is (libvterm alone shows U+FFFD, wraps and scrolls).
+TEST(TerminalSessionScreen, CharacterSplitAcrossReadsStaysInItsCell) {
+  TerminalSession session(Shell("printf 'a\\033[1;79H~\\342'; sleep 0.3; printf '\\214\\202\\r\\nb'"));
+  ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+  EXPECT_EQ(session.Glyph({1, 1}), U'a') << session.ScreenText();
+  EXPECT_EQ(session.Glyph({80, 1}), U'⌂');
+  EXPECT_EQ(session.Glyph({1, 2}), U'b');
+}
+
 TEST(TerminalSessionScreen, CursorTitleAltScreenAndBells) {
   const auto shown = AfterPrinting("\x1b]2;menu title\a\x1b[?1049h\x1b[?25l\x1b[5;10H\a\a");
   EXPECT_EQ(shown->CursorRow(), 5);
