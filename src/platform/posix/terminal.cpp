@@ -133,16 +133,16 @@ void MeasureTerminal() {
 
 // Builds the key modes' bytes for the terminal that the description and the
 // environment tell of.
-void PrepareKeyModes() {
+void PrepareKeyModes(const TerminalChoices& choices) {
   keyModesOn = {};
   givenBackModes = {};
   Append(givenBackModes, kTerminalReset);
-  if (TerminalIsXterm()) {
+  if (choices.metaSendsEscape) {
     Append(keyModesOn, kSaveAndSetMetaSendsEscape);
     Append(givenBackModes, kRestoreMetaSendsEscape);
   }
   ModeBytes on = keyModesOn, off = givenBackModes;
-  if (Append(on, KeypadTransmitOn()) && Append(off, KeypadTransmitOff())) {
+  if (choices.keypadTransmit && Append(on, KeypadTransmitOn()) && Append(off, KeypadTransmitOff())) {
     keyModesOn = on;
     givenBackModes = off;
   }
@@ -191,9 +191,10 @@ void StartTerminal() {
   style.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   decoder = KeyDecoder(style.utf8);
   ReadTerminalDescription(kOutputFd);
-  style.depth = ChooseColourDepth();
-  style.eraseInBackground = EraseInBackgroundKnownToWork();
-  PrepareKeyModes();
+  const TerminalChoices choices = ChooseForTerminal(FoundTerminalFacts());
+  style.depth = choices.depth;
+  style.eraseInBackground = choices.eraseInBackground;
+  PrepareKeyModes(choices);
   keyModesOwed = 1;
   rawWanted = true;
   EnterRawMode();

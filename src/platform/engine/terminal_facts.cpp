@@ -1,0 +1,94 @@
+#include "platform/engine/terminal_facts.h"
+
+namespace {
+
+// What a terminal does with 24-bit SGR that its user's COLORTERM announces.
+enum class TrueColour : unsigned char {
+  kShown,           // an emulator that shows it exactly under its own TERM
+  kWhereDescribed,  // shown exactly only where the description has RGB or Tc
+  kDropped,         // never shown, whatever the description says
+};
+
+// The terminals that TERM or the environment names. COLORTERM is the word of
+// the outermost emulator, and a multiplexer passes it on unchanged: GNU
+// screen and dvtm drop 24-bit colour, tmux keeps it only when configured to,
+// which only a description with RGB or Tc tells. A multiplexer leaves its
+// variable for every program inside it, whatever TERM the user sets there.
+// The emulators named after them show 24-bit colour under their own TERM
+// (kitty's xterm-kitty and mosh's xterm-256color among the xterm ones); any
+// other TERM gets it only where its description has RGB or Tc.
+enum class Multiplexer : unsigned char { kNone, kScreen, kTmux, kDvtm };
+
+struct TerminalFamily {
+  std::string_view term;  // TERM, alone or before a '-' or '.'
+  Multiplexer multiplexer;
+  TrueColour trueColour;
+};
+
+constexpr TerminalFamily kFamilies[] = {
+    {"screen", Multiplexer::kScreen, TrueColour::kDropped},
+    {"dvtm", Multiplexer::kDvtm, TrueColour::kDropped},
+    {"tmux", Multiplexer::kTmux, TrueColour::kWhereDescribed},
+    {"xterm", Multiplexer::kNone, TrueColour::kShown},
+    {"vte", Multiplexer::kNone, TrueColour::kShown},
+    {"gnome", Multiplexer::kNone, TrueColour::kShown},
+    {"konsole", Multiplexer::kNone, TrueColour::kShown},
+    {"alacritty", Multiplexer::kNone, TrueColour::kShown},
+    {"foot", Multiplexer::kNone, TrueColour::kShown},
+    {"st", Multiplexer::kNone, TrueColour::kShown},
+    {"mlterm", Multiplexer::kNone, TrueColour::kShown},
+};
+
+bool NamesFamily(std::string_view term, std::string_view family) {
+  if (term.size() < family.size() || std::string_view(term.data(), family.size()) != family) return false;
+  return term.size() == family.size() || term[family.size()] == '-' || term[family.size()] == '.';
+}
+
+// The multiplexer whose variable is set; the first of the table where several are.
+Multiplexer VariableMultiplexer(const TerminalFacts& facts) {
+  if (facts.screenVariable) return Multiplexer::kScreen;
+  if (facts.dvtmVariable) return Multiplexer::kDvtm;
+  if (facts.tmuxVariable) return Multiplexer::kTmux;
+  return Multiplexer::kNone;
+}
+
+// The multiplexer in between, else the family that TERM names; null for a
+// TERM of no family.
+const TerminalFamily* FindFamily(const TerminalFacts& facts) {
+  const Multiplexer multiplexer = VariableMultiplexer(facts);
+  for (const TerminalFamily& family : kFamilies) {
+    if (multiplexer != Multiplexer::kNone ? family.multiplexer == multiplexer
+                                          : NamesFamily(facts.term, family.term))
+      return &family;
+  }
+  return nullptr;
+}
+
+bool TrueColourKnownToWork(const TerminalFacts& facts, const TerminalFamily* family) {
+  if (facts.colorTerm != "truecolor" && facts.colorTerm != "24bit") return false;
+  const TrueColour trueColour = family != nullptr ? family->trueColour : TrueColour::kWhereDescribed;
+  return trueColour == TrueColour::kShown || (trueColour == TrueColour::kWhereDescribed && facts.rgb);
+}
+
+ColourDepth ChooseDepth(const TerminalFacts& facts, const TerminalFamily* family) {
+  if (TrueColourKnownToWork(facts, family)) return ColourDepth::kTrue;
+  if (facts.colours >= 8 && facts.colours < 16) return ColourDepth::kEight;
+  return ColourDepth::kSixteen;
+}
+
+}  // namespace
+
+TerminalChoices ChooseForTerminal(const TerminalFacts& facts) {
+  const TerminalFamily* family = FindFamily(facts);
+  const bool multiplexed = family != nullptr && family->multiplexer != Multiplexer::kNone;
+  TerminalChoices choices;
+  choices.depth = ChooseDepth(facts, family);
+  // A multiplexer paints a screen of its own, whatever TERM the user gives
+  // inside it: GNU screen erases in default colours unless configured
+  // otherwise, and the others are not sure to pass on what the outer terminal does.
+  choices.eraseInBackground = facts.bce && !multiplexed;
+  choices.keypadTransmit = facts.keypadTransmit;
+  // xterm sets XTERM_VERSION for its programs, whatever TERM the user sets.
+  choices.metaSendsEscape = facts.xtermVariable && VariableMultiplexer(facts) == Multiplexer::kNone;
+  return choices;
+}
