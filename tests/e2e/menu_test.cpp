@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Colours::kSixteen},
         ColourCase{
             "RxvtUnicodeWithTruecolorInherited", {{"TERM", "rxvt-unicode-256color"}}, {}, Colours::kSixteen},
+        ColourCase{"MltermTruecolorInherited", {{"TERM", "mlterm"}}, {}, Colours::kSixteen},
         ColourCase{"Kitty", {{"TERM", "xterm-kitty"}}, {}, Colours::kTrue},
         ColourCase{"Vte", {{"TERM", "vte-256color"}}, {}, Colours::kTrue},
         ColourCase{"EmacsTerm", {{"TERM", "eterm-color"}}, {}, Colours::kEight},

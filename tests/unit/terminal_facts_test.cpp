@@ -121,13 +121,21 @@ INSTANTIATE_TEST_SUITE_P(
         FactsCase{"RxvtUnicodeTruecolorInherited", Facts(kRxvtUnicode, kTruecolor), kSixteen, true, false},
         FactsCase{"Kitty", Facts(kKitty, kTruecolor), kTrue, false, false},
         FactsCase{"Vte", Facts(kVte, kTruecolor), kTrue, true, false},
+        // mlterm shows 24-bit colour as the nearest of its 256, and all of
+        // its sixteen, whatever its description's colours#8 says; only
+        // mlterm-direct claims 24-bit.
+        FactsCase{"MltermTruecolorInherited", Facts(kMlterm, kTruecolor), kSixteen, true, false},
+        FactsCase{"Mlterm256TruecolorInherited", Facts(kMlterm256, kTruecolor), kSixteen, true, false},
+        FactsCase{"Mlterm", Facts(kMlterm, 0), kSixteen, true, false},
+        FactsCase{"MltermDirect", Facts(kMltermDirect, kTruecolor), kTrue, true, false},
         FactsCase{"EmacsTerm", Facts(kEterm, kTruecolor), kEight, false, false},
         FactsCase{"LinuxConsole", Facts(kLinux, kTruecolor), kEight, true, false},
         FactsCase{"Xterm", Facts(kXterm256, kTruecolor | kXtermVersion), kTrue, true, true},
         FactsCase{"XtermWithTermLinux", Facts(kLinux, kTruecolor | kXtermVersion), kEight, true, true},
         FactsCase{"TmuxInsideXterm", Facts(kTmux256, kTruecolor | kXtermVersion | kTmux), kSixteen, false,
                   false},
-        FactsCase{"ScreenInsideXterm", Facts(kScreen, kTruecolor | kXtermVersion | kSty), kEight, false, false},
+        FactsCase{"ScreenInsideXterm", Facts(kScreen, kTruecolor | kXtermVersion | kSty), kEight, false,
+                  false},
         FactsCase{"DvtmInsideXterm", Facts(kDvtm256, kTruecolor | kXtermVersion | kDvtm), kSixteen, false,
                   false}),
     CaseName());

@@ -7,6 +7,8 @@ enum class TrueColour : unsigned char {
   kShown,           // an emulator that shows it exactly under its own TERM
   kWhereDescribed,  // shown exactly only where the description has RGB or Tc
   kDropped,         // never shown, whatever the description says
+  kNearest,         // shown as the nearest of 256 colours unless described (mlterm-direct);
+                    // the sixteen colours are the emulator's whatever colours# says
 };
 
 // The terminals that TERM or the environment names. COLORTERM is the word of
@@ -15,8 +17,10 @@ enum class TrueColour : unsigned char {
 // which only a description with RGB or Tc tells. A multiplexer leaves its
 // variable for every program inside it, whatever TERM the user sets there.
 // The emulators named after them show 24-bit colour under their own TERM
-// (kitty's xterm-kitty and mosh's xterm-256color among the xterm ones); any
-// other TERM gets it only where its description has RGB or Tc.
+// (kitty's xterm-kitty and mosh's xterm-256color among the xterm ones);
+// mlterm paints 24-bit SGR as the nearest of its 256 colours (0000AF for
+// 0000AA). Any other TERM gets it only where its
+// description has RGB or Tc.
 enum class Multiplexer : unsigned char { kNone, kScreen, kTmux, kDvtm };
 
 struct TerminalFamily {
@@ -36,7 +40,7 @@ constexpr TerminalFamily kFamilies[] = {
     {"alacritty", Multiplexer::kNone, TrueColour::kShown},
     {"foot", Multiplexer::kNone, TrueColour::kShown},
     {"st", Multiplexer::kNone, TrueColour::kShown},
-    {"mlterm", Multiplexer::kNone, TrueColour::kShown},
+    {"mlterm", Multiplexer::kNone, TrueColour::kNearest},
 };
 
 bool NamesFamily(std::string_view term, std::string_view family) {
@@ -67,11 +71,13 @@ const TerminalFamily* FindFamily(const TerminalFacts& facts) {
 bool TrueColourKnownToWork(const TerminalFacts& facts, const TerminalFamily* family) {
   if (facts.colorTerm != "truecolor" && facts.colorTerm != "24bit") return false;
   const TrueColour trueColour = family != nullptr ? family->trueColour : TrueColour::kWhereDescribed;
-  return trueColour == TrueColour::kShown || (trueColour == TrueColour::kWhereDescribed && facts.rgb);
+  const bool described = trueColour == TrueColour::kWhereDescribed || trueColour == TrueColour::kNearest;
+  return trueColour == TrueColour::kShown || (described && facts.rgb);
 }
 
 ColourDepth ChooseDepth(const TerminalFacts& facts, const TerminalFamily* family) {
   if (TrueColourKnownToWork(facts, family)) return ColourDepth::kTrue;
+  if (family != nullptr && family->trueColour == TrueColour::kNearest) return ColourDepth::kSixteen;
   if (facts.colours >= 8 && facts.colours < 16) return ColourDepth::kEight;
   return ColourDepth::kSixteen;
 }
