@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/posix/child_signals.h"
+#include "platform/posix/interrupt_vectors.h"
 #include "platform/posix/uninterrupted.h"
 
 extern char** environ;

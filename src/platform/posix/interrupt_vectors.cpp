@@ -4,8 +4,9 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/posix/child_signals.h"
-#include "platform/posix/terminal_signals.h"
+#include "platform/posix/interrupt_vectors.h"
+#include "platform/posix/noted_signals.h"
+#include "platform/posix/terminal.h"
 #include "platform/printer_output.h"
 #include "platform/seam/console_screen.h"
 #include "platform/seam/terminal.h"
@@ -63,6 +64,28 @@ void StopUntilContinued(const struct sigaction& stop) {
   sigaction(SIGTSTP, &own, nullptr);
 }
 
+// Also from the handlers of crashes: async-signal-safe.
+[[noreturn]] void EndBySignal(int signal) {
+  RestoreTerminal();
+  HandOverPrinterOutput();
+  Install(signal, SIG_DFL);
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, signal);
+  sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // not reached: every hooked ending signal ends by default
+}
+
+void SuspendUntilContinued() {
+  SuspendTerminal();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  StopUntilContinued(stop);
+  ResumeTerminal();
+}
+
 void OnBreak(int) { NoteBreakSignal(); }
 void OnResize(int) { NoteResizeSignal(); }
 void OnContinue(int) { NoteResumeSignal(); }
@@ -114,29 +137,8 @@ void SaveInterruptVectors() {
 // Without SA_RESTART: a signal interrupts the wait it comes in, which then
 // acts on it.
 void HookInterrupts() {
+  RegisterStopActs({.endBySignal = EndBySignal, .suspendUntilContinued = SuspendUntilContinued});
   ForEachHooked([](int signal) { Install(signal, HandlerOf(signal)); });
-}
-
-// Also from the handlers of crashes: async-signal-safe.
-void EndBySignal(int signal) {
-  RestoreTerminal();
-  HandOverPrinterOutput();
-  Install(signal, SIG_DFL);
-  sigset_t ending;
-  sigemptyset(&ending);
-  sigaddset(&ending, signal);
-  sigprocmask(SIG_UNBLOCK, &ending, nullptr);
-  raise(signal);
-  _exit(128 + signal);  // not reached: every hooked ending signal ends by default
-}
-
-void SuspendUntilContinued() {
-  SuspendTerminal();
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  StopUntilContinued(stop);
-  ResumeTerminal();
 }
 
 // The terminal's stop is ignored while a child runs: it would stop the system

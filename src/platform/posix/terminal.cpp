@@ -18,8 +18,9 @@
 #include "platform/engine/key_decoder.h"
 #include "platform/engine/screen_renderer.h"
 #include "platform/engine/terminal_reset.h"
+#include "platform/posix/noted_signals.h"
+#include "platform/posix/terminal.h"
 #include "platform/posix/terminal_description.h"
-#include "platform/posix/terminal_signals.h"
 #include "platform/posix/write_all.h"
 #include "platform/program_stop.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// The signal dispositions a child needs, kept with the rest of them in
-// interrupt_vectors.cpp. Only the child process helper uses them.
+// What interrupt_vectors.cpp gives beyond the face of the same name: the
+// signal dispositions a child needs, kept with the rest of them. Only the
+// child process helper uses them.
 
 // Between fork and exec: the dispositions saved at the start, and with
 // deafToKeyboard Ctrl-C and Ctrl-\ ignored.

@@ -3,7 +3,8 @@
 // only notes and wakes (the Note functions, async-signal-safe) and returns;
 // every wait of the system watches the wake pipe and acts on the notes in the
 // program's own flow, so that no handler ever waits and no wait ever keeps a
-// signal from being acted on.
+// signal from being acted on. The acts themselves belong to the layers above:
+// start-up registers them, so that the notes depend on nothing of theirs.
 #include <poll.h>
 
 // The wake pipe; at the start, once 0-2 are sure to be open, so that it lives
@@ -30,17 +31,17 @@ bool BreakStopsNow();
 // painted again.
 bool TakeRepaintNote();
 
+// What a wait does with an ending signal (ends the process by it: never
+// returns) and with the terminal's stop (suspends until fg). Until they are
+// registered, the notes stay noted and the waits return.
+struct StopActs {
+  void (*endBySignal)(int signal);
+  void (*suspendUntilContinued)();
+};
+void RegisterStopActs(const StopActs& acts);
+
 // Waits until one of the descriptors is ready for its events, the timeout
 // passes (milliseconds, -1 for none) or a signal is noted, then acts on what
-// was noted: an ending signal ends the process by it, Ctrl-Z suspends it until
-// fg. The revents are set; false when the wait itself failed.
+// was noted through the registered acts. The revents are set; false when the
+// wait itself failed.
 bool WaitReady(pollfd* waits, nfds_t count, int timeoutMs = -1);
-
-// The acts, for the waits and for the handlers of crashes.
-[[noreturn]] void EndBySignal(int signal);
-void SuspendUntilContinued();
-
-// The terminal's part of a suspension: the user's modes back before the stop;
-// after fg the system's again, and a repaint.
-void SuspendTerminal();
-void ResumeTerminal();
