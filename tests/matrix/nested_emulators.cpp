@@ -1,4 +1,4 @@
-// GNU screen, mosh and dvtm, each shown through a private tmux that stands for the
+// tmux, GNU screen, mosh and dvtm, each shown through a private tmux that stands for the
 // user's terminal window, read and typed into as tmux is. What either leaves
 // running on its own (screen's session, the detached mosh-server) becomes a
 // child of the test, which is a subreaper, and ends by its pid.
@@ -127,7 +127,42 @@ class Dvtm : public Emulator {
   TmuxServer terminal_;
 };
 
+// tmux keeps the colours of the cells that a program erases and draws them
+// so, but capture-pane leaves erased cells out; so the cells are read from
+// what a client of it draws in the tmux that stands for the user's window,
+// and its modes from the pane itself. Keys go into the pane directly, so that
+// none is taken as a key of tmux's own on the way.
+class Tmux : public Emulator {
+ public:
+  Tmux(const std::string& script, const std::string& scratch)
+      : pane_("/bin/sh " + script, Directory(scratch)),
+        terminal_("env -u TMUX -u TMUX_PANE tmux -S " + Directory(scratch) + "/tmux.socket attach -t matrix",
+                  scratch) {}
+
+  void Type(std::string_view bytes) override { pane_.Type(bytes); }
+  ShownScreen Show() override {
+    ShownScreen screen = terminal_.Show();
+    screen.modes = pane_.Show().modes;
+    return screen;
+  }
+
+ private:
+  static std::string Directory(const std::string& scratch) {
+    const std::string path = scratch + "/inner";
+    std::filesystem::create_directories(path);
+    return path;
+  }
+
+  TmuxServer pane_;
+  TmuxServer terminal_;
+};
+
 }  // namespace
+
+std::unique_ptr<Emulator> StartTmux(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"tmux"});
+  return std::make_unique<Tmux>(script, scratch);
+}
 
 std::unique_ptr<Emulator> StartDvtm(const std::string& script, const std::string& scratch) {
   RequirePrograms({"dvtm", "tmux"});

@@ -82,8 +82,3 @@ std::string TmuxServer::Tmux(std::vector<std::string> arguments) {
     throw std::runtime_error("tmux " + arguments.at(3) + " failed: " + result.err);
   return result.out;
 }
-
-std::unique_ptr<Emulator> StartTmux(const std::string& script, const std::string& scratch) {
-  RequirePrograms({"tmux"});
-  return std::make_unique<TmuxServer>("/bin/sh " + script, scratch);
-}

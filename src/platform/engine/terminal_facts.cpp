@@ -23,24 +23,31 @@ enum class TrueColour : unsigned char {
 // description has RGB or Tc.
 enum class Multiplexer : unsigned char { kNone, kScreen, kTmux, kDvtm };
 
+// How a terminal erases (ECH, EL, ED). tmux erases in the colours in force,
+// though tmux-256color has no bce, and paints its own screen on the outer
+// terminal, so what that one does does not matter; GNU screen erases in
+// default colours; dvtm is not known to keep them.
+enum class Erase : unsigned char { kAsDescribed, kInBackground, kNotInBackground };
+
 struct TerminalFamily {
   std::string_view term;  // TERM, alone or before a '-' or '.'
   Multiplexer multiplexer;
   TrueColour trueColour;
+  Erase erase;
 };
 
 constexpr TerminalFamily kFamilies[] = {
-    {"screen", Multiplexer::kScreen, TrueColour::kDropped},
-    {"dvtm", Multiplexer::kDvtm, TrueColour::kDropped},
-    {"tmux", Multiplexer::kTmux, TrueColour::kWhereDescribed},
-    {"xterm", Multiplexer::kNone, TrueColour::kShown},
-    {"vte", Multiplexer::kNone, TrueColour::kShown},
-    {"gnome", Multiplexer::kNone, TrueColour::kShown},
-    {"konsole", Multiplexer::kNone, TrueColour::kShown},
-    {"alacritty", Multiplexer::kNone, TrueColour::kShown},
-    {"foot", Multiplexer::kNone, TrueColour::kShown},
-    {"st", Multiplexer::kNone, TrueColour::kShown},
-    {"mlterm", Multiplexer::kNone, TrueColour::kNearest},
+    {"screen", Multiplexer::kScreen, TrueColour::kDropped, Erase::kNotInBackground},
+    {"dvtm", Multiplexer::kDvtm, TrueColour::kDropped, Erase::kNotInBackground},
+    {"tmux", Multiplexer::kTmux, TrueColour::kWhereDescribed, Erase::kInBackground},
+    {"xterm", Multiplexer::kNone, TrueColour::kShown, Erase::kAsDescribed},
+    {"vte", Multiplexer::kNone, TrueColour::kShown, Erase::kAsDescribed},
+    {"gnome", Multiplexer::kNone, TrueColour::kShown, Erase::kAsDescribed},
+    {"konsole", Multiplexer::kNone, TrueColour::kShown, Erase::kAsDescribed},
+    {"alacritty", Multiplexer::kNone, TrueColour::kShown, Erase::kAsDescribed},
+    {"foot", Multiplexer::kNone, TrueColour::kShown, Erase::kAsDescribed},
+    {"st", Multiplexer::kNone, TrueColour::kShown, Erase::kAsDescribed},
+    {"mlterm", Multiplexer::kNone, TrueColour::kNearest, Erase::kAsDescribed},
 };
 
 bool NamesFamily(std::string_view term, std::string_view family) {
@@ -82,17 +89,28 @@ ColourDepth ChooseDepth(const TerminalFacts& facts, const TerminalFamily* family
   return ColourDepth::kSixteen;
 }
 
+// A multiplexer paints a screen of its own, whatever TERM the user gives
+// inside it. With both STY and TMUX set, a TERM of tmux's own says that tmux
+// is the nearer (GNU screen never gives one); any other leaves it unknown.
+bool ErasesInBackground(const TerminalFacts& facts, const TerminalFamily* family) {
+  if (facts.screenVariable && facts.tmuxVariable && !facts.dvtmVariable)
+    return NamesFamily(facts.term, "tmux");
+  if (family == nullptr) return facts.bce;
+  switch (family->erase) {
+    case Erase::kInBackground: return true;
+    case Erase::kNotInBackground: return false;
+    case Erase::kAsDescribed: return facts.bce;
+  }
+  return false;
+}
+
 }  // namespace
 
 TerminalChoices ChooseForTerminal(const TerminalFacts& facts) {
   const TerminalFamily* family = FindFamily(facts);
-  const bool multiplexed = family != nullptr && family->multiplexer != Multiplexer::kNone;
   TerminalChoices choices;
   choices.depth = ChooseDepth(facts, family);
-  // A multiplexer paints a screen of its own, whatever TERM the user gives
-  // inside it: GNU screen erases in default colours unless configured
-  // otherwise, and the others are not sure to pass on what the outer terminal does.
-  choices.eraseInBackground = facts.bce && !multiplexed;
+  choices.eraseInBackground = ErasesInBackground(facts, family);
   choices.keypadTransmit = facts.keypadTransmit;
   // xterm sets XTERM_VERSION for its programs, whatever TERM the user sets.
   choices.metaSendsEscape = facts.xtermVariable && VariableMultiplexer(facts) == Multiplexer::kNone;
