@@ -34,7 +34,11 @@ enum class ColourCodes { kSixteen, kTrue };
 // every cell is painted.
 long ShortestPlainEncoding(const Screen* before, const Screen& after, ColourCodes colours);
 
-// The same with erasing as well, on a terminal that erases in the colours in
-// force: ECH and EL at any cell, ED of the whole screen before the rest, and
-// ED of the rest of the screen from the start of a row.
-long ShortestErasingEncoding(const Screen* before, const Screen& after, ColourCodes colours);
+// What an erase (ECH, EL, ED) leaves: blanks in the colours in force (bce),
+// or in the terminal's own, whatever the pen (GNU screen).
+enum class EraseColours { kInForce, kDefault };
+
+// The same with erasing as well: ECH and EL at any cell, ED 0 at any cell
+// (at most once), and first ED 2 or ED 1 at the end of a run of blanks.
+long ShortestErasingEncoding(const Screen* before, const Screen& after, ColourCodes colours,
+                             EraseColours erase = EraseColours::kInForce);
