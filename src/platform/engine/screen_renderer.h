@@ -71,3 +71,9 @@ class OutputBuffer {
 // updates the picture to match.
 void RenderChanges(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
                    OutputBuffer& out);
+
+// The same for a stop's last screen: the cells before the model's cursor,
+// the cursor, and then the erase of the rest (kCleanBelow), which is not
+// painted first. The picture is left unknown.
+void RenderLastScreen(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
+                      OutputBuffer& out);

@@ -30,10 +30,6 @@ namespace {
 constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 constexpr int kEscapeTimeoutMs = 25;
-// After a stop's last text, the rest of the screen in the terminal's own
-// colours: the shell goes on on a clean area; what the system wrote above
-// stays.
-constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
 constexpr char kEnlargeRequest[] =
     "\x1b[0m\x1b[H\x1b[2JThe Kiro*Vex menu needs a terminal of 80 x 25. Please enlarge it.";
 
@@ -365,8 +361,7 @@ void RestoreTerminalShowing(ConsoleModel& model) {
   if (screenFits && !givenBack) {
     if (paintUnderWay) picture.valid = false;
     picture.attribute = -1;
-    RenderChanges(model, picture, style, output);
-    output.Append(kCleanBelow);
+    RenderLastScreen(model, picture, style, output);
   }
   GiveTerminalBackAtStop(output.View());
 }
