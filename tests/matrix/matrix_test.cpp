@@ -39,6 +39,10 @@ const TerminalCase kTerminals[] = {
     {"TmuxAs256Color", EmulatorKind::kTmux, "xterm-256color", Colours::kTrue},
     {"Screen", EmulatorKind::kScreen, nullptr, Colours::kEight},
     {"ScreenAs256Color", EmulatorKind::kScreen, "xterm-256color", Colours::kTrue},
+    // What tmux draws goes through GNU screen's TERM of eight colours,
+    // whatever TERM the program has.
+    {"TmuxInScreen", EmulatorKind::kTmuxInScreen, nullptr, Colours::kEight},
+    {"ScreenInTmux", EmulatorKind::kScreenInTmux, nullptr, Colours::kEight},
     {"Mosh", EmulatorKind::kMosh, nullptr, Colours::kTrue},
     // rxvt-unicode sets COLORTERM=rxvt-xpm over the user's, so 16 colours.
     {"RxvtUnicode", EmulatorKind::kRxvtUnicode, nullptr, Colours::kSixteen},
@@ -271,7 +275,11 @@ TEST_P(Matrix, ShowsEachCell) {
     ASSERT_TRUE(Await(*emulator, step.shown, shown)) << "after " << step.keys << "\n" << shown.ScreenText();
   }
 
-  const Colours colours = Case().term != nullptr ? Colours::kSixteen : Terminal().colours;
+  // A TERM of the case's is shown in sixteen colours, but by a tmux inside
+  // GNU screen in eight, bright as bold.
+  const Colours colours = Terminal().kind == EmulatorKind::kTmuxInScreen ? Colours::kEight
+                          : Case().term != nullptr                       ? Colours::kSixteen
+                                                                         : Terminal().colours;
   // Awaited as well: an emulator between it and the program may still be drawing.
   ASSERT_TRUE(Await(
       *emulator, [&](const ShownScreen& s) { return ShowsScreen(s, Case().expected(start), colours); }, shown,

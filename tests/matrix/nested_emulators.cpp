@@ -1,7 +1,7 @@
-// tmux, GNU screen, mosh and dvtm, each shown through a private tmux that stands for the
-// user's terminal window, read and typed into as tmux is. What either leaves
-// running on its own (screen's session, the detached mosh-server) becomes a
-// child of the test, which is a subreaper, and ends by its pid.
+// tmux, GNU screen, the two nested either way, mosh and dvtm, each shown through a private tmux that stands
+// for the user's terminal window, read and typed into as tmux is. What either leaves running on its own
+// (screen's session, the detached mosh-server) becomes a child of the test, which is a subreaper, and ends by
+// its pid.
 #include <sys/prctl.h>
 
 #include <cerrno>
@@ -29,38 +29,41 @@ ShownScreen WithoutModes(ShownScreen screen) {
   return screen;
 }
 
+std::string ScreenDirectory(const std::string& scratch) {
+  const std::string path = scratch + "/screens";
+  std::filesystem::create_directories(path);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);  // screen insists
+  return path;
+}
+
+std::string ScreenConfiguration(const std::string& scratch) {
+  const std::string path = scratch + "/screenrc";
+  std::ofstream(path) << "startup_message off\nautodetach off\n";
+  return path;
+}
+
+// A session's socket is named by its pid.
+void EndScreenSessions(const std::string& directory) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".matrix")) EndChild(std::stoi(name));
+  }
+}
+
+// GNU screen running the command line given.
 class Screen : public Emulator {
  public:
-  Screen(const std::string& script, const std::string& scratch)
-      : directory_((BecomeSubreaper(), Directory(scratch))),
-        terminal_("screen -c " + Configuration(scratch) + " -S matrix /bin/sh " + script, scratch,
+  Screen(const std::string& command, const std::string& scratch)
+      : directory_((BecomeSubreaper(), ScreenDirectory(scratch))),
+        terminal_("screen -c " + ScreenConfiguration(scratch) + " -S matrix " + command, scratch,
                   {{"SCREENDIR", directory_}}) {}
-
-  ~Screen() override {
-    // The session's socket is named by its pid.
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(directory_, ignored)) {
-      const std::string name = entry.path().filename().string();
-      if (name.ends_with(".matrix")) EndChild(std::stoi(name));
-    }
-  }
+  ~Screen() override { EndScreenSessions(directory_); }
 
   void Type(std::string_view bytes) override { terminal_.Type(bytes); }
   ShownScreen Show() override { return WithoutModes(terminal_.Show()); }
 
  private:
-  static std::string Directory(const std::string& scratch) {
-    const std::string path = scratch + "/screens";
-    std::filesystem::create_directory(path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);  // screen insists
-    return path;
-  }
-  static std::string Configuration(const std::string& scratch) {
-    const std::string path = scratch + "/screenrc";
-    std::ofstream(path) << "startup_message off\nautodetach off\n";
-    return path;
-  }
-
   std::string directory_;
   TmuxServer terminal_;
 };
@@ -127,6 +130,12 @@ class Dvtm : public Emulator {
   TmuxServer terminal_;
 };
 
+std::string InnerDirectory(const std::string& scratch) {
+  const std::string path = scratch + "/inner";
+  std::filesystem::create_directories(path);
+  return path;
+}
+
 // tmux keeps the colours of the cells that a program erases and draws them
 // so, but capture-pane leaves erased cells out; so the cells are read from
 // what a client of it draws in the tmux that stands for the user's window,
@@ -135,8 +144,9 @@ class Dvtm : public Emulator {
 class Tmux : public Emulator {
  public:
   Tmux(const std::string& script, const std::string& scratch)
-      : pane_("/bin/sh " + script, Directory(scratch)),
-        terminal_("env -u TMUX -u TMUX_PANE tmux -S " + Directory(scratch) + "/tmux.socket attach -t matrix",
+      : pane_("/bin/sh " + script, InnerDirectory(scratch)),
+        terminal_("env -u TMUX -u TMUX_PANE tmux -S " + InnerDirectory(scratch) +
+                      "/tmux.socket attach -t matrix",
                   scratch) {}
 
   void Type(std::string_view bytes) override { pane_.Type(bytes); }
@@ -147,12 +157,49 @@ class Tmux : public Emulator {
   }
 
  private:
-  static std::string Directory(const std::string& scratch) {
-    const std::string path = scratch + "/inner";
-    std::filesystem::create_directories(path);
-    return path;
+  TmuxServer pane_;
+  TmuxServer terminal_;
+};
+
+// tmux started inside GNU screen: its server has screen's STY, as one that a
+// shell of screen's starts does, and a client of it runs in screen's window.
+class TmuxInScreen : public Emulator {
+ public:
+  TmuxInScreen(const std::string& script, const std::string& scratch)
+      : pane_("/bin/sh " + script, InnerDirectory(scratch), {{"STY", "1.matrix"}}),
+        screen_("env -u TMUX -u TMUX_PANE tmux -S " + InnerDirectory(scratch) +
+                    "/tmux.socket attach -t matrix",
+                scratch) {}
+
+  void Type(std::string_view bytes) override { pane_.Type(bytes); }
+  ShownScreen Show() override {
+    ShownScreen screen = screen_.Show();
+    screen.modes = pane_.Show().modes;
+    return screen;
   }
 
+ private:
+  TmuxServer pane_;
+  Screen screen_;
+};
+
+// GNU screen inside tmux's pane, shown by a client of that tmux, as above.
+class ScreenInTmux : public Emulator {
+ public:
+  ScreenInTmux(const std::string& script, const std::string& scratch)
+      : directory_((BecomeSubreaper(), ScreenDirectory(scratch))),
+        pane_("screen -c " + ScreenConfiguration(scratch) + " -S matrix /bin/sh " + script,
+              InnerDirectory(scratch), {{"SCREENDIR", directory_}}),
+        terminal_("env -u TMUX -u TMUX_PANE tmux -S " + InnerDirectory(scratch) +
+                      "/tmux.socket attach -t matrix",
+                  scratch) {}
+  ~ScreenInTmux() override { EndScreenSessions(directory_); }
+
+  void Type(std::string_view bytes) override { pane_.Type(bytes); }
+  ShownScreen Show() override { return WithoutModes(terminal_.Show()); }
+
+ private:
+  std::string directory_;
   TmuxServer pane_;
   TmuxServer terminal_;
 };
@@ -164,6 +211,16 @@ std::unique_ptr<Emulator> StartTmux(const std::string& script, const std::string
   return std::make_unique<Tmux>(script, scratch);
 }
 
+std::unique_ptr<Emulator> StartTmuxInScreen(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"screen", "tmux"});
+  return std::make_unique<TmuxInScreen>(script, scratch);
+}
+
+std::unique_ptr<Emulator> StartScreenInTmux(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"screen", "tmux"});
+  return std::make_unique<ScreenInTmux>(script, scratch);
+}
+
 std::unique_ptr<Emulator> StartDvtm(const std::string& script, const std::string& scratch) {
   RequirePrograms({"dvtm", "tmux"});
   return std::make_unique<Dvtm>(script, scratch);
@@ -171,7 +228,7 @@ std::unique_ptr<Emulator> StartDvtm(const std::string& script, const std::string
 
 std::unique_ptr<Emulator> StartScreen(const std::string& script, const std::string& scratch) {
   RequirePrograms({"screen", "tmux"});
-  return std::make_unique<Screen>(script, scratch);
+  return std::make_unique<Screen>("/bin/sh " + script, scratch);
 }
 
 std::unique_ptr<Emulator> StartMosh(const std::string& script, const std::string& scratch) {

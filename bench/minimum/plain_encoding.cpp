@@ -109,6 +109,36 @@ Screen CaptureScreen(const TerminalSession& session) {
   return screen;
 }
 
+Screen ScreenOf(std::string_view bytes) {
+  Screen screen;
+  const std::unique_ptr<VTerm, void (*)(VTerm*)> terminal(vterm_new(Screen::kRows, Screen::kColumns),
+                                                          vterm_free);
+  vterm_set_utf8(terminal.get(), 1);
+  VTermScreen* cells = vterm_obtain_screen(terminal.get());
+  vterm_screen_reset(cells, 1);
+  VTermState* state = vterm_obtain_state(terminal.get());
+  vterm_input_write(terminal.get(), bytes.data(), bytes.size());
+  VTermValue foreground, background;
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &foreground);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &background);
+  screen.penForeground = DosColourOf(foreground.color);
+  screen.penBackground = DosColourOf(background.color);
+  for (int row = 1; row <= Screen::kRows; ++row)
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      VTermScreenCell cell;
+      vterm_screen_get_cell(cells, VTermPos{row - 1, column - 1}, &cell);
+      screen.cells[static_cast<std::size_t>((row - 1) * Screen::kColumns + column - 1)] = {
+          cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]),
+          DosColourOf(cell.attrs.reverse ? cell.bg : cell.fg),
+          DosColourOf(cell.attrs.reverse ? cell.fg : cell.bg)};
+    }
+  VTermPos cursor;
+  vterm_state_get_cursorpos(state, &cursor);
+  screen.cursorColumn = cursor.col + 1;
+  screen.cursorRow = cursor.row + 1;
+  return screen;
+}
+
 namespace {
 
 // Where the painting starts from: the cells as the terminal shows them

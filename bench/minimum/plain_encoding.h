@@ -5,6 +5,7 @@
 // cells in reading order. It is worked out from the screens alone, not from
 // the program's output, as a yardstick for that output.
 #include <array>
+#include <string_view>
 
 #include "terminal_session.h"
 
@@ -27,6 +28,9 @@ struct Screen {
 // The screen that the session shows; output is every byte that the program
 // has written, from which the colours in force are read.
 Screen CaptureScreen(const TerminalSession& session);
+
+// The screen that a terminal of 80 x 25 (libvterm) shows after the bytes.
+Screen ScreenOf(std::string_view bytes);
 
 enum class ColourCodes { kSixteen, kTrue };
 
