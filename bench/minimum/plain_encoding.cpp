@@ -16,7 +16,11 @@ namespace {
 constexpr int kCells = Screen::kRows * Screen::kColumns;
 constexpr long kNever = LONG_MAX / 4;
 
-long Digits(long value) { return static_cast<long>(std::to_string(value).size()); }
+long Digits(long value) {
+  long digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
 
 // A CSI sequence with one parameter that defaults to 1.
 long CountedControl(long count) { return 3 + (count == 1 ? 0 : Digits(count)); }
@@ -218,8 +222,10 @@ long ShortestFrom(const Start& start, const Screen& after, ColourCodes colours, 
       return colour == nullptr ? 0 : PenChange(&from, *colour, colours);
     };
     long best = lastChanged < 0 ? start.cost + moveFromStart(row, column, forGlyph) + pen(start.pen) : kNever;
-    for (int previous = std::max(lastChanged, start.first); previous < to; ++previous) {
-      if (written[static_cast<std::size_t>(previous)] >= kNever) continue;
+    // The nearest first, which is mostly the cheapest: a write that costs as
+    // much as the best found already cannot beat it, whatever the move.
+    for (int previous = to - 1; previous >= std::max(lastChanged, start.first); --previous) {
+      if (written[static_cast<std::size_t>(previous)] >= best) continue;
       const auto [fromRow, fromColumn] = std::pair{RowOf(previous), ColumnOf(previous) + 1};
       const Pen last{cell(previous).foreground, cell(previous).background};
       best = std::min(best, written[static_cast<std::size_t>(previous)] +

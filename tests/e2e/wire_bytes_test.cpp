@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -152,8 +152,7 @@ TEST_P(WireBytes, ExitTextWithinTwiceTheFewest) {
   ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
   const Screen before = ScreenOf(menu), after = ScreenOf(session->Output());
   const Screen captured = CaptureScreen(*session);
-  for (std::size_t i = 0; i < after.cells.size(); ++i)
-    ASSERT_EQ(after.cells[i], captured.cells[i]) << i;
+  for (std::size_t i = 0; i < after.cells.size(); ++i) ASSERT_EQ(after.cells[i], captured.cells[i]) << i;
   ASSERT_EQ(after.cursorColumn, captured.cursorColumn);
   ASSERT_EQ(after.cursorRow, captured.cursorRow);
   const long bytes = static_cast<long>(session->Output().size() - menu.size());
@@ -174,11 +173,15 @@ TEST_P(WireBytes, ScreensWithinTheGoalNoStreamBelowTheMinimum) {
     std::function<bool()> stands;
   };
   const auto cursorAt = [&](int column, int row) {
-    return [&session, column, row] { return session->CursorColumn() == column && session->CursorRow() == row; };
+    return
+        [&session, column, row] { return session->CursorColumn() == column && session->CursorRow() == row; };
   };
-  for (const Shown& s : {Shown{"R", cursorAt(50, 22)}, Shown{"x", cursorAt(48, 22)}, Shown{"T", cursorAt(50, 21)},
-                         Shown{"x", cursorAt(48, 22)}, Shown{"O", cursorAt(63, 10)},
-                         Shown{"S", [&] { return session->Text({10, 24}, 31) == " STRIKE ANY KEY FOR MORE . . . "; }}}) {
+  for (const Shown& s :
+       {Shown{"R", cursorAt(50, 22)}, Shown{"x", cursorAt(48, 22)}, Shown{"T", cursorAt(50, 21)},
+        Shown{"x", cursorAt(48, 22)}, Shown{"O", cursorAt(63, 10)},
+        Shown{"S", [&] {
+                return session->Text({10, 24}, 31) == " STRIKE ANY KEY FOR MORE . . . ";
+              }}}) {
     ASSERT_TRUE(session->WaitForQuiet());
     const std::string earlier = session->Output();
     session->TypeText(s.keys);
@@ -195,7 +198,8 @@ TEST_P(WireBytes, ScreensWithinTheGoalNoStreamBelowTheMinimum) {
       ASSERT_EQ(replayed.cells, after.cells) << "after " << s.keys << ", erased after " << eraseAfter;
       ASSERT_EQ(replayed.cursorColumn, after.cursorColumn);
       ASSERT_EQ(replayed.cursorRow, after.cursorRow);
-      EXPECT_LE(fewest, static_cast<long>(byHand.size())) << "after " << s.keys << ", erased after " << eraseAfter;
+      EXPECT_LE(fewest, static_cast<long>(byHand.size()))
+          << "after " << s.keys << ", erased after " << eraseAfter;
     }
     // The goal that the benchmark holds the menu to.
     const long sent = static_cast<long>(session->Output().size() - earlier.size());
