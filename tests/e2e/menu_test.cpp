@@ -195,12 +195,14 @@ struct MetaCase {
 
 class MetaSendsEscape : public MenuTest, public ::testing::WithParamInterface<MetaCase> {};
 
-// The finals of every CSI ? 1036 the program wrote, in order.
+// The finals of every DECSET, save or restore of mode 1036 that the program
+// wrote, alone or in a list (CSI ? 1;66;...;1036 s), in order.
 std::string MetaModeFinals(const std::string& output) {
   std::string finals;
-  constexpr std::string_view kMode = "\x1b[?1036";
-  for (std::size_t at = output.find(kMode); at != std::string::npos; at = output.find(kMode, at + 1))
-    finals += output.size() > at + kMode.size() ? output[at + kMode.size()] : '?';
+  static const std::regex kMode("\x1b\\[\\?(?:[0-9]+;)*1036([hlsr])");
+  for (auto match = std::sregex_iterator(output.begin(), output.end(), kMode);
+       match != std::sregex_iterator(); ++match)
+    finals += (*match)[1].str();
   return finals;
 }
 
@@ -211,9 +213,9 @@ TEST_P(MetaSendsEscape, SetOnlyInXtermAndPutBack) {
   ASSERT_TRUE(session->WaitFor([&] { return std::filesystem::exists(disk.Path() / "ran-program-1"); }));
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   Exit();
-  // Saved and set while the menu owns the terminal, given back to the child
+  // Saved once, set while the menu owns the terminal, given back to the child
   // and at the stop; never forced off.
-  EXPECT_EQ(MetaModeFinals(session->Output()), GetParam().xterm ? "shrshr" : "");
+  EXPECT_EQ(MetaModeFinals(session->Output()), GetParam().xterm ? "shrhr" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

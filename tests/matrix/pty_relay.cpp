@@ -104,7 +104,11 @@ void PtyRelay::Ask(std::string_view queries) {
   Await([&] { return tracker_.Between(); }, "the program's output ended inside a sequence");
   answers_.clear();
   asking_ = true;
-  asked_ = std::string(queries) + std::string(kCursorAndModes);
+  begun_ = false;
+  // The secondary device attributes first, which the program does not ask
+  // for: what the emulator answers before them is the program's, to
+  // questions it asked before these.
+  asked_ = "\x1b[>c" + std::string(queries) + std::string(kCursorAndModes);
   WriteAll(emulatorSide_.Get(), asked_, "the emulator's pty");
   Await([&] { return answers_.contains("0n"); }, "no answer to the queries");
   asking_ = false;
@@ -167,11 +171,17 @@ void PtyRelay::Carry() {
   if (!keys.empty() && program_.master) WriteAll(program_.master.Get(), keys, "pty master");
 }
 
-// CSI row;column R, CSI [?]mode;state $ y for a mode asked, CSI 0 n; any
-// other sequence is a key, or the answer to a question of the program's.
+// After the secondary device attributes: CSI row;column R, CSI [?]mode;state $ y for
+// a mode asked, CSI 0 n; any other sequence is a key, or the answer to a
+// question of the program's.
 void PtyRelay::Answer(const std::string& parameters, char final, std::string& keys,
                       const std::string& whole) {
-  if (final == 'R' || final == 'n') {
+  if (!begun_) {
+    if (final == 'c' && parameters.starts_with(">"))
+      begun_ = true;
+    else
+      keys += whole;
+  } else if (final == 'R' || final == 'n') {
     answers_[final == 'R' ? "R" : parameters + "n"] = parameters;
   } else if (final == 'y' && parameters.ends_with("$") &&
              asked_.find("\x1b[" + parameters.substr(0, parameters.find(';')) + "$p") != std::string::npos) {

@@ -80,5 +80,6 @@ class PtyRelay {
   bool asking_ = false;
   std::string asked_;
   std::map<std::string, std::string> answers_;
+  bool begun_ = false;  // the answers to the relay's own questions have begun
   SequenceTracker tracker_;
 };

@@ -94,7 +94,17 @@ TerminalChoices ChooseForTerminal(const TerminalFacts& facts) {
   // otherwise, and the others are not sure to pass on what the outer terminal does.
   choices.eraseInBackground = facts.bce && !multiplexed;
   choices.keypadTransmit = facts.keypadTransmit;
-  // xterm sets XTERM_VERSION for its programs, whatever TERM the user sets.
-  choices.metaSendsEscape = facts.xtermVariable && VariableMultiplexer(facts) == Multiplexer::kNone;
+  if (VariableMultiplexer(facts) != Multiplexer::kNone) return choices;
+  // An emulator's own variable, set for its programs whatever TERM the user
+  // sets. One inherited from the emulator that started this one (an xterm
+  // opened from a VTE window) leaves only what both have: both report their
+  // modes, keep a title stack and reset the cursor's shape and the palette.
+  const bool xterm = facts.xtermVariable, vte = facts.vteVariable, mlterm = facts.mltermVariable;
+  choices.metaSendsEscape = xterm;
+  choices.reportsModes = xterm || vte || mlterm;
+  choices.savesModes = xterm && !vte && !mlterm;
+  choices.titleStack = xterm || vte;
+  choices.cursorAndPaletteReset = xterm || vte;
+  choices.sizeRequest = xterm || vte;
   return choices;
 }

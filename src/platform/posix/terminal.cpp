@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
@@ -15,9 +16,9 @@
 #include <string_view>
 
 #include "platform/dos_codes.h"
+#include "platform/engine/found_modes.h"
 #include "platform/engine/key_decoder.h"
 #include "platform/engine/screen_renderer.h"
-#include "platform/engine/terminal_reset.h"
 #include "platform/posix/noted_signals.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_description.h"
@@ -27,8 +28,9 @@
 namespace {
 
 constexpr int kInputFd = STDIN_FILENO;
-constexpr int kOutputFd = STDOUT_FILENO;
 constexpr int kEscapeTimeoutMs = 25;
+// Standard output, or the terminal itself where that is elsewhere.
+int outputFd = STDOUT_FILENO;
 // After a stop's last text, the rest of the screen in the terminal's own
 // colours: the shell goes on on a clean area; what the system wrote above
 // stays.
@@ -43,28 +45,29 @@ constexpr char kEnlargeRequest[] =
 // transmit mode, which terminfo's smkx sets as curses programs do: st
 // describes its keys in that mode only, and outside it sends Insert as
 // CSI 4 h and Delete as CSI P, which read as nothing and as F1. A decoder
-// rule for CSI 4 h would mend Insert alone. xterm saves its mode and puts
-// back what it was; every hand-over and every stop gives both back. Written
-// from signal handlers too, so filled at the start.
-struct ModeBytes {
-  char bytes[96];
-  std::size_t size;
-};
-
-// False, leaving the bytes as they were, when they do not fit.
-bool Append(ModeBytes& modes, std::string_view more) {
-  if (more.size() > sizeof modes.bytes - modes.size) return false;
-  for (char c : more) modes.bytes[modes.size++] = c;
-  return true;
-}
-
-constexpr std::string_view kSaveAndSetMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
-constexpr std::string_view kRestoreMetaSendsEscape = "\x1b[?1036r";
-
-ModeBytes keyModesOn{};
-ModeBytes givenBackModes{};              // the reset, and the key modes given back
+// rule for CSI 4 h would mend Insert alone. Every hand-over and every stop
+// gives the modes back: as found where the terminal saves them (xterm) or
+// reports them, else the defaults. Written from signal handlers too, so
+// filled at the start.
+TerminalChoices choices;
+TerminalModeBytes modeBytes;
 volatile sig_atomic_t keyModesOwed = 0;  // to be sent with the next paint
 volatile sig_atomic_t keyModesHeld = 0;  // sent and not yet given back
+volatile sig_atomic_t modesSaved = 0;    // xterm has saved them, or they were asked: they can be put back
+volatile sig_atomic_t firstTakeOwed = 0;
+volatile sig_atomic_t childHasRun = 0;  // its cursor shape and palette may be the terminal's
+volatile sig_atomic_t titlePushed = 0;
+
+// A terminal that reports its modes answers within a round trip; one that
+// does not know it would keep the first paint waiting this long.
+constexpr int kModeAnswerDeadlineMs = 1000;
+// Keys typed ahead of the answers, read with them, for the decoder first.
+ModeBytes typedAhead;
+std::size_t typedAheadRead = 0;
+
+// The window's size where the system asked for 80 x 25 (rows 0 when not):
+// given back at every stop.
+ModeBytes windowSizeBack;
 
 termios userModes;           // as found at the start
 bool haveUserModes = false;  // standard input is a terminal
@@ -93,11 +96,11 @@ void EnterRawMode() {
   tcsetattr(kInputFd, TCSANOW, &raw);
 }
 
-bool WriteToTerminal(const char* data, std::size_t size) { return WriteAll(kOutputFd, data, size); }
+bool WriteToTerminal(const char* data, std::size_t size) { return WriteAll(outputFd, data, size); }
 
 // For the stops: within the stop's deadline.
 void WriteAtStop(std::string_view bytes) {
-  WriteBefore(kOutputFd, bytes.data(), bytes.size(), StopDeadline());
+  WriteBefore(outputFd, bytes.data(), bytes.size(), StopDeadline());
 }
 
 void GiveBackStatusFlags() {
@@ -118,7 +121,7 @@ int SizeFromEnvironment(const char* name, int otherwise) {
 
 void MeasureTerminal() {
   winsize size{};
-  if (ioctl(kOutputFd, TIOCGWINSZ, &size) != 0 && ioctl(kInputFd, TIOCGWINSZ, &size) != 0) {
+  if (ioctl(outputFd, TIOCGWINSZ, &size) != 0 && ioctl(kInputFd, TIOCGWINSZ, &size) != 0) {
     screenFits = true;  // not a terminal: nothing to fit
     return;
   }
@@ -132,30 +135,58 @@ void MeasureTerminal() {
   requestShown = false;
 }
 
-// Builds the key modes' bytes for the terminal that the description and the
-// environment tell of.
-void PrepareKeyModes(const TerminalChoices& choices) {
-  keyModesOn = {};
-  givenBackModes = {};
-  Append(givenBackModes, kTerminalReset);
-  if (choices.metaSendsEscape) {
-    Append(keyModesOn, kSaveAndSetMetaSendsEscape);
-    Append(givenBackModes, kRestoreMetaSendsEscape);
-  }
-  ModeBytes on = keyModesOn, off = givenBackModes;
-  if (choices.keypadTransmit && Append(on, KeypadTransmitOn()) && Append(off, KeypadTransmitOff())) {
-    keyModesOn = on;
-    givenBackModes = off;
-  }
-}
-
-// What gives the terminal back: the reset, and the key modes where they were
-// sent (a restore of xterm's without its save would put back a mode unknown).
-// Async-signal-safe.
+// What gives the terminal back: the reset, the key modes where they were
+// sent, and the modes as found where they can be put back (a restore of
+// xterm's without its save would put back modes unknown). Async-signal-safe.
 std::string_view GivenBackModes() {
   const bool held = keyModesHeld != 0;
   keyModesHeld = 0;
-  return held ? std::string_view(givenBackModes.bytes, givenBackModes.size) : kTerminalReset;
+  return modeBytes.giveBack[held][modesSaved != 0].View();
+}
+
+// Standard input is the terminal that standard output shows: what it sends
+// in answer to a question comes there.
+bool KeyboardIsTheScreen() {
+  struct stat keyboard, screen;
+  return isatty(kInputFd) && fstat(kInputFd, &keyboard) == 0 && fstat(outputFd, &screen) == 0 &&
+         S_ISCHR(keyboard.st_mode) && S_ISCHR(screen.st_mode) && keyboard.st_rdev == screen.st_rdev;
+}
+
+// Asks a terminal that reports its modes for them and reads the answers,
+// within the deadline; keys typed ahead of them are kept, in order, for the
+// decoder. No answer, or a part of them: what is unknown gets the defaults.
+FoundModeStates AskFoundModes() {
+  ModeAnswerReader reader;
+  ModeBytes queries;
+  AppendModeQueries(queries);
+  if (!WriteToTerminal(queries.bytes, queries.size)) return reader.Found();
+  const timespec ends = DeadlineIn(kModeAnswerDeadlineMs);
+  while (!reader.Done() && !reader.Full()) {
+    pollfd keyboard{kInputFd, POLLIN, 0};
+    const int left = MillisecondsUntil(ends);
+    if (left == 0 || !WaitReady(&keyboard, 1, left)) break;
+    if (keyboard.revents == 0) continue;
+    std::uint8_t byte;
+    const ssize_t count = read(kInputFd, &byte, 1);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (count <= 0) break;
+    reader.Feed(byte);
+  }
+  reader.Finish();
+  typedAhead = {};
+  typedAhead.Append(reader.Keys());
+  typedAheadRead = 0;
+  return reader.Found();
+}
+
+// Builds the bytes that take and give back the terminal that the description
+// and the environment tell of, asking it for its modes where it reports them.
+void PrepareModes() {
+  FoundModeStates found;
+  if (choices.reportsModes && KeyboardIsTheScreen()) found = AskFoundModes();
+  modeBytes = BuildTerminalModes(choices, found, KeypadTransmitOn(), KeypadTransmitOff());
+  modesSaved = !choices.savesModes;
+  firstTakeOwed = 1;
 }
 
 // After a resize or a resume; the modes again too, which the shell of a
@@ -191,14 +222,14 @@ void StartTerminal() {
   std::setlocale(LC_CTYPE, "");
   style.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   decoder = KeyDecoder(style.utf8);
-  ReadTerminalDescription(kOutputFd);
-  const TerminalChoices choices = ChooseForTerminal(FoundTerminalFacts());
+  ReadTerminalDescription(outputFd);
+  choices = ChooseForTerminal(FoundTerminalFacts());
   style.depth = choices.depth;
   style.eraseInBackground = choices.eraseInBackground;
-  PrepareKeyModes(choices);
   keyModesOwed = 1;
   rawWanted = true;
   EnterRawMode();
+  PrepareModes();
   MeasureTerminal();
 }
 
@@ -212,8 +243,14 @@ void ShowOnTerminal(ConsoleModel& model) {
   output.Clear();
   // With the paint that follows every taking of the terminal: the start, a
   // child's end, a resume. Never twice: a second save would lose the first.
+  if (firstTakeOwed) {
+    output.Append(modeBytes.firstTake.View());
+    firstTakeOwed = 0;
+    modesSaved = 1;
+    titlePushed = modeBytes.titleBack.size > 0;
+  }
   if (keyModesOwed && !keyModesHeld) {
-    output.Append(std::string_view(keyModesOn.bytes, keyModesOn.size));
+    output.Append(modeBytes.take.View());
     keyModesHeld = 1;
   }
   keyModesOwed = 0;
@@ -238,6 +275,11 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
     HandleRepaintNote();
     ShowOnTerminal(model);
     if (PendingIoError != 0) return {KeyRead::Kind::kFault};
+    // Keys typed ahead of the modes' answers come first, as they were typed.
+    if (typedAheadRead < typedAhead.size) {
+      decoder.Feed(static_cast<std::uint8_t>(typedAhead.bytes[typedAheadRead++]));
+      continue;
+    }
 
     pollfd keyboard{kInputFd, POLLIN, 0};
     const bool incomplete = decoder.Incomplete();
@@ -272,13 +314,15 @@ void HandOverTerminal() {
   const std::string_view modes = GivenBackModes();
   if (!WriteToTerminal(modes.data(), modes.size())) PendingIoError = kWriteFault;
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+  childHasRun = 1;
 }
 
 void TakeBackTerminal() {
   rawWanted = true;
   GiveBackStatusFlags();
   EnterRawMode();
-  if (!WriteToTerminal(kChildModesReset.data(), kChildModesReset.size())) PendingIoError = kWriteFault;
+  const std::string_view reset = modeBytes.takeBackFromChild.View();
+  if (!WriteToTerminal(reset.data(), reset.size())) PendingIoError = kWriteFault;
   keyModesOwed = 1;
   picture.valid = false;
   MeasureTerminal();
@@ -286,6 +330,11 @@ void TakeBackTerminal() {
 
 void RestoreTerminal() {
   WriteAtStop(GivenBackModes());
+  if (childHasRun) WriteAtStop(modeBytes.childLeftovers.View());
+  if (titlePushed) WriteAtStop(modeBytes.titleBack.View());
+  titlePushed = 0;
+  WriteAtStop(windowSizeBack.View());
+  windowSizeBack.size = 0;
   WriteAtStop(kCleanBelow);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
   GiveBackStatusFlags();
@@ -294,7 +343,7 @@ void RestoreTerminal() {
 std::string_view RestoredLineEnd() {
   termios modes;
   const bool addsReturn =
-      tcgetattr(kOutputFd, &modes) == 0 && (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
+      tcgetattr(outputFd, &modes) == 0 && (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
   return addsReturn ? "\n" : "\r\n";
 }
 
@@ -308,8 +357,8 @@ void SuspendTerminal() {
   static constexpr std::string_view kLeave = "\x1b[25H\r\n";
   const timespec deadline = DeadlineIn(1000);
   const std::string_view modes = GivenBackModes();
-  WriteBefore(kOutputFd, modes.data(), modes.size(), deadline);
-  WriteBefore(kOutputFd, kLeave.data(), kLeave.size(), deadline);
+  WriteBefore(outputFd, modes.data(), modes.size(), deadline);
+  WriteBefore(outputFd, kLeave.data(), kLeave.size(), deadline);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
   GiveBackStatusFlags();
 }

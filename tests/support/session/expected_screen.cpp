@@ -1,6 +1,7 @@
 #include "expected_screen.h"
 
 #include <cstdint>
+#include <regex>
 
 #include "kirovex_session.h"
 
@@ -127,15 +128,26 @@ bool LastIsOn(std::string_view output, std::string_view on, std::string_view off
 }  // namespace
 
 KeyModes KeyModesAfter(std::string_view output) {
-  return {LastIsOn(output, "\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"),
-          LastIsOn(output, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>")};
+  // xterm puts meta-sends-escape back with the modes it saved: CSI ? ...;1036 r.
+  return {LastIsOn(output, "\x1b[?1036h", "1036r"), LastIsOn(output, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>")};
 }
 
 std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session) {
-  const std::string givenBack = "\x1b[0m\x1b[?25h\x1b[?1036r\x1b[?1l\x1b>" + std::string(kCleanBelow);
-  const std::size_t at = session.Output().rfind(givenBack);
-  if (at == std::string::npos) return std::nullopt;
-  std::string text = session.Output().substr(at + givenBack.size());
+  // The reset, the key modes off, the modes as found (xterm's restore of what
+  // it saved, or each mode set or reset), the window's title and size, the
+  // cursor's shape and the palette, then the erase.
+  static const std::regex kGivenBack(
+      "\x1b\\[0m\x1b\\[\\?25h(?:\x1b\\[\\?[0-9;]*[hlr]|\x1b[=>]|\x1b\\[23;0t|\x1b\\[8;[0-9]+;[0-9]+t|"
+      "\x1b\\[0 q|\x1b\\]104\x1b\\\\)*\x1b\\[0m\x1b\\[J");
+  const std::string& output = session.Output();
+  const std::size_t at = output.rfind("\x1b[0m\x1b[?25h");
+  std::smatch match;
+  if (at == std::string::npos ||
+      !std::regex_search(output.begin() + static_cast<std::ptrdiff_t>(at), output.end(), match, kGivenBack,
+                         std::regex_constants::match_continuous))
+    return std::nullopt;
+  const std::size_t size = static_cast<std::size_t>(match.length());
+  std::string text = output.substr(at + size);
   if (text.empty()) return text;
   if (!text.ends_with(kCleanBelow)) return std::nullopt;  // a last text not followed by the erase
   text.resize(text.size() - kCleanBelow.size());

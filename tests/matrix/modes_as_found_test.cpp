@@ -1,0 +1,104 @@
+// The modes a user had on before the menu started, read back from the real
+// emulator (DECRQM) in the program the menu runs and after the menu: as they
+// were found, not the defaults. xterm saves and restores them itself; VTE is
+// asked for them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "case_name.h"
+#include "emulator.h"
+#include "expected_screen.h"
+#include "kirovex_session.h"
+#include "scratch_directory.h"
+
+namespace {
+
+using ::PrintTo;
+
+namespace fs = std::filesystem;
+
+struct ReportingTerminal {
+  const char* name;
+  std::unique_ptr<WindowedEmulator> (*start)(const std::string& script, const std::string& scratch);
+};
+
+const ReportingTerminal kTerminals[] = {
+    {"Xterm", [](const std::string& script, const std::string& scratch) { return StartXterm(script, scratch); }},
+    {"Vte", StartVte}};
+
+// Cursor keys and keypad in application mode, bracketed paste, focus and
+// mouse reports in SGR form on, autowrap off, the cursor hidden.
+constexpr const char* kUsersModes = "\\033[?1h\\033=\\033[?2004h\\033[?1004h\\033[?1000h\\033[?1006h\\033[?7l\\033[?25l";
+constexpr const char* kModesAsked = "1 66 25 1000 1006 1004 2004 7";
+
+std::string ReadAll(const fs::path& path) {
+  std::ostringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+bool ShowsMenu(const ShownScreen& shown) {
+  return shown.CursorColumn() == 48 && shown.CursorRow() == 22 &&
+         shown.Text({31, 22}, 19) == "  Your selection?  ";
+}
+
+class ModesAsFound : public ::testing::TestWithParam<ReportingTerminal> {
+ protected:
+  ModesAsFound() : games(disk.Path() / "GAMES") { fs::create_directories(games); }
+
+  fs::path Note(const std::string& name) const { return scratch.Path() / name; }
+  bool Noted(const std::string& name) const { return fs::exists(Note(name)); }
+  std::string Report(const std::string& name) const {
+    return std::string("'") + MODE_REPORT + "' '" + Note(name).string() + "' " + kModesAsked + "\n";
+  }
+
+  bool Await(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      shown = emulator->Show();
+      if (condition()) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  ScratchDirectory disk;
+  ScratchDirectory scratch;
+  fs::path games;
+  std::unique_ptr<WindowedEmulator> emulator;
+  ShownScreen shown;
+};
+
+// After a program that reads its modes, and after E.
+TEST_P(ModesAsFound, InTheProgramAndAfterTheMenu) {
+  disk.Write("GAMES/ZOB-RIN.EXE", "#!/bin/sh\n" + Report("in-program"), fs::perms::owner_all);
+  const std::string script = (scratch.Path() / "shell.sh").string();
+  std::ofstream(script) << "cd '" << games.string() << "' || exit 1\nprintf '" << kUsersModes << "'\n"
+                        << Report("before") << "'" << KirovexProgram() << "'\necho $? > '"
+                        << Note("status").string() << "'\n"
+                        << Report("after") << "exec sleep 600\n";
+  emulator = GetParam().start(script, scratch.Path().string());
+  ASSERT_TRUE(Await([&] { return Noted("before") && ShowsMenu(shown); })) << shown.ScreenText();
+  EXPECT_TRUE(shown.cursorVisible) << "the menu's own cursor";
+  const std::string before = ReadAll(Note("before"));
+  ASSERT_EQ(before, "1 1\n66 1\n25 2\n1000 1\n1006 1\n1004 1\n2004 1\n7 2\n") << "the user's modes";
+
+  emulator->Type("1");
+  ASSERT_TRUE(Await([&] { return Noted("in-program") && ShowsMenu(shown); })) << shown.ScreenText();
+  EXPECT_EQ(ReadAll(Note("in-program")), before) << "in the program";
+
+  emulator->Type("E");
+  ASSERT_TRUE(Await([&] { return Noted("after"); })) << shown.ScreenText();
+  EXPECT_EQ(ReadAll(Note("status")), "0\n");
+  EXPECT_EQ(ReadAll(Note("after")), before) << "after the menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(, ModesAsFound, ::testing::ValuesIn(kTerminals), CaseName());
+
+}  // namespace
