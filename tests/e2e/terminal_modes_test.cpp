@@ -63,4 +63,46 @@ TEST_F(TerminalModesTest, XtermSavesThemAndOthersAreNotAsked) {
   Exit();
 }
 
+const std::string kRequest = "The Kiro*Vex menu needs a terminal of 80 x 25;";
+const std::string kSizeSeen = "this one is 80 x 24. Please enlarge it.";
+
+// The request to enlarge stands where the screen would; Ctrl-C there ends
+// the menu as everywhere: ^C and the line end after the request, 255.
+TEST_F(TerminalModesTest, CtrlCAtTheRequestToEnlarge) {
+  session = StartKirovex({.directory = disk.Path().string(), .rows = 24});
+  ASSERT_TRUE(session->WaitForText({1, 1}, kRequest)) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({1, 2}, kSizeSeen)) << session->ScreenText();
+  session->TypeChar('c', VTERM_MOD_CTRL);
+  ASSERT_TRUE(WaitForStop(*session));
+  EXPECT_EQ(session->ExitCode(), 255);
+  EXPECT_EQ(session->Text({1, 2}, static_cast<int>(kSizeSeen.size()) + 3), kSizeSeen + "^C ");
+  EXPECT_EQ(session->CursorRow(), 3);
+  EXPECT_EQ(session->CursorColumn(), 1);
+  ExpectTerminalRestored(*session);
+}
+
+// xterm and VTE may resize their window on request: asked for 80 x 25 at the
+// start, given the size found back at the stop. A terminal not known to do
+// so is asked nothing.
+TEST_F(TerminalModesTest, SmallWindowIsAskedForTheScreensSize) {
+  for (const KirovexRun& emulator : {KirovexRun{}, kVte}) {
+    KirovexRun run = emulator;
+    run.directory = disk.Path().string();
+    run.rows = 24;
+    session = StartKirovex(run);
+    ASSERT_TRUE(session->WaitForText({1, 1}, kRequest)) << session->ScreenText();
+    session->TypeChar('c', VTERM_MOD_CTRL);
+    ASSERT_TRUE(WaitForStop(*session));
+    const std::string& output = session->Output();
+    const std::size_t asked = output.find("\x1b[8;25;80t");
+    ASSERT_NE(asked, std::string::npos);
+    EXPECT_LT(asked, output.find("The Kiro*Vex menu"));
+    EXPECT_NE(output.find("\x1b[8;24;80t", asked), std::string::npos) << "the size given back";
+  }
+  session =
+      StartKirovex({.directory = disk.Path().string(), .unsetEnvironment = {"XTERM_VERSION"}, .rows = 24});
+  ASSERT_TRUE(session->WaitForText({1, 1}, kRequest)) << session->ScreenText();
+  EXPECT_EQ(session->Output().find("\x1b[8;"), std::string::npos);
+}
+
 }  // namespace

@@ -38,13 +38,14 @@ int main(int argc, char** argv) {
   tcsetattr(0, TCSANOW, &found);
   std::map<std::string, std::string> states;
   static const std::regex kAnswer("\x1b\\[\\?([0-9]+);([0-9]+)\\$y");
-  for (auto match = std::sregex_iterator(answers.begin(), answers.end(), kAnswer); match != std::sregex_iterator();
-       ++match)
+  for (auto match = std::sregex_iterator(answers.begin(), answers.end(), kAnswer);
+       match != std::sregex_iterator(); ++match)
     states[(*match)[1].str()] = (*match)[2].str();
   const std::string part = std::string(argv[1]) + ".part";
   {
     std::ofstream out(part);
-    for (int i = 2; i < argc; ++i) out << argv[i] << ' ' << (states.contains(argv[i]) ? states[argv[i]] : "-") << '\n';
+    for (int i = 2; i < argc; ++i)
+      out << argv[i] << ' ' << (states.contains(argv[i]) ? states[argv[i]] : "-") << '\n';
   }
   return std::rename(part.c_str(), argv[1]) == 0 ? 0 : 1;
 }

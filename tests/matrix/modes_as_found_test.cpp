@@ -28,13 +28,16 @@ struct ReportingTerminal {
   std::unique_ptr<WindowedEmulator> (*start)(const std::string& script, const std::string& scratch);
 };
 
-const ReportingTerminal kTerminals[] = {
-    {"Xterm", [](const std::string& script, const std::string& scratch) { return StartXterm(script, scratch); }},
-    {"Vte", StartVte}};
+const ReportingTerminal kTerminals[] = {{"Xterm",
+                                         [](const std::string& script, const std::string& scratch) {
+                                           return StartXterm(script, scratch);
+                                         }},
+                                        {"Vte", StartVte}};
 
 // Cursor keys and keypad in application mode, bracketed paste, focus and
 // mouse reports in SGR form on, autowrap off, the cursor hidden.
-constexpr const char* kUsersModes = "\\033[?1h\\033=\\033[?2004h\\033[?1004h\\033[?1000h\\033[?1006h\\033[?7l\\033[?25l";
+constexpr const char* kUsersModes =
+    "\\033[?1h\\033=\\033[?2004h\\033[?1004h\\033[?1000h\\033[?1006h\\033[?7l\\033[?25l";
 constexpr const char* kModesAsked = "1 66 25 1000 1006 1004 2004 7";
 
 std::string ReadAll(const fs::path& path) {

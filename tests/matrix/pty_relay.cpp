@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -125,6 +126,8 @@ void PtyRelay::ReadCursorAndModes(ShownScreen& screen) const {
   m.insert = Set("4");
   m.mouse = Set("?1000") || Set("?1002") || Set("?1003");
   m.alternateScreen = Set("?47") || Set("?1047") || Set("?1049");
+  winsize size{};
+  if (ioctl(emulatorSide_.Get(), TIOCGWINSZ, &size) == 0) screen.windowSize = {size.ws_col, size.ws_row};
 }
 
 std::string PtyRelay::ModeState(const std::string& mode) const {
@@ -140,7 +143,14 @@ bool PtyRelay::Set(const std::string& mode) const {
 
 // Carries what is there now both ways: the program's output to the emulator,
 // the emulator's keys to the program; answers to the queries are kept back.
+// The program's pty takes the size of the emulator's, as a pty an emulator
+// holds itself would.
 void PtyRelay::Carry() {
+  winsize emulatorSize{}, programSize{};
+  if (program_.master && ioctl(emulatorSide_.Get(), TIOCGWINSZ, &emulatorSize) == 0 &&
+      emulatorSize.ws_row > 0 && ioctl(program_.master.Get(), TIOCGWINSZ, &programSize) == 0 &&
+      (emulatorSize.ws_row != programSize.ws_row || emulatorSize.ws_col != programSize.ws_col))
+    ioctl(program_.master.Get(), TIOCSWINSZ, &emulatorSize);
   char buffer[65536];
   // While asking, the screen must stand still: the program's output waits.
   for (ssize_t got;

@@ -36,25 +36,27 @@ constexpr ModeState kSet = ModeState::kSet, kReset = ModeState::kReset, kUnknown
 
 INSTANTIATE_TEST_SUITE_P(
     , ModeAnswers,
-    ::testing::Values(
-        AnswerCase{"Answers", "\x1b[?1;1$y\x1b[?25;2$y\x1b[?1000;1$y\x1b[?62;22c", "", true, kSet, kReset, kSet},
-        // Keys typed before and between the answers, a key's own sequence
-        // (Up) among them, come out as typed.
-        AnswerCase{"TypedAhead", "T\x1b[A\x1b[?1;2$y\rx\x1b[?25;1$y\x1b[?64c", "T\x1b[A\rx", true, kReset, kSet,
-                   kUnknown},
-        // 0: the terminal does not know the mode; 3 and 4: it cannot change.
-        AnswerCase{"NotRecognisedOrPermanent", "\x1b[?1;0$y\x1b[?25;3$y\x1b[?1000;4$y\x1b[?1c", "", true, kUnknown,
-                   kUnknown, kUnknown},
-        AnswerCase{"NoAnswer", "", "", false, kUnknown, kUnknown, kUnknown},
-        // An Escape typed last, and a mode not asked for, are not answers.
-        AnswerCase{"EscapeAtTheEnd", "\x1b[?4711;1$y\x1b", "\x1b", false, kUnknown, kUnknown, kUnknown},
-        AnswerCase{"AltBracket", "\x1b[?q", "\x1b[?q", false, kUnknown, kUnknown, kUnknown}),
+    ::testing::Values(AnswerCase{"Answers", "\x1b[?1;1$y\x1b[?25;2$y\x1b[?1000;1$y\x1b[?62;22c", "", true,
+                                 kSet, kReset, kSet},
+                      // Keys typed before and between the answers, a key's own sequence
+                      // (Up) among them, come out as typed.
+                      AnswerCase{"TypedAhead", "T\x1b[A\x1b[?1;2$y\rx\x1b[?25;1$y\x1b[?64c", "T\x1b[A\rx",
+                                 true, kReset, kSet, kUnknown},
+                      // 0: the terminal does not know the mode; 3 and 4: it cannot change.
+                      AnswerCase{"NotRecognisedOrPermanent", "\x1b[?1;0$y\x1b[?25;3$y\x1b[?1000;4$y\x1b[?1c",
+                                 "", true, kUnknown, kUnknown, kUnknown},
+                      AnswerCase{"NoAnswer", "", "", false, kUnknown, kUnknown, kUnknown},
+                      // An Escape typed last, and a mode not asked for, are not answers.
+                      AnswerCase{"EscapeAtTheEnd", "\x1b[?4711;1$y\x1b", "\x1b", false, kUnknown, kUnknown,
+                                 kUnknown},
+                      AnswerCase{"AltBracket", "\x1b[?q", "\x1b[?q", false, kUnknown, kUnknown, kUnknown}),
     CaseName());
 
 // Answers that come after the wait are dropped by the key decoder: never a key.
 TEST(ModeAnswersLate, AreNoKeys) {
   KeyDecoder decoder;
-  for (char c : std::string("\x1b[?1;2$y\x1b[?2004;1$y\x1b[?62;22cT")) decoder.Feed(static_cast<std::uint8_t>(c));
+  for (char c : std::string("\x1b[?1;2$y\x1b[?2004;1$y\x1b[?62;22cT"))
+    decoder.Feed(static_cast<std::uint8_t>(c));
   const auto key = decoder.Take();
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(key->code, 'T');

@@ -119,7 +119,9 @@ void ModeAnswerReader::Take() {
       // 1 set, 2 reset; 0 unknown to it, 3 and 4 for good: nothing to give back.
       const int index = IndexOf(NumberOf(mode)), found = NumberOf(state);
       if (index >= 0)
-        found_.states[index] = found == 1 ? ModeState::kSet : found == 2 ? ModeState::kReset : ModeState::kUnknown;
+        found_.states[index] = found == 1   ? ModeState::kSet
+                               : found == 2 ? ModeState::kReset
+                                            : ModeState::kUnknown;
     }
   } else {
     Finish();  // no answer of ours: a key's

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -35,8 +36,11 @@ int outputFd = STDOUT_FILENO;
 // colours: the shell goes on on a clean area; what the system wrote above
 // stays.
 constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
-constexpr char kEnlargeRequest[] =
-    "\x1b[0m\x1b[H\x1b[2JThe Kiro*Vex menu needs a terminal of 80 x 25. Please enlarge it.";
+// Shown in the screen's place while the terminal is smaller, with the size
+// it has between the two halves; on two lines, which fit a narrow one.
+constexpr std::string_view kEnlargeRequest =
+    "\x1b[0m\x1b[H\x1b[2JThe Kiro*Vex menu needs a terminal of 80 x 25;\r\nthis one is ";
+constexpr std::string_view kEnlargeRequestEnd = ". Please enlarge it.";
 
 // While the system owns the terminal, keys come in the forms that the
 // decoder reads: Alt as an ESC prefix, which xterm sends only in its
@@ -65,8 +69,8 @@ constexpr int kModeAnswerDeadlineMs = 1000;
 ModeBytes typedAhead;
 std::size_t typedAheadRead = 0;
 
-// The window's size where the system asked for 80 x 25 (rows 0 when not):
-// given back at every stop.
+// The window's size as found where the system asked for 80 x 25 (empty
+// where not): given back at every stop.
 ModeBytes windowSizeBack;
 
 termios userModes;           // as found at the start
@@ -82,6 +86,10 @@ OutputBuffer output;
 KeyDecoder decoder;
 bool screenFits = true;
 bool requestShown = false;
+int terminalColumns = kScreenColumns, terminalRows = kScreenRows;  // as last measured
+// Ctrl-C while the request to enlarge stands in the screen's place: its ^C
+// goes after the request, where every other Ctrl-C's goes at the cursor.
+volatile sig_atomic_t breakOverRequest = 0;
 
 void EnterRawMode() {
   if (!haveUserModes) return;
@@ -130,6 +138,8 @@ void MeasureTerminal() {
     wide = SizeFromEnvironment("COLUMNS", kScreenColumns);
     high = SizeFromEnvironment("LINES", kScreenRows);
   }
+  terminalColumns = wide;
+  terminalRows = high;
   screenFits = wide >= kScreenColumns && high >= kScreenRows;
   picture.valid = false;  // a resize may have moved or wiped cells
   requestShown = false;
@@ -212,6 +222,18 @@ void OpenClosedStandardDescriptors() {
   }
 }
 
+// A terminal smaller than the screen whose window may be resized on request
+// is asked for the screen's size and given its own back at every stop; the
+// resize then repaints, and until then the request to enlarge stands.
+void AskForScreenSize() {
+  windowSizeBack = {};
+  if (screenFits || !choices.sizeRequest || !isatty(outputFd)) return;
+  ModeBytes request;
+  AppendWindowSize(request, std::max(terminalRows, kScreenRows), std::max(terminalColumns, kScreenColumns));
+  if (WriteToTerminal(request.bytes, request.size))
+    AppendWindowSize(windowSizeBack, terminalRows, terminalColumns);
+}
+
 }  // namespace
 
 void StartTerminal() {
@@ -231,12 +253,20 @@ void StartTerminal() {
   EnterRawMode();
   PrepareModes();
   MeasureTerminal();
+  AskForScreenSize();
 }
 
 void ShowOnTerminal(ConsoleModel& model) {
   if (!screenFits) {
-    if (!requestShown && !WriteToTerminal(kEnlargeRequest, sizeof kEnlargeRequest - 1))
-      PendingIoError = kWriteFault;
+    if (!requestShown) {
+      output.Clear();
+      output.Append(kEnlargeRequest);
+      output.AppendNumber(static_cast<unsigned>(terminalColumns));
+      output.Append(" x ");
+      output.AppendNumber(static_cast<unsigned>(terminalRows));
+      output.Append(kEnlargeRequestEnd);
+      if (!WriteToTerminal(output.View().data(), output.Size())) PendingIoError = kWriteFault;
+    }
     requestShown = true;
     return;
   }
@@ -260,14 +290,23 @@ void ShowOnTerminal(ConsoleModel& model) {
     PendingIoError = kWriteFault;
 }
 
+namespace {
+
+KeyRead BreakRead() {
+  breakOverRequest = requestShown;
+  return {KeyRead::Kind::kBreak};
+}
+
+}  // namespace
+
 KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
   for (;;) {
-    if (BreaksNoted() > 0) return {KeyRead::Kind::kBreak};
+    if (BreaksNoted() > 0) return BreakRead();
     // Too small a screen acts on no key but Ctrl-Break.
     while (const std::optional<PcKey> key = decoder.Take()) {
       if (IsCtrlBreak(*key)) {
         NoteBreakSignal();
-        return {KeyRead::Kind::kBreak};
+        return BreakRead();
       }
       if (screenFits) return {KeyRead::Kind::kKey, *key};
     }
@@ -329,6 +368,8 @@ void TakeBackTerminal() {
 }
 
 void RestoreTerminal() {
+  if (breakOverRequest) WriteAtStop("^C\r\n");
+  breakOverRequest = 0;
   WriteAtStop(GivenBackModes());
   if (childHasRun) WriteAtStop(modeBytes.childLeftovers.View());
   if (titlePushed) WriteAtStop(modeBytes.titleBack.View());
