@@ -31,10 +31,12 @@ struct SizingTerminal {
 
 // Neither honours it as the matrix runs them: xterm's default settings
 // refuse window operations, and VTE leaves the request to its host.
-const SizingTerminal kTerminals[] = {
-    {"Xterm", [](const std::string& script, const std::string& scratch) { return StartXterm(script, scratch); },
-     false},
-    {"Vte", StartVte, false}};
+const SizingTerminal kTerminals[] = {{"Xterm",
+                                      [](const std::string& script, const std::string& scratch) {
+                                        return StartXterm(script, scratch);
+                                      },
+                                      false},
+                                     {"Vte", StartVte, false}};
 
 bool ShowsMenu(const ShownScreen& shown) {
   return shown.CursorColumn() == 48 && shown.CursorRow() == 22 &&
@@ -75,8 +77,8 @@ std::string ReadAll(const fs::path& path) {
 TEST_P(WindowSize, EmulatorKeepsItAndTheMenuFits) {
   const std::string script = (scratch.Path() / "shell.sh").string();
   const auto noteSize = [&](const char* name) {
-    return "sleep 1; stty size > '" + Note(name).string() + ".part'; mv '" + Note(name).string() + ".part' '" +
-           Note(name).string() + "'\n";
+    return "sleep 1; stty size > '" + Note(name).string() + ".part'; mv '" + Note(name).string() +
+           ".part' '" + Note(name).string() + "'\n";
   };
   std::ofstream(script) << "cd '" << disk.Path().string() << "' || exit 1\nprintf '\\033[8;24;80t'\n"
                         << noteSize("before") << "'" << KirovexProgram() << "'\necho $? > '"

@@ -234,10 +234,21 @@ void AskForScreenSize() {
     AppendWindowSize(windowSizeBack, terminalRows, terminalColumns);
 }
 
+// The screen goes to the terminal whatever standard output is (a file, a
+// pipe, /dev/null, closed), as a DOS program's screen did: the controlling
+// terminal, where there is one. Keys still come from standard input.
+void FindTheScreen() {
+  outputFd = STDOUT_FILENO;
+  if (isatty(STDOUT_FILENO)) return;
+  const int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (terminal >= 0) outputFd = terminal;
+}
+
 }  // namespace
 
 void StartTerminal() {
   OpenClosedStandardDescriptors();
+  FindTheScreen();
   haveUserModes = tcgetattr(kInputFd, &userModes) == 0;
   for (int fd = 0; fd < 3; ++fd) foundStatusFlags[fd] = fcntl(fd, F_GETFL);
   OpenWakePipe();

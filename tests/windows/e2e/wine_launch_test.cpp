@@ -196,6 +196,16 @@ TEST_F(WineLaunchTest, RedirectedOutputPaintsOnTheConsole) {
   EXPECT_EQ(written.str(), "");
 }
 
+// The colour check judges the console painted on, not the redirected
+// output: program 1 starts without the warning about the graphics card.
+TEST_F(WitnessChild, RedirectedOutputPassesTheColourCheck) {
+  PlaceWitness();
+  Start({}, WindowsProgram(), {.shareOptions = {"--output", WinePath(disk.Path() / "log")}});
+  session->TypeChar('1');
+  EndAtTheMenu();
+  EXPECT_EQ(Lines("WITNESS.TXT").size(), 1u);
+}
+
 // Without a console there is no screen: the first paint fails, and the
 // report goes to the output.
 TEST_F(WineLaunchTest, NoConsoleAtAllIsRuntimeError160) {
