@@ -529,11 +529,11 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ReportLineEnd, ::testing::Values("onlcr", "-
                            return std::string(info.param[0] == '-' ? "CrLfKept" : "LfMadeCrLf");
                          });
 
-// The screen goes to a device that takes no byte: the first flush fails, and
-// the system stops as for a keyboard that is gone, with the terminal's modes
-// given back.
+// Without a controlling terminal the screen goes to standard output, here a
+// device that takes no byte: the first flush fails, and the system stops as
+// for a keyboard that is gone, with the terminal's modes given back.
 TEST_F(MenuTest, ScreenThatCannotBeWrittenIsAWriteFault) {
-  disk.Write("on-a-full-device", "#!/bin/sh\nexec '" + KirovexProgram() + "' > /dev/full\n",
+  disk.Write("on-a-full-device", "#!/bin/sh\nexec setsid -w '" + KirovexProgram() + "' > /dev/full\n",
              std::filesystem::perms::owner_all);
   session =
       StartProgramAsKirovex((disk.Path() / "on-a-full-device").string(), {.directory = disk.Path().string()});

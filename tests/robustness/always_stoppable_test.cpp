@@ -18,6 +18,7 @@
 
 #include "case_name.h"
 #include "expected_screen.h"
+#include "process_watch.h"
 #include "robust_session.h"
 #include "system_texts.h"
 
@@ -28,21 +29,6 @@ using ::PrintTo;
 namespace fs = std::filesystem;
 using Perms = fs::perms;
 
-// A field of /proc/PID/stat after the name: the state is the first.
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return '?';
-  return line[line.rfind(')') + 2];
-}
-
-std::string WaitChannel(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/wchan");
-  std::string channel;
-  std::getline(file, channel);
-  return channel;
-}
-
 // A signal sent to the process and not yet taken by it.
 bool Pending(pid_t pid, int signal) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -52,16 +38,6 @@ bool Pending(pid_t pid, int signal) {
     }
   }
   return false;
-}
-
-// Polls without reading the terminal: for waits while the terminal must stay
-// unread. False when the bound passes.
-bool WaitUnread(const std::function<bool()>& condition, double seconds = 10) {
-  for (int tries = 0; tries < seconds * 100; ++tries) {
-    if (condition()) return true;
-    usleep(10'000);
-  }
-  return condition();
 }
 
 // Types Ctrl-C and waits until the system has taken its signal: a second one

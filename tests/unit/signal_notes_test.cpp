@@ -14,8 +14,17 @@ namespace {
 
 int suspensions = 0;
 
+constexpr int kBreakExit = 100;
+
 [[noreturn]] void ExitWithSignal(int signal) { _exit(signal); }
 void CountSuspension() { ++suspensions; }
+[[noreturn]] void ExitForBreak() { _exit(kBreakExit); }
+
+void RegisterTestActs() {
+  OpenWakePipe();
+  RegisterStopActs(
+      {.suspendUntilContinued = CountSuspension, .endBySignal = ExitWithSignal, .breakStop = ExitForBreak});
+}
 
 void OnTerm(int signal) { NoteEndingSignal(signal); }
 
@@ -34,8 +43,7 @@ bool WaitOnSilentPipe(int timeoutMs) {
 TEST(SignalNotes, AWaitEndsByTheRegisteredActOnAnEndingSignal) {
   EXPECT_EXIT(
       {
-        OpenWakePipe();
-        RegisterStopActs({.endBySignal = ExitWithSignal, .suspendUntilContinued = CountSuspension});
+        RegisterTestActs();
         struct sigaction action {};
         action.sa_handler = OnTerm;
         sigaction(SIGTERM, &action, nullptr);
@@ -47,8 +55,7 @@ TEST(SignalNotes, AWaitEndsByTheRegisteredActOnAnEndingSignal) {
 }
 
 TEST(SignalNotes, ASuspendNoteIsActedOnOnceAndTheWaitGoesOn) {
-  OpenWakePipe();
-  RegisterStopActs({.endBySignal = ExitWithSignal, .suspendUntilContinued = CountSuspension});
+  RegisterTestActs();
   suspensions = 0;
   NoteSuspendSignal();
   EXPECT_TRUE(WaitOnSilentPipe(-1));
@@ -56,13 +63,19 @@ TEST(SignalNotes, ASuspendNoteIsActedOnOnceAndTheWaitGoesOn) {
   EXPECT_EQ(suspensions, 1);
 }
 
+// A Ctrl-C held while printing lets the wait go on; the second stops it.
 TEST(SignalNotes, ABreakWhilePrintingStopsOnlyAtTheSecond) {
-  HoldBreaksWhilePrinting(true);
-  NoteBreakSignal();
-  EXPECT_FALSE(BreakStopsNow());
-  NoteBreakSignal();
-  EXPECT_TRUE(BreakStopsNow());
-  HoldBreaksWhilePrinting(false);
+  EXPECT_EXIT(
+      {
+        RegisterTestActs();
+        HoldBreaksWhilePrinting(true);
+        NoteBreakSignal();
+        if (!WaitOnSilentPipe(10)) _exit(1);
+        NoteBreakSignal();
+        WaitOnSilentPipe(-1);
+        _exit(0);
+      },
+      testing::ExitedWithCode(kBreakExit), "");
 }
 
 // A reader that takes nothing keeps a stop's write no longer than its deadline.

@@ -12,7 +12,7 @@
 
 // Bytes of a fixed room, for what signal handlers write too.
 struct ModeBytes {
-  char bytes[256];
+  char bytes[512];
   std::size_t size = 0;
   // False, leaving the bytes as they were, when more does not fit.
   bool Append(std::string_view more);

@@ -52,6 +52,8 @@ void NoteResumeSignal() {
   Wake();
 }
 
+void NoteChildChange() { Wake(); }
+
 void NoteSuspendSignal() {
   suspendNoted = 1;
   Wake();
@@ -86,14 +88,16 @@ bool WaitReady(pollfd* waits, nfds_t count, int timeoutMs) {
   for (nfds_t i = 0; i < count; ++i) all[i] = waits[i];
   all[count] = {wakeRead, POLLIN, 0};
   // Drained before the notes are read: a signal after the drain wakes the next wait.
-  const int ready = poll(all, count + 1, endingNoted || suspendNoted ? 0 : timeoutMs);
+  const bool noted = endingNoted != 0 || suspendNoted != 0 || BreakStopsNow();
+  const int ready = poll(all, count + 1, noted ? 0 : timeoutMs);
   const bool waited = ready >= 0 || errno == EINTR;
   DrainWake();
-  if (endingNoted != 0 && stopActs.endBySignal != nullptr) stopActs.endBySignal(endingNoted);
   if (suspendNoted != 0 && stopActs.suspendUntilContinued != nullptr) {
     suspendNoted = 0;
     stopActs.suspendUntilContinued();
   }
+  if (endingNoted != 0 && stopActs.endBySignal != nullptr) stopActs.endBySignal(endingNoted);
+  if (BreakStopsNow() && stopActs.breakStop != nullptr) stopActs.breakStop();
   for (nfds_t i = 0; i < count; ++i) waits[i].revents = ready > 0 ? all[i].revents : 0;
   return waited;
 }

@@ -31,12 +31,19 @@ bool BreakStopsNow();
 // painted again.
 bool TakeRepaintNote();
 
-// What a wait does with an ending signal (ends the process by it: never
-// returns) and with the terminal's stop (suspends until fg). Until they are
-// registered, the notes stay noted and the waits return.
+// A child of the system ended or stopped: only wakes the waits.
+void NoteChildChange();
+
+// What a wait does with the terminal's stop (suspends until fg), with an
+// ending signal (ends the process by it: never returns) and with a Ctrl-C
+// that stops now (the break's stop: never returns), in that order, so that a
+// signal that came while the system was stopped ends it before anything
+// touches the terminal. Until they are registered, the notes stay noted and
+// the waits return.
 struct StopActs {
-  void (*endBySignal)(int signal);
   void (*suspendUntilContinued)();
+  void (*endBySignal)(int signal);
+  void (*breakStop)();
 };
 void RegisterStopActs(const StopActs& acts);
 

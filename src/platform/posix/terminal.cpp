@@ -20,6 +20,8 @@
 #include "platform/engine/found_modes.h"
 #include "platform/engine/key_decoder.h"
 #include "platform/engine/screen_renderer.h"
+#include "platform/engine/terminal_reset.h"
+#include "platform/posix/late_writer.h"
 #include "platform/posix/noted_signals.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_description.h"
@@ -76,6 +78,11 @@ ModeBytes windowSizeBack;
 termios userModes;           // as found at the start
 bool haveUserModes = false;  // standard input is a terminal
 bool rawWanted = false;
+// Given back, by a suspension or a stop, and not taken again: a stop then
+// finds the terminal the shell's, as found, and writes nothing.
+bool givenBack = false;
+// A paint under way: a stop inside its wait knows nothing of what it showed.
+bool paintUnderWay = false;
 // The file status flags of 0-2 as found at the start: a child that leaves
 // O_NONBLOCK on the terminal would leave it to the user's shell.
 int foundStatusFlags[3] = {-1, -1, -1};
@@ -87,14 +94,13 @@ KeyDecoder decoder;
 bool screenFits = true;
 bool requestShown = false;
 int terminalColumns = kScreenColumns, terminalRows = kScreenRows;  // as last measured
-// Ctrl-C while the request to enlarge stands in the screen's place: its ^C
-// goes after the request, where every other Ctrl-C's goes at the cursor.
-volatile sig_atomic_t breakOverRequest = 0;
 
 void EnterRawMode() {
   if (!haveUserModes) return;
   termios raw = userModes;
-  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  // ICRNL stays: Enter typed ahead of a program is queued as the line end
+  // that a program in cooked mode reads, and the keys take 10 for Enter.
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | IXON);
   raw.c_oflag &= ~OPOST;
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);  // ISIG stays: Ctrl-C and Ctrl-Z signal
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;                  // Ctrl-\ is a key, code 28
@@ -106,9 +112,48 @@ void EnterRawMode() {
 
 bool WriteToTerminal(const char* data, std::size_t size) { return WriteAll(outputFd, data, size); }
 
-// For the stops: within the stop's deadline.
-void WriteAtStop(std::string_view bytes) {
-  WriteBefore(outputFd, bytes.data(), bytes.size(), StopDeadline());
+// A stop's bytes within its deadline: first those that give the terminal
+// back, then the last text. What a terminal that takes nothing (a paused
+// emulator, a stopped ssh) has not taken by then, the rest of the former and
+// a reset after a text cut short, is left to a writer of its own; from then
+// on the terminal is the writer's, and nothing more is written.
+char owedBytes[512];
+bool owedHandedOn = false;
+
+void WriteAtStop(std::string_view restore, std::string_view text) {
+  if (owedHandedOn) return;
+  const std::size_t restored = WriteBefore(outputFd, restore.data(), restore.size(), StopDeadline());
+  std::size_t shown = 0;
+  if (restored == restore.size()) shown = WriteBefore(outputFd, text.data(), text.size(), StopDeadline());
+  if (restored == restore.size() && shown == text.size()) return;
+  std::size_t owed = 0;
+  restore.remove_prefix(restored);
+  for (const char c : restore)
+    if (owed < sizeof owedBytes) owedBytes[owed++] = c;
+  if (shown < text.size())
+    for (const char c : kTerminalReset)
+      if (owed < sizeof owedBytes) owedBytes[owed++] = c;
+  owedHandedOn = true;
+  WriteWhenTheTerminalReads(outputFd, owedBytes, owed);
+}
+
+// The terminal's job control lets a process of the background write and set
+// modes while it blocks the terminal's stops: a stop of a menu that the shell
+// has sent to the background ends it without stopping it again.
+void BlockTerminalStops() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTTOU);
+  sigaddset(&stops, SIGTTIN);
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
+}
+
+void UnblockTerminalStops() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTTOU);
+  sigaddset(&stops, SIGTTIN);
+  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 void GiveBackStatusFlags() {
@@ -262,8 +307,8 @@ void StartTerminal() {
   keyModesOwed = 1;
   rawWanted = true;
   EnterRawMode();
-  PrepareModes();
   MeasureTerminal();
+  PrepareModes();
   AskForScreenSize();
 }
 
@@ -297,27 +342,20 @@ void ShowOnTerminal(ConsoleModel& model) {
   keyModesOwed = 0;
   RenderChanges(model, picture, style, output);
   for (unsigned beeps = model.TakeBeeps(); beeps > 0; --beeps) output.Append('\a');
+  paintUnderWay = true;
   if (output.Size() > 0 && !WriteToTerminal(output.View().data(), output.Size()))
     PendingIoError = kWriteFault;
+  paintUnderWay = false;
 }
-
-namespace {
-
-KeyRead BreakRead() {
-  breakOverRequest = requestShown;
-  return {KeyRead::Kind::kBreak};
-}
-
-}  // namespace
 
 KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
   for (;;) {
-    if (BreaksNoted() > 0) return BreakRead();
+    if (BreaksNoted() > 0) return {KeyRead::Kind::kBreak};
     // Too small a screen acts on no key but Ctrl-Break.
     while (const std::optional<PcKey> key = decoder.Take()) {
       if (IsCtrlBreak(*key)) {
         NoteBreakSignal();
-        return BreakRead();
+        return {KeyRead::Kind::kBreak};
       }
       if (screenFits) return {KeyRead::Kind::kKey, *key};
     }
@@ -353,7 +391,8 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
       PendingIoError = kReadFault;
       return {KeyRead::Kind::kFault};
     }
-    decoder.Feed(byte);
+    // The terminal's ICRNL makes Enter 10; keys from a pipe come as they are.
+    decoder.Feed(haveUserModes && byte == '\n' ? static_cast<std::uint8_t>('\r') : byte);
   }
 }
 
@@ -378,18 +417,52 @@ void TakeBackTerminal() {
   MeasureTerminal();
 }
 
-void RestoreTerminal() {
-  if (breakOverRequest) WriteAtStop("^C\r\n");
-  breakOverRequest = 0;
-  WriteAtStop(GivenBackModes());
-  if (childHasRun) WriteAtStop(modeBytes.childLeftovers.View());
-  if (titlePushed) WriteAtStop(modeBytes.titleBack.View());
+// The bytes that give the terminal back at a stop: after a program that was
+// ended with the system, what it may have left on as well; the window's
+// title and size as found.
+ModeBytes stopBytes;
+
+std::string_view StopRestoreBytes() {
+  ModeBytes& stop = stopBytes;
+  stop = {};
+  if (!rawWanted) stop.Append(kChildModesReset);
+  stop.Append(GivenBackModes());
+  if (childHasRun) stop.Append(modeBytes.childLeftovers.View());
+  if (titlePushed) stop.Append(modeBytes.titleBack.View());
   titlePushed = 0;
-  WriteAtStop(windowSizeBack.View());
+  stop.Append(windowSizeBack.View());
   windowSizeBack.size = 0;
-  WriteAtStop(kCleanBelow);
-  if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+  return stop.View();
+}
+
+// Once per process: a stop ends it. The modes are set back after the bytes,
+// which a terminal in raw mode takes as they are.
+void GiveTerminalBackAtStop(std::string_view lastText) {
+  BlockTerminalStops();
+  if (!givenBack) {
+    WriteAtStop(StopRestoreBytes(), lastText);
+    if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+    givenBack = true;
+  }
   GiveBackStatusFlags();
+}
+
+void RestoreTerminal() { GiveTerminalBackAtStop(kCleanBelow); }
+
+// The last screen after the reset: in colours of its own, from a pen the
+// renderer does not know, every cell again when a paint was cut short.
+void RestoreTerminalShowing(ConsoleModel& model) {
+  output.Clear();
+  if (screenFits && !givenBack) {
+    if (paintUnderWay) picture.valid = false;
+    picture.attribute = -1;
+    RenderChanges(model, picture, style, output);
+  }
+  // Ctrl-C while the request to enlarge stands in the screen's place: its
+  // ^C goes after the request, where every other Ctrl-C's goes at the cursor.
+  if (!screenFits && requestShown && BreaksNoted() > 0) output.Append("^C\r\n");
+  output.Append(kCleanBelow);
+  GiveTerminalBackAtStop(output.View());
 }
 
 std::string_view RestoredLineEnd() {
@@ -400,24 +473,37 @@ std::string_view RestoredLineEnd() {
 }
 
 void WriteOnRestoredTerminal(std::string_view text) {
-  WriteAtStop(text);
-  WriteAtStop(kCleanBelow);
+  WriteAtStop({}, text);
+  WriteAtStop({}, kCleanBelow);
   GiveBackStatusFlags();
 }
 
+// A stop sent from outside to a menu in the background too.
 void SuspendTerminal() {
   static constexpr std::string_view kLeave = "\x1b[25H\r\n";
+  if (givenBack) return;
+  BlockTerminalStops();
   const timespec deadline = DeadlineIn(1000);
   const std::string_view modes = GivenBackModes();
   WriteBefore(outputFd, modes.data(), modes.size(), deadline);
   WriteBefore(outputFd, kLeave.data(), kLeave.size(), deadline);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
   GiveBackStatusFlags();
+  UnblockTerminalStops();
+  givenBack = true;
 }
 
 void ResumeTerminal() {
   if (!rawWanted) return;
+  givenBack = false;
   EnterRawMode();
   keyModesOwed = 1;
   NoteResumeSignal();  // a repaint at the next wait
+}
+
+// Not a terminal at all: nobody else's either.
+bool TerminalInForeground() {
+  pid_t foreground = tcgetpgrp(outputFd);
+  if (foreground < 0) foreground = tcgetpgrp(kInputFd);
+  return foreground < 0 || foreground == getpgrp();
 }

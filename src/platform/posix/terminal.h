@@ -5,3 +5,7 @@
 
 void SuspendTerminal();
 void ResumeTerminal();
+
+// The system's process group is the terminal's foreground, or there is no
+// terminal: a process of the background that touches it is stopped.
+bool TerminalInForeground();

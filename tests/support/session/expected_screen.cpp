@@ -133,24 +133,26 @@ KeyModes KeyModesAfter(std::string_view output) {
 }
 
 std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session) {
-  // The reset, the key modes off, the modes as found (xterm's restore of what
-  // it saved, or each mode set or reset), the window's title and size, the
-  // cursor's shape and the palette, then the erase.
+  // After the reset: the key modes off, the modes as found (xterm's restore
+  // of what it saved, or each mode set or reset), the window's title and
+  // size, the cursor's shape and the palette, where the program had changed
+  // or found them.
   static const std::regex kGivenBack(
-      "\x1b\\[0m\x1b\\[\\?25h(?:\x1b\\[\\?[0-9;]*[hlr]|\x1b[=>]|\x1b\\[23;0t|\x1b\\[8;[0-9]+;[0-9]+t|"
-      "\x1b\\[0 q|\x1b\\]104\x1b\\\\)*\x1b\\[0m\x1b\\[J");
-  const std::string& output = session.Output();
-  const std::size_t at = output.rfind("\x1b[0m\x1b[?25h");
-  std::smatch match;
-  if (at == std::string::npos ||
-      !std::regex_search(output.begin() + static_cast<std::ptrdiff_t>(at), output.end(), match, kGivenBack,
-                         std::regex_constants::match_continuous))
-    return std::nullopt;
-  const std::size_t size = static_cast<std::size_t>(match.length());
-  std::string text = output.substr(at + size);
-  if (text.empty()) return text;
+      "(?:\x1b\\[\\?[0-9;]*[hlr]|\x1b[=>]|\x1b\\[23;0t|\x1b\\[8;[0-9]+;[0-9]+t|\x1b\\[0 "
+      "q|\x1b\\]104\x1b\\\\)*");
+  const std::string reset = "\x1b[0m\x1b[?25h";
+  const std::size_t at = session.Output().rfind(reset);
+  if (at == std::string::npos) return std::nullopt;
+  std::string text = session.Output().substr(at + reset.size());
+  std::smatch modes;
+  if (std::regex_search(text, modes, kGivenBack, std::regex_constants::match_continuous))
+    text.erase(0, static_cast<std::size_t>(modes.length()));
   if (!text.ends_with(kCleanBelow)) return std::nullopt;  // a last text not followed by the erase
   text.resize(text.size() - kCleanBelow.size());
+  // The last screen, ended by its own erase, before a report written on the
+  // restored terminal.
+  if (const std::size_t screenEnd = text.rfind(kCleanBelow); screenEnd != std::string::npos)
+    text.erase(0, screenEnd + kCleanBelow.size());
   return text;
 }
 
@@ -163,7 +165,10 @@ void CleanBelow(Screen& screen, Place cursor) {
 void ExpectTerminalRestored(const TerminalSession& session) {
   EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
   EXPECT_TRUE(session.CursorVisible());
-  EXPECT_EQ(WrittenAfterGivingBack(session), "");
+  const std::optional<std::string> after = WrittenAfterGivingBack(session);
+  ASSERT_TRUE(after.has_value()) << "never given back";
+  for (const char* mode : {"\x1b[?", "\x1b=", "\x1b>"})
+    EXPECT_EQ(after->find(mode), std::string::npos) << "a mode changed after giving the terminal back";
 }
 
 char32_t GlyphOfCode(unsigned char code) {

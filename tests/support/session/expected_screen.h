@@ -118,14 +118,15 @@ inline constexpr KeyModes kOwnKeyModes{true, true};
 // erased in the terminal's own colours.
 inline constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
 
-// What the program wrote after it last gave the terminal back (colours reset,
-// cursor shown, key modes off, in the form of the tests' TERM, the rest of
-// the screen erased), without the erase that ends it; nullopt when it never
-// gave the terminal back so.
+// The last text that the program wrote after it last gave the terminal back
+// (colours reset, cursor shown, key modes off where they were on, in the form of the tests'
+// TERM): a report written on the restored terminal, else the last screen's
+// paint, without the erase of the rest of the screen that ends it; nullopt
+// when it never gave the terminal back so or the erase is missing.
 std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session);
 
-// The terminal is as the user had it and nothing came after giving it back:
-// modes, key modes off, cursor shown, colours reset.
+// The terminal is as the user had it and nothing after giving it back changed
+// a mode: modes, key modes off, cursor shown, colours reset.
 void ExpectTerminalRestored(const TerminalSession& session);
 
 // The glyph that a cell shows for a code of code page 437; code 0 is a blank.
