@@ -57,8 +57,8 @@ TEST_P(Paging, ShowsItsPages) {
   EXPECT_EQ(pages, GetParam().pages);
   EXPECT_EQ(Fake.keys.size(), 10 - GetParam().pages.size()) << "one key a prompt";
   EXPECT_TRUE(Fake.openDocuments.empty()) << "closed";
-  EXPECT_EQ(Rows(Fake.screen), RowsWith({}));
-  EXPECT_EQ(CursorOf(Fake.screen), (Place{1, 1}));
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({}));
+  EXPECT_EQ(CursorOf(ConsoleScreen), (Place{1, 1}));
 }
 
 const std::string k80(80, 'x');
@@ -158,7 +158,7 @@ TEST_F(DocumentPagerTest, TwentyRunsInARowEachCloseTheirDocument) {
 TEST_F(DocumentPagerTest, AMissingDocumentStopsWithFileNotFound) {
   Type("x");
   EXPECT_EQ(RunScenario([] { PageDocument(kCatalogDocument); }), IoFailure(2));
-  EXPECT_EQ(Rows(Fake.screen), RowsWith({}));
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({}));
   EXPECT_EQ(Fake.keys.size(), 1u);
 }
 

@@ -31,12 +31,12 @@ TEST_P(ExitDirections, NameTheProgramDirectory) {
   Fake.currentRoot = GetParam().root;
   Type("E");
   EXPECT_EQ(RunScenario(MainMenuLoop), Stopped(0));
-  EXPECT_EQ(Rows(Fake.screen), GetParam().rows);
-  EXPECT_EQ(CursorOf(Fake.screen), GetParam().cursor);
+  EXPECT_EQ(Rows(ConsoleScreen), GetParam().rows);
+  EXPECT_EQ(CursorOf(ConsoleScreen), GetParam().cursor);
   EXPECT_EQ(Fake.directoryChanges, GetParam().directoryChanges);
   EXPECT_EQ(Fake.currentDirectory, GetParam().root);
-  EXPECT_EQ(Fake.screen.At(1, GetParam().cursor.row - 1).attribute, MakeAttribute(15, 1));
-  EXPECT_TRUE(SameCells(Fake.shownScreen, Fake.screen)) << "the stop shows what was written";
+  EXPECT_EQ(ConsoleScreen.At(1, GetParam().cursor.row - 1).attribute, MakeAttribute(15, 1));
+  EXPECT_TRUE(SameCells(Fake.shownScreen, ConsoleScreen)) << "the stop shows what was written";
 }
 
 std::vector<std::string> Directions(const std::string& programDir) {
@@ -81,7 +81,7 @@ TEST_F(ExitToDosTest, AFailedChangeToRootStopsBeforeAnyDirection) {
   Fake.changeDirectoryError = 5;
   Type("E");
   EXPECT_EQ(RunScenario(MainMenuLoop), IoFailure(5));
-  EXPECT_EQ(Rows(Fake.screen), RowsWith({}));
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({}));
   EXPECT_EQ(Fake.currentDirectory, "C:\\GAMES");
 }
 

@@ -38,7 +38,7 @@ class MenuKeyLeadsTo : public MenuTest, public ::testing::WithParamInterface<Scr
 TEST_P(MenuKeyLeadsTo, ItsScreen) {
   Type(GetParam().keys);
   EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
-  EXPECT_EQ(TextAt(Fake.screen, GetParam().where, GetParam().text.size()), GetParam().text);
+  EXPECT_EQ(TextAt(ConsoleScreen, GetParam().where, GetParam().text.size()), GetParam().text);
   EXPECT_TRUE(Fake.programRuns.empty());
 }
 
@@ -79,7 +79,7 @@ TEST_P(MenuKeyRuns, ItsProgramWithAnEmptyCommandTail) {
   ASSERT_EQ(Fake.programRuns.size(), 1u);
   EXPECT_EQ(Fake.programRuns[0].path, GetParam().executable);
   EXPECT_EQ(Fake.programRuns[0].commandTail, "");
-  EXPECT_EQ(TextAt(Fake.screen, {27, 4}, 27), " THE KIRO*VEX PROGRAM MENU ") << "back at the menu";
+  EXPECT_EQ(TextAt(ConsoleScreen, {27, 4}, 27), " THE KIRO*VEX PROGRAM MENU ") << "back at the menu";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +100,7 @@ class MenuKeyExits : public MenuTest, public ::testing::WithParamInterface<ExitC
 TEST_P(MenuKeyExits, WithCodeZero) {
   Type(GetParam().keys);
   EXPECT_EQ(RunScenario(MainMenuLoop), Stopped(0));
-  EXPECT_EQ(Rows(Fake.screen)[0], "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>");
+  EXPECT_EQ(Rows(ConsoleScreen)[0], "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>");
 }
 
 INSTANTIATE_TEST_SUITE_P(, MenuKeyExits,
@@ -111,15 +111,14 @@ INSTANTIATE_TEST_SUITE_P(, MenuKeyExits,
 TEST_F(MenuTest, RejectedKeysChangeNothing) {
   // F1 59 ';', Up 72 'H', Home 71 'G', PgDn 81 'Q', Delete 83 'S', F2 60 '<'.
   Type(std::string("0789XQz \r\x1b") + Scan(59) + Scan(72) + Scan(71) + Scan(81) + Scan(83) + Scan(60));
-  const std::size_t keys = Fake.keys.size();
   EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
-  ASSERT_EQ(Fake.screensAtKeyReads.size(), keys);
+  ASSERT_EQ(Fake.screensAtKeyReads.size(), 16u);  // one for each key, its scan code included
   for (const ConsoleModel& screen : Fake.screensAtKeyReads) {
-    EXPECT_TRUE(SameCells(screen, Fake.screen));
+    EXPECT_TRUE(SameCells(screen, ConsoleScreen));
     EXPECT_EQ(CursorOf(screen), kPromptCursor);
   }
-  EXPECT_EQ(CursorOf(Fake.screen), kPromptCursor);
-  EXPECT_EQ(Fake.screen.TakeBeeps(), 0u);
+  EXPECT_EQ(CursorOf(ConsoleScreen), kPromptCursor);
+  EXPECT_EQ(ConsoleScreen.TakeBeeps(), 0u);
   EXPECT_TRUE(Fake.documentsOpened.empty());
   EXPECT_TRUE(Fake.programRuns.empty());
 }
@@ -140,7 +139,7 @@ TEST_F(MenuTest, EveryPassPaintsTheSameMenu) {
     EXPECT_TRUE(SameCells(Fake.screensAtKeyReads.at(read), firstMenu));
     EXPECT_EQ(CursorOf(Fake.screensAtKeyReads.at(read)), kPromptCursor);
   }
-  EXPECT_TRUE(SameCells(Fake.screen, firstMenu));
+  EXPECT_TRUE(SameCells(ConsoleScreen, firstMenu));
   EXPECT_EQ(Fake.printedLines, std::vector<std::string>{"the disk document"});
 }
 
@@ -149,7 +148,7 @@ TEST_F(MenuTest, AThousandPassesLeaveNothingOpen) {
   EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
   EXPECT_EQ(Fake.documentsOpened.size(), 1000u);
   EXPECT_TRUE(Fake.openDocuments.empty());
-  EXPECT_TRUE(SameCells(Fake.screen, Fake.screensAtKeyReads.at(0)));
+  EXPECT_TRUE(SameCells(ConsoleScreen, Fake.screensAtKeyReads.at(0)));
 }
 
 }  // namespace

@@ -25,19 +25,19 @@ class OutputChoiceTest : public FakePlatformTest {
 
 TEST_F(OutputChoiceTest, AsksScreenOrPrinterOnTheFrame) {
   EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
-  EXPECT_EQ(TextAt(Fake.screen, {18, 10}, 46), " Print Documentation to S)creen or P)rinter?  ");
-  EXPECT_EQ(CursorOf(Fake.screen), (Place{63, 10}));
-  EXPECT_EQ(Fake.screen.At(2, 2).code, 176) << "on the frame";
-  EXPECT_EQ(Fake.screen.At(18, 10).attribute, MakeAttribute(15, 1));
+  EXPECT_EQ(TextAt(ConsoleScreen, {18, 10}, 46), " Print Documentation to S)creen or P)rinter?  ");
+  EXPECT_EQ(CursorOf(ConsoleScreen), (Place{63, 10}));
+  EXPECT_EQ(ConsoleScreen.At(2, 2).code, 176) << "on the frame";
+  EXPECT_EQ(ConsoleScreen.At(18, 10).attribute, MakeAttribute(15, 1));
 }
 
 TEST_F(OutputChoiceTest, ThenAsksWhetherThePrinterIsReady) {
   Type("P");
   EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
-  EXPECT_EQ(TextAt(Fake.screen, {21, 9}, 40), " Output will go to your defualt printer ");
-  EXPECT_EQ(TextAt(Fake.screen, {21, 10}, 40), "       Is your printer ready? (y/n)     ");
-  EXPECT_EQ(TextAt(Fake.screen, {18, 10}, 3), "\xB0\xB0\xB0") << "the first question is gone";
-  EXPECT_EQ(CursorOf(Fake.screen), (Place{57, 10}));
+  EXPECT_EQ(TextAt(ConsoleScreen, {21, 9}, 40), " Output will go to your defualt printer ");
+  EXPECT_EQ(TextAt(ConsoleScreen, {21, 10}, 40), "       Is your printer ready? (y/n)     ");
+  EXPECT_EQ(TextAt(ConsoleScreen, {18, 10}, 3), "\xB0\xB0\xB0") << "the first question is gone";
+  EXPECT_EQ(CursorOf(ConsoleScreen), (Place{57, 10}));
 }
 
 enum class Then { kPaged, kPrinted, kNothing };
@@ -60,9 +60,9 @@ TEST_P(OutputAnswer, LeadsOn) {
             then == Then::kPrinted ? std::vector<std::string>{"the catalog"} : std::vector<std::string>{});
   EXPECT_EQ(Fake.keys.size(), then == Then::kPaged ? 0u : 1u) << "only the pager takes the last key";
   if (then != Then::kPrinted) {
-    EXPECT_EQ(Rows(Fake.screen), RowsWith({}));
+    EXPECT_EQ(Rows(ConsoleScreen), RowsWith({}));
   }
-  EXPECT_EQ(Fake.screen.Attribute(), MakeAttribute(15, 1));
+  EXPECT_EQ(ConsoleScreen.Attribute(), MakeAttribute(15, 1));
 }
 
 // Other keys are dropped: Escape too, and the 0 of a key without a character,
@@ -82,10 +82,10 @@ TEST_F(OutputChoiceTest, DroppedKeysLeaveTheQuestionAsItIs) {
   Type("\x1bqx 1" + Scan(72));
   EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
   for (const ConsoleModel& screen : Fake.screensAtKeyReads) {
-    EXPECT_TRUE(SameCells(screen, Fake.screen));
+    EXPECT_TRUE(SameCells(screen, ConsoleScreen));
     EXPECT_EQ(CursorOf(screen), (Place{63, 10}));
   }
-  EXPECT_EQ(Fake.screen.TakeBeeps(), 0u);
+  EXPECT_EQ(ConsoleScreen.TakeBeeps(), 0u);
 }
 
 }  // namespace

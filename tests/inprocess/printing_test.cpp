@@ -35,7 +35,7 @@ TEST_P(PrintedLines, OmitTheMarkers) {
   EXPECT_EQ(Fake.printerOpens, 1);
   EXPECT_EQ(Fake.printerCloses, 1);
   EXPECT_TRUE(Fake.openDocuments.empty());
-  EXPECT_EQ(Rows(Fake.screen), RowsWith({{12, std::string(31, ' ') + "Printing . . ."}}));
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({{12, std::string(31, ' ') + "Printing . . ."}}));
 }
 
 // Form feeds reach the printer from both documents: skipping them is for the

@@ -30,7 +30,7 @@ TEST_P(ColourAdapter, GoesOnWithoutAWordOrAKey) {
   EXPECT_EQ(RunScenario(CheckColourGraphics), kReturned);
   EXPECT_EQ(LaunchAnswer, 'Y');
   EXPECT_EQ(Fake.keys.size(), 1u) << "no key taken";
-  EXPECT_EQ(Rows(Fake.screen), RowsWith({})) << "the screen untouched";
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({})) << "the screen untouched";
 }
 
 INSTANTIATE_TEST_SUITE_P(, ColourAdapter, ::testing::Values(1, 2, 3, 4, 5, 9, 10));
@@ -40,12 +40,12 @@ class NoColourAdapter : public ColourCheckTest, public ::testing::WithParamInter
 TEST_P(NoColourAdapter, WarnsAndAsks) {
   Fake.adapterCode = GetParam();
   EXPECT_EQ(RunScenario(CheckColourGraphics), kKeysRanOut);
-  EXPECT_EQ(TextAt(Fake.screen, {14, 8}, 53), " The Kiro*Vex Auto Intstaller was unable to detect a ");
-  EXPECT_EQ(TextAt(Fake.screen, {14, 9}, 53), " Color Graphics Card. Most likely you will be unable ");
-  EXPECT_EQ(TextAt(Fake.screen, {14, 10}, 53), " run this software since color graphics is required! ");
-  EXPECT_EQ(TextAt(Fake.screen, {32, 20}, 17), " Continue y/n ?  ");
-  EXPECT_EQ(CursorOf(Fake.screen), (Place{48, 20}));
-  EXPECT_EQ(Fake.screen.At(1, 1).code, 213) << "on the frame";
+  EXPECT_EQ(TextAt(ConsoleScreen, {14, 8}, 53), " The Kiro*Vex Auto Intstaller was unable to detect a ");
+  EXPECT_EQ(TextAt(ConsoleScreen, {14, 9}, 53), " Color Graphics Card. Most likely you will be unable ");
+  EXPECT_EQ(TextAt(ConsoleScreen, {14, 10}, 53), " run this software since color graphics is required! ");
+  EXPECT_EQ(TextAt(ConsoleScreen, {32, 20}, 17), " Continue y/n ?  ");
+  EXPECT_EQ(CursorOf(ConsoleScreen), (Place{48, 20}));
+  EXPECT_EQ(ConsoleScreen.At(1, 1).code, 213) << "on the frame";
 }
 
 // 0 and codes above 10 are no adapter that DetectAdapter names, but count as none.
@@ -55,7 +55,7 @@ struct AnswerCase {
   const char* name;
   std::string keys;
   char answer;
-  std::size_t keysLeft;
+  std::string keysLeft;  // as the menu reads them next
 };
 
 class ContinueAnswer : public ColourCheckTest, public ::testing::WithParamInterface<AnswerCase> {};
@@ -65,20 +65,20 @@ TEST_P(ContinueAnswer, IsTheFirstKey) {
   Type(GetParam().keys);
   EXPECT_EQ(RunScenario(CheckColourGraphics), kReturned);
   EXPECT_EQ(LaunchAnswer, GetParam().answer);
-  EXPECT_EQ(Fake.keys.size(), GetParam().keysLeft);
+  EXPECT_EQ(KeysLeft(), GetParam().keysLeft);
 }
 
 // A key without a character answers N with its 0; the scan code is left for
 // the menu.
 INSTANTIATE_TEST_SUITE_P(, ContinueAnswer,
-                         ::testing::Values(AnswerCase{"Y", "Y", 'Y', 0}, AnswerCase{"LowerY", "y", 'Y', 0},
-                                           AnswerCase{"N", "N", 'N', 0}, AnswerCase{"LowerN", "n", 'N', 0},
-                                           AnswerCase{"Enter", "\r", 'N', 0},
-                                           AnswerCase{"Escape", "\x1b", 'N', 0},
-                                           AnswerCase{"Blank", " ", 'N', 0},
-                                           AnswerCase{"OtherLetter", "q", 'N', 0},
-                                           AnswerCase{"WrongKeyIsAnAnswer", "xY", 'N', 1},
-                                           AnswerCase{"DownArrow", Scan(80), 'N', 1}),
+                         ::testing::Values(AnswerCase{"Y", "Y", 'Y', ""}, AnswerCase{"LowerY", "y", 'Y', ""},
+                                           AnswerCase{"N", "N", 'N', ""}, AnswerCase{"LowerN", "n", 'N', ""},
+                                           AnswerCase{"Enter", "\r", 'N', ""},
+                                           AnswerCase{"Escape", "\x1b", 'N', ""},
+                                           AnswerCase{"Blank", " ", 'N', ""},
+                                           AnswerCase{"OtherLetter", "q", 'N', ""},
+                                           AnswerCase{"WrongKeyIsAnAnswer", "xY", 'N', "Y"},
+                                           AnswerCase{"DownArrow", Scan(80), 'N', "\x50"}),
                          CaseName());
 
 struct StartCase {
@@ -98,7 +98,7 @@ TEST_P(ProgramStart, EndsAsItsDosCodeSays) {
   EXPECT_EQ(Fake.programRuns[0].commandTail, "");
   EXPECT_TRUE(Fake.programRuns[0].vectorsSwapped) << "the child gets the vectors of before the start";
   EXPECT_FALSE(Fake.vectorsSwapped) << "the system's own vectors are back";
-  EXPECT_EQ(Rows(Fake.screen), RowsWith({{1, GetParam().report}}));
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({{1, GetParam().report}}));
 }
 
 // A refused start ends with its DOS code: 0 would report the failure as success.
@@ -119,8 +119,8 @@ TEST_F(ProgramLaunchTest, TheReportFollowsTheWarningsPrompt) {
   Fake.programs[kProgram] = 11;
   Type("y");
   EXPECT_EQ(RunScenario([] { LaunchProgram(kProgram); }), Stopped(11));
-  EXPECT_EQ(TextAt(Fake.screen, {48, 20}, 15), " Dos Error # 11");
-  EXPECT_EQ(TextAt(Fake.screen, {14, 8}, 5), " The ") << "on the warning screen";
+  EXPECT_EQ(TextAt(ConsoleScreen, {48, 20}, 15), " Dos Error # 11");
+  EXPECT_EQ(TextAt(ConsoleScreen, {14, 8}, 5), " The ") << "on the warning screen";
 }
 
 // A DOS error left from earlier is not this start's: No returns, stopping nothing.

@@ -36,6 +36,12 @@ void StopProgram(int exitCode) {
   throw ProgramStopped{exitCode, false};
 }
 
+// Past the console's own break check, as the real stop writes.
+void BreakStop() {
+  ConsoleScreen.WriteText("^C\r\n");
+  StopProgram(kBreakExitCode);
+}
+
 void IoFailureStop() {
   if (PendingIoError == 0) return;
   FlushConsole();

@@ -44,6 +44,10 @@ std::string Scan(std::uint8_t code);
 // Appends the key codes to the script.
 void Type(std::string_view keys);
 
+// The codes that the console gives for the rest of the script, a scan code
+// owed included.
+std::string KeysLeft();
+
 // DOS text: each line ended by 13 and 10.
 std::string DosText(const std::vector<std::string>& lines);
 
