@@ -78,7 +78,7 @@ constexpr TerminalFamily kFamilies[] = {
 };
 
 bool NamesFamily(std::string_view term, std::string_view family) {
-  return term.starts_with(family) &&
+  return term.size() >= family.size() && std::string_view(term.data(), family.size()) == family &&
          (term.size() == family.size() || term[family.size()] == '-' || term[family.size()] == '.');
 }
 
