@@ -99,7 +99,6 @@ TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
   ExpectTerminalRestored(*session);
 }
 
-
 // Nothing that the menu holds open reaches what it starts, a disk's program
 // or lp: a child finds the standard three descriptors and no other.
 struct InheritorCase {
@@ -143,7 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
                         return WaitForMenu(s, 30);
                       }}),
     CaseName());
-
 
 // What the system painted last, the screen cleared for the start, is on the
 // terminal before the child writes its first byte.
@@ -309,6 +307,5 @@ TEST_F(LaunchTest, CtrlZWhileAChildRunsStopsBothAndOneFgContinues) {
   EXPECT_EQ(ReadFile(disk.Path() / "answer"), "went on\n");
   ExpectScreen(*session, MenuScreen());
 }
-
 
 }  // namespace

@@ -136,5 +136,4 @@ TEST_F(LaunchTest, ColourTerminalAsksNothing) {
       << session->ScreenText();
 }
 
-
 }  // namespace
