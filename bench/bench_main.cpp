@@ -18,7 +18,7 @@
 #include "document_bench.h"
 #include "instruction_bench.h"
 #include "paint_bench.h"
-#include "run_process.h"
+#include "process/run_process.h"
 #include "startup_bench.h"
 #include "wire_bench.h"
 

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "case_name.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
-#include "menu_keys.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
+#include "session/menu_keys.h"
 #include "system_texts.h"
 
 namespace {

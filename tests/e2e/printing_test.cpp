@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "case_name.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
-#include "private_cups.h"
-#include "stand_in_spoolers.h"
+#include "cups/private_cups.h"
+#include "cups/stand_in_spoolers.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
 #include "system_texts.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "fake_platform/scenario.h"
+#include "fake_platform/screen_text.h"
 #include "platform/console.h"
-#include "scenario.h"
-#include "screen_text.h"
 #include "shell/main_menu_loop.h"
 
 namespace {

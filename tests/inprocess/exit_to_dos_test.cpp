@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "case_name.h"
-#include "scenario.h"
-#include "screen_text.h"
+#include "fake_platform/scenario.h"
+#include "fake_platform/screen_text.h"
 #include "shell/main_menu_loop.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "case_name.h"
-#include "scenario.h"
-#include "screen_text.h"
+#include "fake_platform/scenario.h"
+#include "fake_platform/screen_text.h"
 #include "shell/main_menu_loop.h"
 #include "system_texts.h"
 

@@ -8,8 +8,8 @@
 
 #include "case_name.h"
 #include "docs/printing.h"
-#include "scenario.h"
-#include "screen_text.h"
+#include "fake_platform/scenario.h"
+#include "fake_platform/screen_text.h"
 #include "system_texts.h"
 
 namespace {

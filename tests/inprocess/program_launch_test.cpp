@@ -7,11 +7,11 @@
 #include <string>
 
 #include "case_name.h"
+#include "fake_platform/scenario.h"
+#include "fake_platform/screen_text.h"
 #include "launcher/colour_check.h"
 #include "launcher/program_launch.h"
 #include "platform/run_program.h"
-#include "scenario.h"
-#include "screen_text.h"
 
 namespace {
 

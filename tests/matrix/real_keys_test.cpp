@@ -13,8 +13,8 @@
 
 #include "case_name.h"
 #include "emulator.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
 #include "st_window.h"
 #include "system_texts.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal_session.h"
+#include "terminal/terminal_session.h"
 
 struct ShownCell {
   char32_t glyph = U' ';

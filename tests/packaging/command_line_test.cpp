@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "case_name.h"
-#include "child_process.h"
-#include "kirovex_session.h"
-#include "run_process.h"
+#include "process/child_process.h"
+#include "process/run_process.h"
+#include "session/kirovex_session.h"
 
 namespace {
 

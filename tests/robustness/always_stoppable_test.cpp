@@ -17,8 +17,8 @@
 #include <string>
 
 #include "case_name.h"
-#include "expected_screen.h"
 #include "robust_session.h"
+#include "session/expected_screen.h"
 #include "system_texts.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "expected_screen.h"
+#include "session/expected_screen.h"
 
 namespace {
 

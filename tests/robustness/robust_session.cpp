@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "expected_screen.h"
+#include "session/expected_screen.h"
 #include "terminal_replay.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "kirovex_session.h"
+#include "session/kirovex_session.h"
 
 // A test disk with copies of the demo documents, six programs that only
 // count their runs, and an lp on PATH that swallows its job and counts it,

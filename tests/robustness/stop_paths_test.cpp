@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "case_name.h"
-#include "expected_screen.h"
 #include "robust_session.h"
+#include "session/expected_screen.h"
 #include "system_texts.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "launcher/program_launch.h"
 #include "platform/run_program.h"
 #include "platform/seam/error_to_dos_code.h"
-#include "scratch_directory.h"
+#include "process/scratch_directory.h"
 
 namespace {
 

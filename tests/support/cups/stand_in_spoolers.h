@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "kirovex_session.h"
+#include "session/kirovex_session.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "fake_platform.h"
+#include "fake_platform/fake_platform.h"
 
 #include "platform/console.h"
 #include "platform/program_stop.h"

@@ -1,5 +1,5 @@
 // Programs, the current directory, the adapter and the stops of the fake.
-#include "fake_platform.h"
+#include "fake_platform/fake_platform.h"
 #include "platform/adapter_detection.h"
 #include "platform/console.h"
 #include "platform/dos_codes.h"

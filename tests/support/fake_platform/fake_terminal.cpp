@@ -1,7 +1,7 @@
 // The terminal under the real console: the screen it shows is recorded, keys
 // come from the script (0 and the next code are a key without a character),
 // and the break and the faults are the scenario's to set.
-#include "fake_platform.h"
+#include "fake_platform/fake_platform.h"
 #include "platform/dos_codes.h"
 #include "platform/program_stop.h"
 #include "platform/seam/terminal.h"

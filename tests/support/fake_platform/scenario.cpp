@@ -1,4 +1,4 @@
-#include "scenario.h"
+#include "fake_platform/scenario.h"
 
 #include "platform/console.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_platform.h"
+#include "fake_platform/fake_platform.h"
 
 enum class Ending { kReturned, kKeysRanOut, kStopped, kIoFailure };
 

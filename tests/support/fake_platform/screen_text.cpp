@@ -1,4 +1,4 @@
-#include "screen_text.h"
+#include "fake_platform/screen_text.h"
 
 std::string TextAt(const ConsoleModel& screen, Place from, std::size_t length) {
   std::string text;

@@ -1,8 +1,8 @@
-#include "expected_screen.h"
+#include "session/expected_screen.h"
 
 #include <cstdint>
 
-#include "kirovex_session.h"
+#include "session/kirovex_session.h"
 
 void Put(Screen& screen, Place from, std::u32string_view text, int foreground, int background) {
   int column = from.column;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal_session.h"
+#include "terminal/terminal_session.h"
 
 struct Expected {
   char32_t glyph = U' ';

@@ -1,4 +1,4 @@
-#include "kirovex_session.h"
+#include "session/kirovex_session.h"
 
 #include <algorithm>
 #include <cstdlib>

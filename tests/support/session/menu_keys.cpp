@@ -1,4 +1,4 @@
-#include "menu_keys.h"
+#include "session/menu_keys.h"
 
 const std::vector<KeyCase>& MenuEdgeKeys() {
   static const std::string registration = "REGISTRATION AND COPYRIGHT INFORMATION";

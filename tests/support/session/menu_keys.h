@@ -8,7 +8,7 @@
 
 #include "case_name.h"
 #include "place.h"
-#include "terminal_session.h"
+#include "terminal/terminal_session.h"
 
 struct KeyCase {
   std::string name;

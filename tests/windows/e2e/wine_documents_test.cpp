@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "private_cups.h"
-#include "run_process.h"
+#include "cups/private_cups.h"
+#include "process/run_process.h"
 #include "system_texts.h"
 #include "wine_session.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "case_name.h"
-#include "menu_keys.h"
+#include "session/menu_keys.h"
 #include "wine_session.h"
 
 namespace {
