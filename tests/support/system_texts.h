@@ -7,6 +7,10 @@ const std::string kMenuTitle = " THE KIRO*VEX PROGRAM MENU ";
 const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
 const std::string kPrinterQuestion = "       Is your printer ready? (y/n)     ";
 const std::string kPrinting = "Printing . . . ";
+// The pager's prompts, from column 10 of row 24, and the line that ends a page.
+const std::string kMorePrompt = " STRIKE ANY KEY FOR MORE . . . ";
+const std::string kReturnPrompt = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
+const std::string kPageBreakMarker = "***NEXT SCREEN***";
 
 // Lines of 70 letters after their number, with CR LF.
 inline std::string ManyLines(int count) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cases/pages.h"
+#include "system_texts.h"
 #include "terminal/terminal_session.h"
 
 struct Expected {
@@ -92,14 +94,7 @@ const std::vector<std::string>& RegistrationNoticeLines();
 // The question that a terminal without colours gets before a program runs.
 Screen ColourWarningScreen();
 
-// One screenful of a document: its rows from row 1 as code page 437 bytes,
-// and the prompt under them on row 24.
-inline const std::string kMorePrompt = " STRIKE ANY KEY FOR MORE . . . ";
-inline const std::string kReturnPrompt = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
-struct Page {
-  std::vector<std::string> rows;
-  bool last = false;  // the return prompt, not the prompt for more
-};
+// One screenful of a document, the prompt under it on row 24.
 Screen PageScreen(const Page& page);
 
 // The keyboard modes that the system sets while it owns the terminal, as
