@@ -5,7 +5,10 @@
 #include <string>
 
 #include "case_name.h"
+#include "cases/answers.h"
 #include "launch_fixture.h"
+#include "session/pressed_keys.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -27,7 +30,7 @@ TEST_P(ColourWarning, ShowsOnTheFrameAndWaits) {
   Start(GetParam().run);
   session->TypeChar('1');
   ASSERT_TRUE(session->WaitFor([&] {
-    return session->Text({32, 20}, 17) == " Continue y/n ?  " && session->CursorColumn() == 48 &&
+    return session->Text({32, 20}, 17) == kContinueQuestion && session->CursorColumn() == 48 &&
            session->CursorRow() == 20;
   })) << session->ScreenText();
   ExpectScreen(*session, ColourWarningScreen());
@@ -44,48 +47,32 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ColourWarning,
                                                         {.unsetEnvironment = {"TERM", "COLORTERM"}}}),
                          CaseName());
 
-struct AnswerCase {
-  const char* name;
-  std::function<void(TerminalSession&)> press;
-  bool runs;
-};
-
-class WarningAnswer : public LaunchTest, public ::testing::WithParamInterface<AnswerCase> {};
+class WarningAnswer : public LaunchTest, public ::testing::WithParamInterface<ContinueCase> {};
 
 TEST_P(WarningAnswer, OnlyYRunsTheProgram) {
   disk.Write("ZOB-RIN.EXE", Script("printf 'child-was-here'; echo > ran-program-1"), kRunnable);
   Start(kVt100);
   session->TypeChar('1');
-  ASSERT_TRUE(session->WaitForText({32, 20}, " Continue y/n ?  ")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({32, 20}, kContinueQuestion)) << session->ScreenText();
   const std::size_t before = session->Output().size();
-  GetParam().press(*session);
+  Press(*session, GetParam().keys);
   ASSERT_TRUE(session->WaitFor([&] { return session->Output().size() > before && WaitForMenu(*session, 0); }))
       << session->ScreenText();
   ASSERT_TRUE(session->WaitForQuiet(0.3));
   ExpectScreen(*session, MenuScreen());
-  EXPECT_EQ(Exists("ran-program-1"), GetParam().runs);
-  EXPECT_EQ(session->Output().find(kChildMark, before) != std::string::npos, GetParam().runs);
+  const bool runs = GetParam().answer == 'Y';
+  EXPECT_EQ(Exists("ran-program-1"), runs);
+  EXPECT_EQ(session->Output().find(kChildMark, before) != std::string::npos, runs);
   Exit();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, WarningAnswer,
-    ::testing::Values(AnswerCase{"UpperY", [](auto& s) { s.TypeChar('Y'); }, true},
-                      AnswerCase{"LowerY", [](auto& s) { s.TypeChar('y'); }, true},
-                      AnswerCase{"UpperN", [](auto& s) { s.TypeChar('N'); }, false},
-                      AnswerCase{"LowerN", [](auto& s) { s.TypeChar('n'); }, false},
-                      AnswerCase{"Enter", [](auto& s) { s.TypeKey(VTERM_KEY_ENTER); }, false},
-                      AnswerCase{"Escape", [](auto& s) { s.TypeKey(VTERM_KEY_ESCAPE); }, false},
-                      AnswerCase{"Blank", [](auto& s) { s.TypeChar(' '); }, false},
-                      AnswerCase{"OtherLetter", [](auto& s) { s.TypeChar('x'); }, false},
-                      AnswerCase{"CedillaOfCp437", [](auto& s) { s.TypeChar(U'Ç'); }, false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Answers, WarningAnswer, ::testing::ValuesIn(ContinueAnswers()), CaseName());
 
 TEST_F(LaunchTest, FunctionKeyAnswersNoAndItsScanCodeIsTheMenusNextKey) {
   disk.Write("ZOB-RIN.EXE", Script("echo > ran-program-1"), kRunnable);
   Start(kVt100);
   session->TypeChar('1');
-  ASSERT_TRUE(session->WaitForText({32, 20}, " Continue y/n ?  ")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({32, 20}, kContinueQuestion)) << session->ScreenText();
   session->TypeKey(VTERM_KEY_END);  // 0, then 79: the O of the catalog
   EXPECT_TRUE(session->WaitForText({18, 10}, " Print Documentation to S)creen or P)rinter?  "))
       << session->ScreenText();
@@ -96,7 +83,7 @@ TEST_F(LaunchTest, RefusalAfterTheWarningIsReportedAtTheEndOfThePrompt) {
   disk.Write("ZOB-RIN.EXE", Script("exit 0"), kNotRunnable);
   Start(kVt100);
   session->TypeChar('1');
-  ASSERT_TRUE(session->WaitForText({32, 20}, " Continue y/n ?  ")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({32, 20}, kContinueQuestion)) << session->ScreenText();
   session->TypeChar('y');
   ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 5);

@@ -11,9 +11,10 @@
 #include <thread>
 
 #include "case_name.h"
+#include "cases/menu_keys.h"
 #include "session/expected_screen.h"
 #include "session/kirovex_session.h"
-#include "session/menu_keys.h"
+#include "session/pressed_keys.h"
 #include "system_texts.h"
 
 namespace {
@@ -106,29 +107,21 @@ TEST_F(MenuTest, RejectedKeysChangeNothing) {
   Exit();
   const std::string withoutKeys = session->Output();
   Start();
-  for (char key : std::string("0789XQz ")) session->TypeChar(static_cast<unsigned char>(key));
-  // Keys whose scan codes are no menu key: F1 59 ';', Up 72 'H', Home 71 'G',
-  // PgDn 81 'Q', Delete 83 'S', F2 60 '<'.
-  for (VTermKey key : {VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, VTermFunctionKey(1), VTERM_KEY_UP, VTERM_KEY_HOME,
-                       VTERM_KEY_PAGEDOWN, VTERM_KEY_DEL, VTermFunctionKey(2)})
-    session->TypeKey(key);
+  Press(*session, RejectedAllMenuKeys());
   Exit();
   EXPECT_EQ(session->Output(), withoutKeys);
   EXPECT_EQ(session->Bells(), 0);
 }
 
-class MenuKeys : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
+class MenuKeys : public MenuTest, public ::testing::WithParamInterface<MenuKeyCase> {};
 
 TEST_P(MenuKeys, KeyLeadsToItsScreen) {
   Start();
-  GetParam().press(*session);
+  Press(*session, GetParam().keys);
   EXPECT_TRUE(session->WaitForText(GetParam().shows, GetParam().text)) << session->ScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys, ::testing::ValuesIn(MenuEdgeKeys()), CaseName());
-
-const std::string kRegistrationTitle = "REGISTRATION AND COPYRIGHT INFORMATION";
-const std::string kSupportTitle = "Kiro*Vex Technical Support";
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys, ::testing::ValuesIn(AllMenuKeys()), CaseName());
 
 // st sends Insert as CSI 4 h outside keypad transmit mode and as CSI 2 ~ in
 // it, which its terminfo's smkx sets.

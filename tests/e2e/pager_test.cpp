@@ -9,17 +9,16 @@
 #include <vector>
 
 #include "case_name.h"
+#include "cases/answers.h"
 #include "cases/pages.h"
 #include "session/expected_screen.h"
 #include "session/kirovex_session.h"
+#include "session/pressed_keys.h"
 #include "system_texts.h"
 
 namespace {
 
 using ::PrintTo;
-
-const std::string kPrinterLine = " Output will go to your defualt printer ";
-const std::string& kMarker = kPageBreakMarker;
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -166,47 +165,24 @@ TEST_F(OutputQuestions, TakeOnlyTheirAnswers) {
   EXPECT_EQ(session->Bells(), 0);
 }
 
-struct AnswerCase {
-  const char* name;
-  std::function<void(TerminalSession&)> press;
-  bool toPrinter;  // else to the screen
-};
+class OutputAnswer : public PagerTest, public ::testing::WithParamInterface<OutputCase> {};
 
-class OutputAnswer : public PagerTest, public ::testing::WithParamInterface<AnswerCase> {};
-
-TEST_P(OutputAnswer, LeadsToThePagerOrThePrinterQuestion) {
+TEST_P(OutputAnswer, LeadsOn) {
   disk.Write(kCat, NumberedLines(1, 2));
   Start();
   ASSERT_TRUE(WaitForCursorAt(Type('O'), {63, 10}, kOutputQuestion, 18));
   pagesFrom = session->Output().size();
-  GetParam().press(*session);
-  if (GetParam().toPrinter) {
-    ASSERT_TRUE(WaitForCursorAt(pagesFrom, {57, 10}, kPrinterQuestion, 21)) << session->ScreenText();
-    session->TypeChar('N');
-    ASSERT_TRUE(WaitForMenu(*session));
-  } else {
+  Press(*session, GetParam().keys);
+  if (GetParam().then == OutputThen::kPaged) {
     ExpectPages({{NumberedRows(1, 2), true}});
+  } else {
+    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, OutputAnswer,
-    ::testing::Values(AnswerCase{"LowerS", [](auto& s) { s.TypeChar('s'); }, false},
-                      AnswerCase{"UpperS", [](auto& s) { s.TypeChar('S'); }, false},
-                      AnswerCase{"DeleteIsS", [](auto& s) { s.TypeKey(VTERM_KEY_DEL); }, false},
-                      AnswerCase{"LowerP", [](auto& s) { s.TypeChar('p'); }, true},
-                      AnswerCase{"UpperP", [](auto& s) { s.TypeChar('P'); }, true},
-                      AnswerCase{"DownIsP", [](auto& s) { s.TypeKey(VTERM_KEY_DOWN); }, true}),
-    CaseName());
-
-// Alt+F7 gives 0 and 110, n, which answers no.
-TEST_F(PagerTest, ScanCodeOfAltF7AnswersNo) {
-  Start();
-  ASSERT_TRUE(WaitForCursorAt(Type('D'), {63, 10}, kOutputQuestion, 18));
-  ASSERT_TRUE(WaitForCursorAt(Type('P'), {57, 10}, kPrinterQuestion, 21));
-  session->TypeKey(VTermFunctionKey(7), VTERM_MOD_ALT);
-  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
-}
+// The spooler's answers are the printing tests'.
+INSTANTIATE_TEST_SUITE_P(Keys, OutputAnswer, ::testing::ValuesIn(OutputAnswersThatPrintNothing()),
+                         CaseName());
 
 TEST_F(PagerTest, FunctionKeyAtAPromptPassesTheNextOne) {
   disk.Write(kCat, NumberedLines(1, 66));
@@ -277,7 +253,7 @@ int OpenFiles(pid_t pid) {
 // Each run closes its document, so nothing piles up.
 TEST_F(PagerTest, TwentyRunsInARowShowTheSamePages) {
   disk.Write(kCat, NumberedLines(1, 23));
-  disk.Write(kDisk, NumberedLines(1, 11) + "\f\r\n" + kMarker + "\r\n" + NumberedLines(12, 12));
+  disk.Write(kDisk, NumberedLines(1, 11) + "\f\r\n" + kPageBreakMarker + "\r\n" + NumberedLines(12, 12));
   Start();
   const int filesBefore = OpenFiles(session->Pid());
   for (int run = 0; run < 20; ++run) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "case_name.h"
+#include "cases/answers.h"
 #include "fake_platform/scenario.h"
 #include "fake_platform/screen_text.h"
 #include "launcher/colour_check.h"
@@ -51,35 +52,17 @@ TEST_P(NoColourAdapter, WarnsAndAsks) {
 // 0 and codes above 10 are no adapter that DetectAdapter names, but count as none.
 INSTANTIATE_TEST_SUITE_P(, NoColourAdapter, ::testing::Values(7, -2, 0, 11, 32767));
 
-struct AnswerCase {
-  const char* name;
-  std::string keys;
-  char answer;
-  std::string keysLeft;  // as the menu reads them next
-};
-
-class ContinueAnswer : public ColourCheckTest, public ::testing::WithParamInterface<AnswerCase> {};
+class ContinueAnswer : public ColourCheckTest, public ::testing::WithParamInterface<ContinueCase> {};
 
 TEST_P(ContinueAnswer, IsTheFirstKey) {
   Fake.adapterCode = 7;
   Type(GetParam().keys);
   EXPECT_EQ(RunScenario(CheckColourGraphics), kReturned);
   EXPECT_EQ(LaunchAnswer, GetParam().answer);
-  EXPECT_EQ(KeysLeft(), GetParam().keysLeft);
+  EXPECT_EQ(KeysLeft(), GetParam().codesLeft);
 }
 
-// A key without a character answers N with its 0; the scan code is left for
-// the menu.
-INSTANTIATE_TEST_SUITE_P(, ContinueAnswer,
-                         ::testing::Values(AnswerCase{"Y", "Y", 'Y', ""}, AnswerCase{"LowerY", "y", 'Y', ""},
-                                           AnswerCase{"N", "N", 'N', ""}, AnswerCase{"LowerN", "n", 'N', ""},
-                                           AnswerCase{"Enter", "\r", 'N', ""},
-                                           AnswerCase{"Escape", "\x1b", 'N', ""},
-                                           AnswerCase{"Blank", " ", 'N', ""},
-                                           AnswerCase{"OtherLetter", "q", 'N', ""},
-                                           AnswerCase{"WrongKeyIsAnAnswer", "xY", 'N', "Y"},
-                                           AnswerCase{"DownArrow", Scan(80), 'N', "\x50"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(, ContinueAnswer, ::testing::ValuesIn(ContinueAnswers()), CaseName());
 
 struct StartCase {
   const char* name;

@@ -4,8 +4,12 @@
 #include <string>
 
 const std::string kMenuTitle = " THE KIRO*VEX PROGRAM MENU ";
+const std::string kRegistrationTitle = "REGISTRATION AND COPYRIGHT INFORMATION";
+const std::string kSupportTitle = "Kiro*Vex Technical Support";
 const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
+const std::string kPrinterLine = " Output will go to your defualt printer ";
 const std::string kPrinterQuestion = "       Is your printer ready? (y/n)     ";
+const std::string kContinueQuestion = " Continue y/n ?  ";
 const std::string kPrinting = "Printing . . . ";
 // The pager's prompts, from column 10 of row 24, and the line that ends a page.
 const std::string kMorePrompt = " STRIKE ANY KEY FOR MORE . . . ";

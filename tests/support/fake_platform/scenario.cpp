@@ -14,6 +14,8 @@ void Type(std::string_view keys) {
   for (char key : keys) Fake.keys.push_back(static_cast<std::uint8_t>(key));
 }
 
+void Type(const CaseKeys& keys) { Type(PcCodes(keys)); }
+
 std::string KeysLeft() {
   std::string codes;
   RunScenario([&codes] {

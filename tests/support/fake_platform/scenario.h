@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cases/keys.h"
 #include "fake_platform/fake_platform.h"
 
 enum class Ending { kReturned, kKeysRanOut, kStopped, kIoFailure };
@@ -43,6 +44,8 @@ std::string Scan(std::uint8_t code);
 
 // Appends the key codes to the script.
 void Type(std::string_view keys);
+// Appends a table's keys as the console gives them.
+void Type(const CaseKeys& keys);
 
 // The codes that the console gives for the rest of the script, a scan code
 // owed included.

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "case_name.h"
-#include "session/menu_keys.h"
+#include "cases/menu_keys.h"
+#include "session/pressed_keys.h"
+#include "system_texts.h"
 #include "wine_session.h"
 
 namespace {
@@ -18,8 +20,6 @@ namespace {
 using ::PrintTo;
 
 namespace fs = std::filesystem;
-
-const std::string kSupportTitle = "Kiro*Vex Technical Support";
 
 class WineMenuTest : public WineTest {};
 
@@ -31,11 +31,11 @@ TEST_F(WineMenuTest, MenuScreenIsPaintedCellByCell) {
   Exit();
 }
 
-class WineMenuKeys : public WineMenuTest, public ::testing::WithParamInterface<KeyCase> {};
+class WineMenuKeys : public WineMenuTest, public ::testing::WithParamInterface<MenuKeyCase> {};
 
 TEST_P(WineMenuKeys, KeyLeadsToItsScreen) {
   Start();
-  GetParam().press(*session);
+  Press(*session, GetParam().keys);
   EXPECT_TRUE(session->WaitForText(GetParam().shows, GetParam().text, kStepSeconds)) << session->ScreenText();
 }
 
