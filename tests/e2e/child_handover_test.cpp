@@ -13,6 +13,7 @@
 
 #include "case_name.h"
 #include "launch_fixture.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(LaunchTest, ChildGetsTheUsersTerminalAndLeavesNoTraceOfItsOwn) {
 
   // Keys and screen work as before.
   session->TypeChar('T');
-  ASSERT_TRUE(session->WaitForText({27, 5}, "Kiro*Vex Technical Support")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({27, 5}, kSupportTitle)) << session->ScreenText();
   EXPECT_EQ(session->Foreground({27, 5}), 15);
   EXPECT_EQ(session->Background({27, 5}), 1);
   session->TypeChar('x');
@@ -120,28 +121,28 @@ TEST_P(Inheritor, FindsNoDescriptorButTheStandardThree) {
   EXPECT_EQ(ReadFile(seen), "") << "descriptors beyond 0, 1 and 2";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , Inheritor,
-    ::testing::Values(
-        InheritorCase{"DiskProgram", "ZOB-RIN.EXE",
-                      [](TerminalSession& s) {
-                        s.TypeChar('1');
-                        return s.WaitFor([&] {
-                          return s.Output().find(kChildMark) != std::string::npos && WaitForMenu(s, 0);
-                        });
-                      }},
-        InheritorCase{"Spooler", "bin/lp",
-                      [](TerminalSession& s) {
-                        s.TypeChar('O');
-                        if (!s.WaitForText({18, 10}, " Print Documentation to S)creen or P)rinter?  "))
-                          return false;
-                        s.TypeChar('P');
-                        if (!s.WaitForText({21, 10}, "       Is your printer ready? (y/n)     "))
-                          return false;
-                        s.TypeChar('Y');
-                        return WaitForMenu(s, 30);
-                      }}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(, Inheritor,
+                         ::testing::Values(InheritorCase{"DiskProgram", "ZOB-RIN.EXE",
+                                                         [](TerminalSession& s) {
+                                                           s.TypeChar('1');
+                                                           return s.WaitFor([&] {
+                                                             return s.Output().find(kChildMark) !=
+                                                                        std::string::npos &&
+                                                                    WaitForMenu(s, 0);
+                                                           });
+                                                         }},
+                                           InheritorCase{"Spooler", "bin/lp",
+                                                         [](TerminalSession& s) {
+                                                           s.TypeChar('O');
+                                                           if (!s.WaitForText({18, 10}, kOutputQuestion))
+                                                             return false;
+                                                           s.TypeChar('P');
+                                                           if (!s.WaitForText({21, 10}, kPrinterQuestion))
+                                                             return false;
+                                                           s.TypeChar('Y');
+                                                           return WaitForMenu(s, 30);
+                                                         }}),
+                         CaseName());
 
 // What the system painted last, the screen cleared for the start, is on the
 // terminal before the child writes its first byte.

@@ -74,8 +74,7 @@ TEST_F(LaunchTest, FunctionKeyAnswersNoAndItsScanCodeIsTheMenusNextKey) {
   session->TypeChar('1');
   ASSERT_TRUE(session->WaitForText({32, 20}, kContinueQuestion)) << session->ScreenText();
   session->TypeKey(VTERM_KEY_END);  // 0, then 79: the O of the catalog
-  EXPECT_TRUE(session->WaitForText({18, 10}, " Print Documentation to S)creen or P)rinter?  "))
-      << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({18, 10}, kOutputQuestion)) << session->ScreenText();
   EXPECT_FALSE(Exists("ran-program-1"));
 }
 
@@ -119,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LaunchTest, ColourTerminalAsksNothing) {
   Start();
   session->SendBytes("1R");  // no program: the R is the menu's next key
-  EXPECT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"))
-      << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle)) << session->ScreenText();
 }
 
 }  // namespace

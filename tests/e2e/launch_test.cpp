@@ -6,6 +6,7 @@
 
 #include "case_name.h"
 #include "launch_fixture.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -78,8 +79,7 @@ TEST_F(LaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   EXPECT_FALSE(Exists("ran-program-1"));
   // No pause took a key: the next key is the menu's.
   session->TypeChar('R');
-  EXPECT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"))
-      << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle)) << session->ScreenText();
 }
 
 struct RefusalCase {

@@ -383,9 +383,9 @@ TEST_P(CtrlBackslash, IsAKeyNotAQuit) {
   Exit();
 }
 
-const std::string kMore = " STRIKE ANY KEY FOR MORE . . . ";
-const std::string kReturn = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
-const std::string kContinue = " Continue y/n ?  ";
+const std::string kMore = kMorePrompt;
+const std::string kReturn = kReturnPrompt;
+const std::string kContinue = kContinueQuestion;
 
 bool TypeAndWait(TerminalSession& s, char key, Place shows, const std::string& text) {
   s.TypeChar(static_cast<unsigned char>(key));
@@ -477,7 +477,7 @@ TEST_F(MenuTest, SigtermRestoresTheTerminalAndEndsByTheSignal) {
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->TermSignal(), SIGTERM);
   ExpectTerminalRestored(*session);
-  EXPECT_EQ(session->Text({27, 4}, 27), " THE KIRO*VEX PROGRAM MENU ");  // still readable
+  EXPECT_EQ(session->Text({27, 4}, 27), kMenuTitle);  // still readable
 }
 
 TEST_F(MenuTest, KeyboardAtEndOfFileIsAReadFault) {

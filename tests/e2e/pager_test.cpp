@@ -11,6 +11,7 @@
 #include "case_name.h"
 #include "cases/answers.h"
 #include "cases/pages.h"
+#include "process/process_facts.h"
 #include "session/expected_screen.h"
 #include "session/kirovex_session.h"
 #include "session/pressed_keys.h"
@@ -240,14 +241,6 @@ TEST_F(PagerTest, DocumentsFoundWithoutRegardToCase) {
   ExpectPages({{NumberedRows(1, 1), true}});
   AskForScreen('D');
   ExpectPages({{NumberedRows(2, 2), true}});
-}
-
-int OpenFiles(pid_t pid) {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
-    ++count;
-  return count;
 }
 
 // Each run closes its document, so nothing piles up.

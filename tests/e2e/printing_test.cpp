@@ -25,6 +25,7 @@
 #include "case_name.h"
 #include "cups/private_cups.h"
 #include "cups/stand_in_spoolers.h"
+#include "process/process_facts.h"
 #include "session/expected_screen.h"
 #include "session/kirovex_session.h"
 #include "system_texts.h"
@@ -47,7 +48,7 @@ std::string Printed(std::string_view line) {
   return out + "\r\n";
 }
 
-const std::string kMarker = "***NEXT SCREEN***";
+const std::string kMarker = kPageBreakMarker;
 
 const std::string kEighty = [] {
   std::string text;
@@ -66,13 +67,6 @@ std::pair<std::string, std::string> EveryByte() {
     printed += Printed(text);
   }
   return {document, printed};
-}
-
-int OpenFiles(pid_t pid) {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
-    ++count;
-  return count;
 }
 
 // Processes, zombies included, whose parent is the given one.
@@ -99,14 +93,6 @@ int UnreadKeys(pid_t reader) {
   if (ioctl(terminal, FIONREAD, &count) != 0) count = -1;
   close(terminal);
   return count;
-}
-
-// Where the process sleeps, as the kernel names it.
-std::string WaitChannel(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/wchan");
-  std::string channel;
-  std::getline(file, channel);
-  return channel;
 }
 
 class PrintingTest : public ::testing::Test {
@@ -152,7 +138,7 @@ class PrintingTest : public ::testing::Test {
     Start(environment);
   }
 
-  // "Printing . . . " is shown, the cursor after it.
+  // kPrinting is shown, the cursor after it.
   bool WaitForPrinting() {
     return session->WaitFor([&] {
       return session->Text({32, 12}, 15) == kPrinting && session->CursorRow() == 12 &&
@@ -167,7 +153,7 @@ class PrintingTest : public ::testing::Test {
     return cups->WaitForPrintedBytes();
   }
 
-  // The cleared screen with "Printing . . . " at column 32, row 12, and the
+  // The cleared screen with kPrinting at column 32, row 12, and the
   // text that follows it there.
   void ExpectPrintingScreen(const std::string& after = "") {
     const std::string row12 = std::string(31, ' ') + kPrinting + after;

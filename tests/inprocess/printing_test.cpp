@@ -16,7 +16,7 @@ namespace {
 
 using ::PrintTo;
 
-const std::string kMarker = "***NEXT SCREEN***";
+const std::string kMarker = kPageBreakMarker;
 
 struct PrintCase {
   const char* name;

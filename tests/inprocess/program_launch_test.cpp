@@ -13,6 +13,7 @@
 #include "launcher/colour_check.h"
 #include "launcher/program_launch.h"
 #include "platform/run_program.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_P(NoColourAdapter, WarnsAndAsks) {
   EXPECT_EQ(TextAt(ConsoleScreen, {14, 8}, 53), " The Kiro*Vex Auto Intstaller was unable to detect a ");
   EXPECT_EQ(TextAt(ConsoleScreen, {14, 9}, 53), " Color Graphics Card. Most likely you will be unable ");
   EXPECT_EQ(TextAt(ConsoleScreen, {14, 10}, 53), " run this software since color graphics is required! ");
-  EXPECT_EQ(TextAt(ConsoleScreen, {32, 20}, 17), " Continue y/n ?  ");
+  EXPECT_EQ(TextAt(ConsoleScreen, {32, 20}, 17), kContinueQuestion);
   EXPECT_EQ(CursorOf(ConsoleScreen), (Place{48, 20}));
   EXPECT_EQ(ConsoleScreen.At(1, 1).code, 213) << "on the frame";
 }

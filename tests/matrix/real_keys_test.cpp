@@ -120,7 +120,7 @@ const XtermKey kXtermKeys[] = {
     // Ctrl-\ is a key, not a quit: the menu stays and acts on the next key.
     {"CtrlBackslashIsNoQuit", "ctrl+backslash T",
      [](const AfterKey& a) {
-       return a.status.empty() && ShowsText(a.shown, {27, 5}, "Kiro*Vex Technical Support");
+       return a.status.empty() && ShowsText(a.shown, {27, 5}, kSupportTitle);
      }},
     {"EndIsO", "End",
      [](const AfterKey& a) {
@@ -132,7 +132,7 @@ const XtermKey kXtermKeys[] = {
      }},
     {"ShiftF1IsT", "shift+F1",
      [](const AfterKey& a) {
-       return ShowsText(a.shown, {27, 5}, "Kiro*Vex Technical Support");
+       return ShowsText(a.shown, {27, 5}, kSupportTitle);
      }},
 };
 
@@ -235,7 +235,7 @@ TEST_F(RealKeys, InsertInStOpensTheRegistrationNotice) {
   EXPECT_TRUE(Await([&] {
     shown = st.Replay();
     return shown->CursorColumn() == 50 && shown->CursorRow() == 22 &&
-           ShowsText(*shown, {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION");
+           ShowsText(*shown, {22, 5}, kRegistrationTitle);
   })) << shown->ScreenText();
 }
 

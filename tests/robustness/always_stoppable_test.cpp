@@ -17,6 +17,7 @@
 #include <string>
 
 #include "case_name.h"
+#include "process/process_facts.h"
 #include "robust_session.h"
 #include "session/expected_screen.h"
 #include "system_texts.h"
@@ -27,21 +28,6 @@ using ::PrintTo;
 
 namespace fs = std::filesystem;
 using Perms = fs::perms;
-
-// A field of /proc/PID/stat after the name: the state is the first.
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return '?';
-  return line[line.rfind(')') + 2];
-}
-
-std::string WaitChannel(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/wchan");
-  std::string channel;
-  std::getline(file, channel);
-  return channel;
-}
 
 // A signal sent to the process and not yet taken by it.
 bool Pending(pid_t pid, int signal) {

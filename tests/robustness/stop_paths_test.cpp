@@ -94,21 +94,21 @@ const StopCase kStopCases[] = {
      WriteDocuments,
      [](TerminalSession& s) {
        TypeAndWait(s, 'D', {18, 10}, kOutputQuestion);
-       TypeAndWait(s, 'S', {10, 24}, " STRIKE ANY KEY FOR MORE . . . ");
+       TypeAndWait(s, 'S', {10, 24}, kMorePrompt);
        s.Signal(SIGTERM);
      },
      {.signal = SIGTERM},
      Place{10, 24},
-     " STRIKE ANY KEY FOR MORE . . . "},
+     kMorePrompt.c_str()},
     {"SighupAtTheRegistrationNotice",
      nullptr,
      [](TerminalSession& s) {
-       TypeAndWait(s, 'R', {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION");
+       TypeAndWait(s, 'R', {22, 5}, kRegistrationTitle);
        s.Signal(SIGHUP);
      },
      {.signal = SIGHUP},
      Place{22, 5},
-     "REGISTRATION AND COPYRIGHT INFORMATION"},
+     kRegistrationTitle.c_str()},
     {"SigquitFromOutside",
      nullptr,
      [](TerminalSession& s) { s.Signal(SIGQUIT); },
@@ -118,12 +118,12 @@ const StopCase kStopCases[] = {
     {"CrashInsideTheSystem",
      nullptr,
      [](TerminalSession& s) {
-       TypeAndWait(s, 'T', {27, 5}, "Kiro*Vex Technical Support");
+       TypeAndWait(s, 'T', {27, 5}, kSupportTitle);
        s.SendBytes("\x1d");  // the key that the hook crashes on
      },
      {.signal = SIGSEGV},
      Place{27, 5},
-     "Kiro*Vex Technical Support",
+     kSupportTitle.c_str(),
      true},
     // Closing the terminal window: the kernel hangs up the session.
     {"TerminalHungUp", nullptr, [](TerminalSession& s) { s.HangUp(); }, {.signal = SIGHUP}, Place{0, 0}, ""},

@@ -30,10 +30,12 @@ const std::vector<OutputCase>& OutputAnswers() {
       {"UpperPThenY", Typed("PY"), OutputThen::kPrinted},
       {"LowerPThenY", Typed("py"), OutputThen::kPrinted},
       {"DownIsPThenY", Named(NamedKey::kDown) + Typed("Y"), OutputThen::kPrinted},
-      {"OtherKeysDropped", Named(NamedKey::kEscape) + Named(NamedKey::kEnter) + Typed("qx 1") + Named(NamedKey::kUp) + Typed("S"),
+      {"OtherKeysDropped",
+       Named(NamedKey::kEscape) + Named(NamedKey::kEnter) + Typed("qx 1") + Named(NamedKey::kUp) + Typed("S"),
        OutputThen::kPaged},
       {"OtherKeysDroppedAtTheSecond",
-       Typed("P") + Named(NamedKey::kEscape) + Typed("qs") + Named(NamedKey::kEnter) + Named(NamedKey::kF1) + Typed("N"),
+       Typed("P") + Named(NamedKey::kEscape) + Typed("qs") + Named(NamedKey::kEnter) + Named(NamedKey::kF1) +
+           Typed("N"),
        OutputThen::kNothing},
       // Alt+F7 gives 0 and 110, n, which answers no.
       {"AltF7IsN", Typed("P") + Named(NamedKey::kAltF7), OutputThen::kNothing},

@@ -41,6 +41,7 @@ CaseKeys operator+(CaseKeys keys, const CaseKeys& more) {
 
 std::string PcCodes(const CaseKeys& keys) {
   std::string codes;
-  for (const CaseKey& key : keys) codes += key.named ? PcCodesOf(key.key) : std::string(1, static_cast<char>(key.character));
+  for (const CaseKey& key : keys)
+    codes += key.named ? PcCodesOf(key.key) : std::string(1, static_cast<char>(key.character));
   return codes;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "system_texts.h"
 #include "wine_session.h"
 
 namespace {
@@ -59,8 +60,7 @@ TEST_P(WindowsChild, ShowsOnTheConsoleAndTheMenuComesBackComplete) {
   EXPECT_TRUE(session->CursorVisible());
   // The keys are the menu's again.
   session->TypeChar('T');
-  ASSERT_TRUE(session->WaitForText({27, 5}, "Kiro*Vex Technical Support", kStepSeconds))
-      << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({27, 5}, kSupportTitle, kStepSeconds)) << session->ScreenText();
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
   Exit();
@@ -78,8 +78,7 @@ TEST_F(WineLaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   session->TypeChar('2');
   // The menu's next key is the sentinel: no pause took it.
   session->TypeChar('R');
-  ASSERT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION", kStepSeconds))
-      << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle, kStepSeconds)) << session->ScreenText();
 }
 
 TEST_F(WineLaunchTest, TextFileNamedAsAProgramIsDosError11) {
