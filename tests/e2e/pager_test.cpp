@@ -221,8 +221,7 @@ TEST_P(UnreadableDocument, StopsWithTheRuntimeError) {
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(session->CursorRow(), 2);
   EXPECT_EQ(session->CursorColumn(), 1);
-  EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
-  EXPECT_TRUE(session->CursorVisible());
+  ExpectModesGivenBack(*session);
   EXPECT_TRUE(std::regex_match(WrittenAfterGivingBack(*session).value_or("none"),
                                std::regex(report + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")));
 }

@@ -182,8 +182,7 @@ class PrintingTest : public ::testing::Test {
     }
     EXPECT_EQ(session->CursorRow(), 13);
     EXPECT_EQ(session->CursorColumn(), 1);
-    EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
-    EXPECT_TRUE(session->CursorVisible());
+    ExpectModesGivenBack(*session);
     EXPECT_TRUE(WrittenAfterGivingBack(*session).value_or("none").starts_with("Runtime error "));
   }
 

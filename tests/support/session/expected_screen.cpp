@@ -142,16 +142,43 @@ std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session
   return text;
 }
 
-void CleanBelow(Screen& screen, Place cursor) {
+namespace {
+
+constexpr Expected kCleanCell{U' ', kDefaultColour, kDefaultColour};
+
+// Calls the function with each cell from the cursor to the end of the screen.
+template <class Function>
+void ForEachCellBelow(Place cursor, Function&& function) {
   for (int row = cursor.row; row <= 25; ++row)
     for (int column = row == cursor.row ? cursor.column : 1; column <= 80; ++column)
-      screen[row - 1][column - 1] = {U' ', kDefaultColour, kDefaultColour};
+      function(Place{column, row});
+}
+
+}  // namespace
+
+void CleanBelow(Screen& screen, Place cursor) {
+  ForEachCellBelow(cursor, [&](Place cell) { screen[cell.row - 1][cell.column - 1] = kCleanCell; });
+}
+
+void ExpectModesGivenBack(const TerminalSession& session) {
+  EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_EQ(KeyModesAfter(session.Output()), KeyModes{}) << "key modes left on";
 }
 
 void ExpectTerminalRestored(const TerminalSession& session) {
-  EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
-  EXPECT_TRUE(session.CursorVisible());
+  ExpectModesGivenBack(session);
   EXPECT_EQ(WrittenAfterGivingBack(session), "");
+}
+
+void ExpectCleanBelowCursor(const TerminalSession& session) {
+  bool clean = true;
+  ForEachCellBelow({session.CursorColumn(), session.CursorRow()}, [&](Place cell) {
+    if (!clean) return;
+    clean = session.Glyph(cell) == kCleanCell.glyph && session.Background(cell) == kCleanCell.background &&
+            session.Foreground(cell) == kCleanCell.foreground;
+    EXPECT_TRUE(clean) << "not clean at " << cell.column << "," << cell.row << "\n" << session.ScreenText();
+  });
 }
 
 char32_t GlyphOfCode(unsigned char code) {

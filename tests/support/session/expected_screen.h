@@ -119,9 +119,17 @@ inline constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
 // gave the terminal back so.
 std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session);
 
-// The terminal is as the user had it and nothing came after giving it back:
-// modes, key modes off, cursor shown, colours reset.
+// The terminal's modes as the user had them, the system's key modes off and
+// the cursor shown.
+void ExpectModesGivenBack(const TerminalSession& session);
+
+// ExpectModesGivenBack, and nothing came after giving the terminal back.
 void ExpectTerminalRestored(const TerminalSession& session);
+
+// The cells from the cursor to the end of the screen as CleanBelow has them:
+// blanks in the terminal's own colours, so that the shell goes on on a clean
+// area.
+void ExpectCleanBelowCursor(const TerminalSession& session);
 
 // The glyph that a cell shows for a code of code page 437; code 0 is a blank.
 char32_t GlyphOfCode(unsigned char code);
