@@ -17,10 +17,6 @@ set(standard_headers
 set(faces_types platform/dos_codes.h platform/dos_directory.h platform/short_string.h)
 list(JOIN faces_types ", " faces_types_text)
 
-# Files that name _WIN32 still, each until its system text comes from the
-# twins; one that no longer does fails the check, so that the list only shrinks.
-set(system_name_exceptions shell/command_line.cpp)
-
 # The row of a file: what it may include, and whether it may name a system.
 function(layer_row path out_row)
   if(path MATCHES "^platform/engine/")
@@ -96,11 +92,7 @@ foreach(path IN LISTS files)
   endforeach()
   if(NOT row STREQUAL twin)
     file(STRINGS ${SOURCE_DIR}/${path} system_names REGEX "_WIN32")
-    if(path IN_LIST system_name_exceptions)
-      if(NOT system_names)
-        list(APPEND faults "src/${path}: names _WIN32 no more; drop it from system_name_exceptions")
-      endif()
-    elseif(system_names)
+    if(system_names)
       list(APPEND faults "src/${path}: names _WIN32 (only the twins know the system)")
     endif()
   endif()
