@@ -6,6 +6,7 @@
 
 #include "case_name.h"
 #include "cases/answers.h"
+#include "cases/refused_starts.h"
 #include "launch_fixture.h"
 #include "session/pressed_keys.h"
 #include "system_texts.h"
@@ -87,7 +88,7 @@ TEST_F(LaunchTest, RefusalAfterTheWarningIsReportedAtTheEndOfThePrompt) {
   ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 5);
   Screen screen = ColourWarningScreen();
-  Put(screen, {48, 20}, U" Dos Error # 5");
+  Put(screen, {48, 20}, Glyphs(RefusedStartReport(5)));
   CleanBelow(screen, {1, 21});
   ExpectScreen(*session, screen);
   ExpectCursor(*session, {1, 21});

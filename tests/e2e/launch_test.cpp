@@ -5,6 +5,7 @@
 #include <string>
 
 #include "case_name.h"
+#include "cases/refused_starts.h"
 #include "launch_fixture.h"
 #include "system_texts.h"
 
@@ -98,7 +99,7 @@ TEST_P(RefusedStart, ReportsTheDosCodeAndStops) {
   ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), GetParam().code);
   Screen screen{};
-  const std::string report = " Dos Error # " + std::to_string(GetParam().code);
+  const std::string& report = RefusedStartReport(GetParam().code);
   Put(screen, {1, 1}, std::u32string(report.begin(), report.end()));
   CleanBelow(screen, {1, 2});
   ExpectScreen(*session, screen);

@@ -8,6 +8,7 @@
 
 #include "case_name.h"
 #include "cases/answers.h"
+#include "cases/refused_starts.h"
 #include "fake_platform/scenario.h"
 #include "fake_platform/screen_text.h"
 #include "launcher/colour_check.h"
@@ -65,35 +66,44 @@ TEST_P(ContinueAnswer, IsTheFirstKey) {
 
 INSTANTIATE_TEST_SUITE_P(, ContinueAnswer, ::testing::ValuesIn(ContinueAnswers()), CaseName());
 
-struct StartCase {
-  const char* name;
-  int dosError;  // of the start; 0 it ran
-  Outcome outcome;
-  std::string report;  // at column 1, row 1
+class ProgramStart : public FakePlatformTest {
+ protected:
+  // Starts the program, which DOS answers with the code, and sees the vectors
+  // swapped around the start only.
+  Outcome Launch(int dosError) {
+    if (dosError != 2) Fake.programs[kProgram] = dosError;
+    const Outcome outcome = RunScenario([] { LaunchProgram(kProgram); });
+    EXPECT_EQ(Fake.programRuns.size(), 1u);
+    if (Fake.programRuns.empty()) return outcome;
+    EXPECT_EQ(Fake.programRuns[0].path, kProgram);
+    EXPECT_EQ(Fake.programRuns[0].commandTail, "");
+    EXPECT_TRUE(Fake.programRuns[0].vectorsSwapped) << "the child gets the vectors of before the start";
+    EXPECT_FALSE(Fake.vectorsSwapped) << "the system's own vectors are back";
+    return outcome;
+  }
 };
 
-class ProgramStart : public FakePlatformTest, public ::testing::WithParamInterface<StartCase> {};
-
-TEST_P(ProgramStart, EndsAsItsDosCodeSays) {
-  if (GetParam().dosError != 2) Fake.programs[kProgram] = GetParam().dosError;
-  EXPECT_EQ(RunScenario([] { LaunchProgram(kProgram); }), GetParam().outcome);
-  ASSERT_EQ(Fake.programRuns.size(), 1u);
-  EXPECT_EQ(Fake.programRuns[0].path, kProgram);
-  EXPECT_EQ(Fake.programRuns[0].commandTail, "");
-  EXPECT_TRUE(Fake.programRuns[0].vectorsSwapped) << "the child gets the vectors of before the start";
-  EXPECT_FALSE(Fake.vectorsSwapped) << "the system's own vectors are back";
-  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({{1, GetParam().report}}));
+TEST_F(ProgramStart, RanReturnsWithoutAWord) {
+  EXPECT_EQ(Launch(0), kReturned);
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({}));
 }
 
-// A refused start ends with its DOS code: 0 would report the failure as success.
-INSTANTIATE_TEST_SUITE_P(, ProgramStart,
-                         ::testing::Values(StartCase{"Ran", 0, kReturned, ""},
-                                           StartCase{"NotFound", 2, kReturned, ""},
-                                           StartCase{"OutOfMemory", 8, Stopped(8), " Out Of Memory"},
-                                           StartCase{"AccessDenied", 5, Stopped(5), " Dos Error # 5"},
-                                           StartCase{"BadFormat", 11, Stopped(11), " Dos Error # 11"},
-                                           StartCase{"PathNotFound", 3, Stopped(3), " Dos Error # 3"}),
-                         CaseName());
+TEST_F(ProgramStart, NotFoundReturnsWithoutAWord) {
+  EXPECT_EQ(Launch(2), kReturned);
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({}));
+}
+
+class RefusedStart : public ProgramStart, public ::testing::WithParamInterface<RefusedStartCase> {};
+
+TEST_P(RefusedStart, ReportsItsDosCodeAndStopsWithIt) {
+  EXPECT_EQ(Launch(GetParam().dosError), Stopped(GetParam().dosError));
+  EXPECT_EQ(TextAt(ConsoleScreen, {1, 1}, GetParam().report.size()), GetParam().report);
+  std::string shown = GetParam().report;
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({{1, shown}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, RefusedStart, ::testing::ValuesIn(RefusedStartReports()), CaseName());
 
 class ProgramLaunchTest : public FakePlatformTest {};
 
@@ -103,7 +113,7 @@ TEST_F(ProgramLaunchTest, TheReportFollowsTheWarningsPrompt) {
   Fake.programs[kProgram] = 11;
   Type("y");
   EXPECT_EQ(RunScenario([] { LaunchProgram(kProgram); }), Stopped(11));
-  EXPECT_EQ(TextAt(ConsoleScreen, {48, 20}, 15), " Dos Error # 11");
+  EXPECT_EQ(TextAt(ConsoleScreen, {48, 20}, 15), RefusedStartReport(11));
   EXPECT_EQ(TextAt(ConsoleScreen, {14, 8}, 5), " The ") << "on the warning screen";
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "cases/refused_starts.h"
 #include "robust_session.h"
 #include "session/expected_screen.h"
 #include "system_texts.h"
@@ -71,7 +72,7 @@ const StopCase kStopCases[] = {
      [](TerminalSession& s) { Type(s, '2'); },
      {.exitCode = 5},
      Place{1, 1},
-     " Dos Error # 5"},
+     RefusedStartReport(5).c_str()},
     {"RuntimeErrorOfAMissingDocument",
      nullptr,
      [](TerminalSession& s) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "cases/refused_starts.h"
 #include "system_texts.h"
 #include "wine_session.h"
 
@@ -88,7 +89,7 @@ TEST_F(WineLaunchTest, TextFileNamedAsAProgramIsDosError11) {
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 11);
   // The report on the menu's blue; below it the console's own colours.
-  EXPECT_EQ(session->RowText(1), " Dos Error # 11" + std::string(65, ' '));
+  EXPECT_EQ(session->RowText(1), RefusedStartReport(11) + std::string(65, ' '));
   EXPECT_EQ(session->Background({1, 1}), 1);
   EXPECT_EQ(session->Background({80, 1}), 1);
   for (int row = 2; row <= 25; ++row) {
