@@ -95,7 +95,7 @@ TEST_F(ProgramStart, NotFoundReturnsWithoutAWord) {
 
 class RefusedStart : public ProgramStart, public ::testing::WithParamInterface<RefusedStartCase> {};
 
-TEST_P(RefusedStart, ReportsItsDosCodeAndStopsWithIt) {
+TEST_P(RefusedStart, ReportsAndStopsWithItsCode) {
   EXPECT_EQ(Launch(GetParam().dosError), Stopped(GetParam().dosError));
   EXPECT_EQ(TextAt(ConsoleScreen, {1, 1}, GetParam().report.size()), GetParam().report);
   std::string shown = GetParam().report;

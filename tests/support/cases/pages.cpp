@@ -81,7 +81,7 @@ const std::vector<PagingCase>& PagingCases() {
                  Lines(1, 20) + kEighty + "\r\n" + Lines(21, 24),
                  {{Rows(1, 20) + std::vector<std::string>{kEighty}}, {Rows(21, 24), true}}},
       // The page is full below row 23 too: nothing scrolls by unseen.
-      PagingCase{"EightyFromRow22PausesBeforeTheNextLine",
+      PagingCase{"EightyFromRow22PausesBeforeMore",
                  kDisk,
                  Lines(1, 21) + kEighty + "\r\n" + Lines(22, 40),
                  {{Rows(1, 21) + std::vector<std::string>{kEighty}}, {Rows(22, 40), true}}},
