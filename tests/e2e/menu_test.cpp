@@ -159,7 +159,7 @@ TEST_F(MenuTest, LowerCaseEAndCtrlF8Leave) {
       session->TypeChar('e');
     ASSERT_TRUE(WaitForStop(*session));
     EXPECT_EQ(session->ExitCode(), 0);
-    EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
+    EXPECT_EQ(session->Text({1, 4}, 43), kExitNewUsers);
   }
 }
 
@@ -256,8 +256,7 @@ TEST_F(MenuTest, ExitAtTheRootSaysHowToComeBack) {
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_EQ(session->RowText(1),
-            "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>" + std::string(20, ' '));
+  EXPECT_EQ(session->RowText(1), kExitReturnLine + std::string(20, ' '));
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(session->Background({1, 1}), 1);
   EXPECT_EQ(session->CursorColumn(), 1);
@@ -277,14 +276,14 @@ TEST_F(MenuTest, ExitFromADirectoryNamesTheWholePath) {
   std::string dosPath = games.string();
   std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
   for (int row : {1, 2, 3, 5}) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
+  EXPECT_EQ(session->Text({1, 4}, 43), kExitNewUsers);
   const std::string instruction = "To get to the program directory, type: CD " + dosPath + " <ENTER>";
   // A line of exactly 80 wraps before its line end, which leaves a blank row.
   const int rows = static_cast<int>(instruction.size()) / 80 + 1;
   std::string shown;
   for (int row = 6; row < 6 + rows; ++row) shown += session->RowText(row);
   EXPECT_EQ(shown, instruction + std::string(static_cast<std::size_t>(rows) * 80 - instruction.size(), ' '));
-  EXPECT_EQ(session->Text({1, 6 + rows}, 41), "Then type KIROVEX <ENTER> to run programs");
+  EXPECT_EQ(session->Text({1, 6 + rows}, 41), kExitRunLine);
   EXPECT_EQ(session->CursorColumn(), 1);
   EXPECT_EQ(session->CursorRow(), 7 + rows);
   ExpectTerminalRestored(*session);
@@ -323,8 +322,7 @@ TEST_P(WayBack, CdShowsTheWholeDirectory) {
   std::string rows;
   for (int row = 6; row < nextRow; ++row) rows += session->RowText(row);
   EXPECT_EQ(rows, instruction + std::string(80 * (nextRow - 6) - cells, ' ')) << session->ScreenText();
-  EXPECT_EQ(session->Text({1, nextRow}, 41), "Then type KIROVEX <ENTER> to run programs")
-      << session->ScreenText();
+  EXPECT_EQ(session->Text({1, nextRow}, 41), kExitRunLine) << session->ScreenText();
   ExpectCursor(*session, {1, nextRow + 1});
 }
 

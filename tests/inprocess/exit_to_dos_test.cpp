@@ -10,6 +10,7 @@
 #include "fake_platform/scenario.h"
 #include "fake_platform/screen_text.h"
 #include "shell/main_menu_loop.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ TEST_P(ExitDirections, NameTheProgramDirectory) {
 }
 
 std::vector<std::string> Directions(const std::string& programDir) {
-  return RowsWith({{4, "New users: you may want to write this down!"},
+  return RowsWith({{4, kExitNewUsers},
                    {6, "To get to the program directory, type: CD " + programDir + " <ENTER>"},
-                   {7, "Then type KIROVEX <ENTER> to run programs"}});
+                   {7, kExitRunLine}});
 }
 
 // The whole path below the root: its first nine characters would name another
@@ -50,11 +51,7 @@ std::vector<std::string> Directions(const std::string& programDir) {
 INSTANTIATE_TEST_SUITE_P(
     , ExitDirections,
     ::testing::Values(
-        ExitCase{"Root",
-                 "C:\\",
-                 RowsWith({{1, "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"}}),
-                 {1, 2},
-                 {}},
+        ExitCase{"Root", "C:\\", RowsWith({{1, kExitReturnLine}}), {1, 2}, {}},
         ExitCase{"OneLevel", "C:\\GAMES", Directions("\\GAMES"), {1, 8}, {"C:\\"}},
         ExitCase{"FourCharacters", "C:\\A", Directions("\\A"), {1, 8}, {"C:\\"}},
         ExitCase{"LongerThanNine", "C:\\GAMES\\DISK3", Directions("\\GAMES\\DISK3"), {1, 8}, {"C:\\"}},
@@ -68,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\\\\server\\share\\"},
         ExitCase{"NetworkShareRoot",
                  "\\\\server\\share\\",
-                 RowsWith({{1, "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"}}),
+                 RowsWith({{1, kExitReturnLine}}),
                  {1, 2},
                  {},
                  "\\\\server\\share\\"}),

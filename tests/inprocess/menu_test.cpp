@@ -102,7 +102,7 @@ class MenuKeyExits : public MenuTest, public ::testing::WithParamInterface<ExitC
 TEST_P(MenuKeyExits, WithCodeZero) {
   Type(GetParam().keys);
   EXPECT_EQ(RunScenario(MainMenuLoop), Stopped(0));
-  EXPECT_EQ(Rows(ConsoleScreen)[0], "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>");
+  EXPECT_EQ(Rows(ConsoleScreen)[0], kExitReturnLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(, MenuKeyExits,

@@ -43,9 +43,8 @@ class NoColourAdapter : public ColourCheckTest, public ::testing::WithParamInter
 TEST_P(NoColourAdapter, WarnsAndAsks) {
   Fake.adapterCode = GetParam();
   EXPECT_EQ(RunScenario(CheckColourGraphics), kKeysRanOut);
-  EXPECT_EQ(TextAt(ConsoleScreen, {14, 8}, 53), " The Kiro*Vex Auto Intstaller was unable to detect a ");
-  EXPECT_EQ(TextAt(ConsoleScreen, {14, 9}, 53), " Color Graphics Card. Most likely you will be unable ");
-  EXPECT_EQ(TextAt(ConsoleScreen, {14, 10}, 53), " run this software since color graphics is required! ");
+  for (int line = 0; line < 3; ++line)
+    EXPECT_EQ(TextAt(ConsoleScreen, {14, 8 + line}, 53), kColourWarning[line]);
   EXPECT_EQ(TextAt(ConsoleScreen, {32, 20}, 17), kContinueQuestion);
   EXPECT_EQ(CursorOf(ConsoleScreen), (Place{48, 20}));
   EXPECT_EQ(ConsoleScreen.At(1, 1).code, 213) << "on the frame";

@@ -83,7 +83,7 @@ bool ShowsText(const ShownScreen& shown, Place from, const std::string& text) {
 }
 
 bool ShowsMenu(const ShownScreen& shown) {
-  return CursorAt(shown, {48, 22}) && ShowsText(shown, {31, 22}, "  Your selection?  ") &&
+  return CursorAt(shown, {48, 22}) && ShowsText(shown, {31, 22}, kMenuPrompt) &&
          ShowsText(shown, {27, 4}, kMenuTitle);
 }
 

@@ -59,8 +59,7 @@ bool ShowsText(const Shown& shown, Place from, const std::string& text) {
 
 template <class Shown>
 bool ShowsMenu(const Shown& shown) {
-  return shown.CursorColumn() == 48 && shown.CursorRow() == 22 &&
-         ShowsText(shown, {31, 22}, "  Your selection?  ");
+  return shown.CursorColumn() == 48 && shown.CursorRow() == 22 && ShowsText(shown, {31, 22}, kMenuPrompt);
 }
 
 bool Await(const std::function<bool()>& condition) {

@@ -404,11 +404,7 @@ TEST_P(CleanBelowTheLastText, AfterTheStop) {
 INSTANTIATE_TEST_SUITE_P(
     , CleanBelowTheLastText,
     ::testing::Values(
-        CleanStopCase{"Exit",
-                      [](TerminalSession& s) { s.TypeChar('E'); },
-                      {1, 7},
-                      "Then type KIROVEX <ENTER> to run programs",
-                      1},
+        CleanStopCase{"Exit", [](TerminalSession& s) { s.TypeChar('E'); }, {1, 7}, kExitRunLine.c_str(), 1},
         CleanStopCase{
             "CtrlC", [](TerminalSession& s) { s.TypeChar('c', VTERM_MOD_CTRL); }, {48, 22}, "^C", 1},
         CleanStopCase{

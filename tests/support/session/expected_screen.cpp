@@ -100,10 +100,8 @@ const std::vector<std::string>& RegistrationNoticeLines() {
 
 Screen ColourWarningScreen() {
   Screen screen = FrameScreen();
-  Put(screen, {14, 8}, U" The Kiro*Vex Auto Intstaller was unable to detect a ");
-  Put(screen, {14, 9}, U" Color Graphics Card. Most likely you will be unable ");
-  Put(screen, {14, 10}, U" run this software since color graphics is required! ");
-  Put(screen, {32, 20}, U" Continue y/n ?  ");
+  for (int line = 0; line < 3; ++line) Put(screen, {14, 8 + line}, Glyphs(kColourWarning[line]));
+  Put(screen, {32, 20}, Glyphs(kContinueQuestion));
   return screen;
 }
 

@@ -66,7 +66,7 @@ bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<Termina
 bool WaitForMenu(TerminalSession& session, double seconds) {
   return session.WaitFor(
       [&] {
-        return session.Text({31, 22}, 19) == "  Your selection?  " && session.CursorColumn() == 48 &&
+        return session.Text({31, 22}, 19) == kMenuPrompt && session.CursorColumn() == 48 &&
                session.CursorRow() == 22 && session.Text({27, 4}, 27) == kMenuTitle;
       },
       seconds);

@@ -189,7 +189,7 @@ TEST_F(WineLaunchTest, RedirectedOutputPaintsOnTheConsole) {
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
+  EXPECT_EQ(session->Text({1, 4}, 43), kExitNewUsers);
   std::ifstream log(disk.Path() / "log");
   std::stringstream written;
   written << log.rdbuf();
