@@ -1,12 +1,12 @@
 cmake_minimum_required(VERSION 3.20)
 # Fails when a file under SOURCE_DIR (src/) includes what its folder may not:
-#   the Parts (shell, screens, launcher, docs): the standard library, the faces
-#     at the top of platform/, platform/engine/pc_colours.h, other Parts;
+#   the menu (shell, screens, launcher, docs): the standard library, the faces
+#     at the top of platform/, platform/engine/pc_colours.h, the menu's own;
 #   platform/dos/: the standard library, the engine, the faces' types;
 #   platform/engine/: the standard library and the engine;
 #   platform/ (top) and platform/seam/: the standard library, the engine, the
 #     DOS rules, the seam and the faces;
-#   platform/posix/, platform/windows/: anything below the Parts.
+#   platform/posix/, platform/windows/: anything below the menu.
 # Nothing but the twins names _WIN32, so that nothing above them knows which
 # system it runs on; and seam/ is reached only from platform code.
 set(standard_headers
@@ -28,7 +28,7 @@ function(layer_row path out_row)
   elseif(path MATCHES "^platform/")
     set(row platform)
   else()
-    set(row parts)
+    set(row menu)
   endif()
   set(${out_row} ${row} PARENT_SCOPE)
 endfunction()
@@ -37,7 +37,7 @@ endfunction()
 function(layer_allows row header out_allowed)
   set(allowed FALSE)
   if(header MATCHES "^platform/engine/[^/]+$")
-    if(NOT row STREQUAL parts OR header STREQUAL "platform/engine/pc_colours.h")
+    if(NOT row STREQUAL menu OR header STREQUAL "platform/engine/pc_colours.h")
       set(allowed TRUE)
     endif()
   elseif(header MATCHES "^platform/dos/[^/]+$")
@@ -53,22 +53,22 @@ function(layer_allows row header out_allowed)
       set(allowed TRUE)
     endif()
   elseif(header MATCHES "^platform/[^/]+$")
-    if(row MATCHES "^(parts|platform|twin)$" OR (row STREQUAL dos AND header IN_LIST faces_types))
+    if(row MATCHES "^(menu|platform|twin)$" OR (row STREQUAL dos AND header IN_LIST faces_types))
       set(allowed TRUE)
     endif()
   elseif(header MATCHES "^(shell|screens|launcher|docs)/[^/]+$")
-    if(row STREQUAL parts)
+    if(row STREQUAL menu)
       set(allowed TRUE)
     endif()
   endif()
   set(${out_allowed} ${allowed} PARENT_SCOPE)
 endfunction()
 
-set(rules_parts "the standard library, the faces, platform/engine/pc_colours.h, other Parts")
+set(rules_menu "the standard library, the faces, platform/engine/pc_colours.h, the menu's own")
 set(rules_dos "the standard library, the engine, the faces' types (${faces_types_text})")
 set(rules_engine "the standard library and the engine")
 set(rules_platform "the standard library, the engine, the DOS rules, the seam, the faces")
-set(rules_twin "anything below the Parts")
+set(rules_twin "anything below the menu")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 list(SORT files)

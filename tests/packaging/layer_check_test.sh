@@ -27,11 +27,11 @@ plant() {
   fi
 }
 
-plant parts_system_header docs/printing.cpp '#include <unistd.h>'
-plant parts_seam docs/printing.cpp '#include "platform/seam/console_screen.h"'
-plant parts_engine shell/frame.cpp '#include "platform/engine/console_model.h"'
-plant parts_twin launcher/program_launch.cpp '#include "platform/posix/child_process.h"'
-plant parts_system_name screens/notices.cpp '#ifdef _WIN32'
+plant menu_system_header docs/printing.cpp '#include <unistd.h>'
+plant menu_seam docs/printing.cpp '#include "platform/seam/console_screen.h"'
+plant menu_engine shell/frame.cpp '#include "platform/engine/console_model.h"'
+plant menu_twin launcher/program_launch.cpp '#include "platform/posix/child_process.h"'
+plant menu_system_name screens/notices.cpp '#ifdef _WIN32'
 plant dos_system_header platform/dos/printed_pages.cpp '#include <unistd.h>'
 plant dos_face_call platform/dos/printed_pages.cpp '#include "platform/text_reader.h"'
 plant dos_seam platform/dos/unix_path_text.cpp '#include "platform/seam/terminal.h"'
