@@ -14,8 +14,7 @@
 int PendingIoError = 0;
 
 void StopProgram(int exitCode) {
-  FlushConsole();
-  RestoreTerminal();
+  RestoreTerminalShowing(ConsoleScreen);
   HandOverPrinterOutput();
   std::exit(exitCode);
 }
@@ -30,8 +29,7 @@ void IoFailureStop() {
   if (PendingIoError == 0) return;
   const std::uint32_t place = OffsetInExecutable(__builtin_return_address(0));
   const int code = PendingIoError;
-  FlushConsole();
-  RestoreTerminal();
+  RestoreTerminalShowing(ConsoleScreen);
 
   char report[kRuntimeErrorReportSize];
   const std::size_t length = FormatRuntimeErrorReport(code, place, RestoredLineEnd(), report);

@@ -5,19 +5,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "case_name.h"
-#include "process/process_facts.h"
+#include "process_watch.h"
 #include "robust_session.h"
 #include "session/expected_screen.h"
 #include "system_texts.h"
@@ -38,16 +35,6 @@ bool Pending(pid_t pid, int signal) {
     }
   }
   return false;
-}
-
-// Polls without reading the terminal: for waits while the terminal must stay
-// unread. False when the bound passes.
-bool WaitUnread(const std::function<bool()>& condition, double seconds = 10) {
-  for (int tries = 0; tries < seconds * 100; ++tries) {
-    if (condition()) return true;
-    usleep(10'000);
-  }
-  return condition();
 }
 
 // Types Ctrl-C and waits until the system has taken its signal: a second one
@@ -240,30 +227,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EndlessDocumentCase{"TheTerminalItself",
                                           [](const fs::path& d) { fs::create_symlink("/dev/tty", d); }}),
     CaseName());
-
-// A terminal that takes nothing (a paused emulator, a stopped ssh): its
-// output is stopped, as XOFF stops it, so that every write waits, the
-// smallest too. SIGTERM still ends the system: the stop's writes give up at
-// their deadline.
-TEST_F(AlwaysStoppable, SigtermEndsItWhileTheTerminalTakesNothing) {
-  StartWith({});
-  const int terminal =
-      open(("/proc/" + std::to_string(session->Pid()) + "/fd/1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0) << std::strerror(errno);
-  ASSERT_EQ(tcflow(terminal, TCOOFF), 0) << std::strerror(errno);
-  session->TypeChar('R');  // a screen to write, which the terminal does not take
-  ASSERT_TRUE(WaitUnread([&] { return WaitChannel(session->Pid()).find("wait_woken") != std::string::npos; }))
-      << "waits in " << WaitChannel(session->Pid());
-
-  session->Signal(SIGTERM);
-  EXPECT_TRUE(WaitUnread([&] { return ProcessState(session->Pid()) == 'Z'; }, 5))
-      << "still running, in " << WaitChannel(session->Pid());
-  tcflow(terminal, TCOON);
-  close(terminal);
-  ASSERT_TRUE(WaitForStop(*session));
-  EXPECT_EQ(session->TermSignal(), SIGTERM);
-  EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
-}
 
 // Standard descriptors closed at the start: /dev/null takes their place, so
 // that no pipe of the system's own does.

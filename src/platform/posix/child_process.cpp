@@ -7,6 +7,8 @@
 #include <csignal>
 
 #include "platform/posix/child_signals.h"
+#include "platform/posix/interrupt_vectors.h"
+#include "platform/posix/noted_signals.h"
 #include "platform/posix/uninterrupted.h"
 
 extern char** environ;
@@ -67,11 +69,41 @@ pid_t StartChild(const ChildStart& start, int& error) {
   return -1;
 }
 
-bool WaitForChild(pid_t child, bool followStops, int& status) {
+namespace {
+
+void OnChildChange(int) { NoteChildChange(); }
+
+// Waits with the signals in view: a child's end or stop wakes the wait as a
+// signal does, and an ending signal meanwhile ends the program with the
+// system. False when the child cannot be waited for.
+bool WaitForProgram(pid_t child, int& status) {
+  struct sigaction wake {
+  }, before{};
+  wake.sa_handler = OnChildChange;
+  sigemptyset(&wake.sa_mask);
+  sigaction(SIGCHLD, &wake, &before);
+  NoteRunningProgram(child);
+  pid_t got = 0;
   for (;;) {
-    if (Uninterrupted([&] { return waitpid(child, &status, followStops ? WUNTRACED : 0); }) < 0) return false;
-    if (!WIFSTOPPED(status)) return true;
-    StopAfterTheChild();
-    kill(child, SIGCONT);
+    got = waitpid(child, &status, WNOHANG | WUNTRACED);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || (got == child && !WIFSTOPPED(status))) break;
+    if (got == child) {
+      StopAfterTheChild();
+      kill(child, SIGCONT);
+      continue;
+    }
+    // The second only bounds a wake lost where no wake pipe was opened.
+    WaitReady(nullptr, 0, 1000);
   }
+  NoteRunningProgram(0);
+  sigaction(SIGCHLD, &before, nullptr);
+  return got == child;
+}
+
+}  // namespace
+
+bool WaitForChild(pid_t child, bool followStops, int& status) {
+  if (followStops) return WaitForProgram(child, status);
+  return Uninterrupted([&] { return waitpid(child, &status, 0); }) >= 0;
 }

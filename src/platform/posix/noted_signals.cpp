@@ -1,9 +1,9 @@
+#include "platform/posix/noted_signals.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
-
-#include "platform/posix/terminal_signals.h"
 
 namespace {
 
@@ -14,6 +14,7 @@ volatile sig_atomic_t endingNoted = 0;
 bool breaksHeld = false;
 int wakeRead = -1;
 volatile int wakeWrite = -1;
+StopActs stopActs{};
 
 void Wake() {
   const char byte = 0;
@@ -51,6 +52,8 @@ void NoteResumeSignal() {
   Wake();
 }
 
+void NoteChildChange() { Wake(); }
+
 void NoteSuspendSignal() {
   suspendNoted = 1;
   Wake();
@@ -76,6 +79,8 @@ bool TakeRepaintNote() {
   return true;
 }
 
+void RegisterStopActs(const StopActs& acts) { stopActs = acts; }
+
 bool WaitReady(pollfd* waits, nfds_t count, int timeoutMs) {
   constexpr nfds_t kMostWaits = 4;  // the system's waits watch two at the most
   if (count > kMostWaits) count = kMostWaits;
@@ -83,14 +88,16 @@ bool WaitReady(pollfd* waits, nfds_t count, int timeoutMs) {
   for (nfds_t i = 0; i < count; ++i) all[i] = waits[i];
   all[count] = {wakeRead, POLLIN, 0};
   // Drained before the notes are read: a signal after the drain wakes the next wait.
-  const int ready = poll(all, count + 1, endingNoted || suspendNoted ? 0 : timeoutMs);
+  const bool noted = endingNoted != 0 || suspendNoted != 0 || BreakStopsNow();
+  const int ready = poll(all, count + 1, noted ? 0 : timeoutMs);
   const bool waited = ready >= 0 || errno == EINTR;
   DrainWake();
-  if (endingNoted != 0) EndBySignal(endingNoted);
-  if (suspendNoted != 0) {
+  if (suspendNoted != 0 && stopActs.suspendUntilContinued != nullptr) {
     suspendNoted = 0;
-    SuspendUntilContinued();
+    stopActs.suspendUntilContinued();
   }
+  if (endingNoted != 0 && stopActs.endBySignal != nullptr) stopActs.endBySignal(endingNoted);
+  if (BreakStopsNow() && stopActs.breakStop != nullptr) stopActs.breakStop();
   for (nfds_t i = 0; i < count; ++i) waits[i].revents = ready > 0 ? all[i].revents : 0;
   return waited;
 }

@@ -14,7 +14,7 @@
 #include "platform/dos/printable_form.h"
 #include "platform/dos_codes.h"
 #include "platform/posix/child_process.h"
-#include "platform/posix/terminal_signals.h"
+#include "platform/posix/noted_signals.h"
 #include "platform/posix/write_all.h"
 #include "platform/program_stop.h"
 #include "platform/seam/terminal.h"

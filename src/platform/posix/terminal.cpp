@@ -18,8 +18,10 @@
 #include "platform/engine/key_decoder.h"
 #include "platform/engine/screen_renderer.h"
 #include "platform/engine/terminal_reset.h"
+#include "platform/posix/late_writer.h"
+#include "platform/posix/noted_signals.h"
+#include "platform/posix/terminal.h"
 #include "platform/posix/terminal_description.h"
-#include "platform/posix/terminal_signals.h"
 #include "platform/posix/write_all.h"
 #include "platform/program_stop.h"
 
@@ -68,6 +70,11 @@ volatile sig_atomic_t keyModesHeld = 0;  // sent and not yet given back
 termios userModes;           // as found at the start
 bool haveUserModes = false;  // standard input is a terminal
 bool rawWanted = false;
+// Given back, by a suspension or a stop, and not taken again: a stop then
+// finds the terminal the shell's, as found, and writes nothing.
+bool givenBack = false;
+// A paint under way: a stop inside its wait knows nothing of what it showed.
+bool paintUnderWay = false;
 // The file status flags of 0-2 as found at the start: a child that leaves
 // O_NONBLOCK on the terminal would leave it to the user's shell.
 int foundStatusFlags[3] = {-1, -1, -1};
@@ -82,7 +89,9 @@ bool requestShown = false;
 void EnterRawMode() {
   if (!haveUserModes) return;
   termios raw = userModes;
-  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  // ICRNL stays: Enter typed ahead of a program is queued as the line end
+  // that a program in cooked mode reads, and the keys take 10 for Enter.
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | IXON);
   raw.c_oflag &= ~OPOST;
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);  // ISIG stays: Ctrl-C and Ctrl-Z signal
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;                  // Ctrl-\ is a key, code 28
@@ -94,9 +103,41 @@ void EnterRawMode() {
 
 bool WriteToTerminal(const char* data, std::size_t size) { return WriteAll(kOutputFd, data, size); }
 
-// For the stops: within the stop's deadline.
-void WriteAtStop(std::string_view bytes) {
-  WriteBefore(kOutputFd, bytes.data(), bytes.size(), StopDeadline());
+// A stop's bytes within its deadline: first those that give the terminal
+// back, then the last text. What a terminal that takes nothing (a paused
+// emulator, a stopped ssh) has not taken by then, the rest of the former and
+// a reset after a text cut short, is left to a writer of its own; from then
+// on the terminal is the writer's, and nothing more is written.
+char owedBytes[512];
+bool owedHandedOn = false;
+
+void WriteAtStop(std::string_view restore, std::string_view text) {
+  if (owedHandedOn) return;
+  const std::size_t restored = WriteBefore(kOutputFd, restore.data(), restore.size(), StopDeadline());
+  std::size_t shown = 0;
+  if (restored == restore.size()) shown = WriteBefore(kOutputFd, text.data(), text.size(), StopDeadline());
+  if (restored == restore.size() && shown == text.size()) return;
+  std::size_t owed = 0;
+  restore.remove_prefix(restored);
+  for (const char c : restore)
+    if (owed < sizeof owedBytes) owedBytes[owed++] = c;
+  if (shown < text.size())
+    for (const char c : kTerminalReset)
+      if (owed < sizeof owedBytes) owedBytes[owed++] = c;
+  owedHandedOn = true;
+  WriteWhenTheTerminalReads(kOutputFd, owedBytes, owed);
+}
+
+// The terminal's job control lets a process of the background write and set
+// modes while it blocks the terminal's stops: a stop of a menu that the shell
+// has sent to the background ends it without stopping it again.
+// SIG_BLOCK or SIG_UNBLOCK.
+void MaskTerminalStops(int how) {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTTOU);
+  sigaddset(&stops, SIGTTIN);
+  sigprocmask(how, &stops, nullptr);
 }
 
 void GiveBackStatusFlags() {
@@ -217,8 +258,10 @@ void ShowOnTerminal(ConsoleModel& model) {
   keyModesOwed = 0;
   RenderChanges(model, picture, style, output);
   for (unsigned beeps = model.TakeBeeps(); beeps > 0; --beeps) output.Append('\a');
+  paintUnderWay = true;
   if (output.Size() > 0 && !WriteToTerminal(output.View().data(), output.Size()))
     PendingIoError = kWriteFault;
+  paintUnderWay = false;
 }
 
 KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
@@ -259,7 +302,8 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
       PendingIoError = kReadFault;
       return {KeyRead::Kind::kFault};
     }
-    decoder.Feed(byte);
+    // The terminal's ICRNL makes Enter 10; keys from a pipe come as they are.
+    decoder.Feed(haveUserModes && byte == '\n' ? static_cast<std::uint8_t>('\r') : byte);
   }
 }
 
@@ -282,11 +326,42 @@ void TakeBackTerminal() {
   MeasureTerminal();
 }
 
-void RestoreTerminal() {
-  WriteAtStop(GivenBackModes());
-  WriteAtStop(kCleanBelow);
-  if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+// The bytes that give the terminal back at a stop: after a program that was
+// ended with the system, what it may have left on as well.
+std::string_view StopRestoreBytes() {
+  static char bytes[sizeof givenBackModes.bytes + kChildModesReset.size()];
+  std::size_t size = 0;
+  if (!rawWanted)
+    for (const char c : kChildModesReset) bytes[size++] = c;
+  for (const char c : GivenBackModes()) bytes[size++] = c;
+  return {bytes, size};
+}
+
+// Once per process: a stop ends it. The modes are set back after the bytes,
+// which a terminal in raw mode takes as they are.
+void GiveTerminalBackAtStop(std::string_view lastText) {
+  MaskTerminalStops(SIG_BLOCK);
+  if (!givenBack) {
+    WriteAtStop(StopRestoreBytes(), lastText);
+    if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+    givenBack = true;
+  }
   GiveBackStatusFlags();
+}
+
+void RestoreTerminal() { GiveTerminalBackAtStop(kCleanBelow); }
+
+// The last screen after the reset: in colours of its own, from a pen the
+// renderer does not know, every cell again when a paint was cut short.
+void RestoreTerminalShowing(ConsoleModel& model) {
+  output.Clear();
+  if (screenFits && !givenBack) {
+    if (paintUnderWay) picture.valid = false;
+    picture.attribute = -1;
+    RenderChanges(model, picture, style, output);
+  }
+  output.Append(kCleanBelow);
+  GiveTerminalBackAtStop(output.View());
 }
 
 std::string_view RestoredLineEnd() {
@@ -297,24 +372,37 @@ std::string_view RestoredLineEnd() {
 }
 
 void WriteOnRestoredTerminal(std::string_view text) {
-  WriteAtStop(text);
-  WriteAtStop(kCleanBelow);
+  WriteAtStop({}, text);
+  WriteAtStop({}, kCleanBelow);
   GiveBackStatusFlags();
 }
 
+// A stop sent from outside to a menu in the background too.
 void SuspendTerminal() {
   static constexpr std::string_view kLeave = "\x1b[25H\r\n";
+  if (givenBack) return;
+  MaskTerminalStops(SIG_BLOCK);
   const timespec deadline = DeadlineIn(1000);
   const std::string_view modes = GivenBackModes();
   WriteBefore(kOutputFd, modes.data(), modes.size(), deadline);
   WriteBefore(kOutputFd, kLeave.data(), kLeave.size(), deadline);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
   GiveBackStatusFlags();
+  MaskTerminalStops(SIG_UNBLOCK);
+  givenBack = true;
 }
 
 void ResumeTerminal() {
   if (!rawWanted) return;
+  givenBack = false;
   EnterRawMode();
   keyModesOwed = 1;
   NoteResumeSignal();  // a repaint at the next wait
+}
+
+// Not a terminal at all: nobody else's either.
+bool TerminalInForeground() {
+  pid_t foreground = tcgetpgrp(kOutputFd);
+  if (foreground < 0) foreground = tcgetpgrp(kInputFd);
+  return foreground < 0 || foreground == getpgrp();
 }

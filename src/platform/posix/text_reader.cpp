@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "platform/posix/terminal_signals.h"
+#include "platform/posix/noted_signals.h"
 #include "platform/program_stop.h"
 #include "platform/seam/dos_file_names.h"
 #include "platform/seam/error_to_dos_code.h"

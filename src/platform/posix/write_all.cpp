@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "platform/posix/terminal_signals.h"
+#include "platform/posix/noted_signals.h"
 
 namespace {
 

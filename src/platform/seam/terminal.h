@@ -43,6 +43,12 @@ void TakeBackTerminal();
 // cursor shown, colours reset; the screen's content stays.
 void RestoreTerminal();
 
+// For the stops that leave a last screen (the exit's directions, ^C, the
+// screen under a report), safe inside a signal handler: gives the terminal
+// back as RestoreTerminal does, then shows the model and cleans below it, the
+// giving back first, so that a terminal that takes little takes that.
+void RestoreTerminalShowing(ConsoleModel& model);
+
 // What ends a line written once the terminal is restored: LF alone where the
 // terminal's own output processing makes CR LF of it, CR LF otherwise.
 std::string_view RestoredLineEnd();

@@ -14,6 +14,22 @@ namespace {
 constexpr DWORD kLongestPath = 32768;
 constexpr std::size_t kTailCapacity = 127;
 
+// The programs run in a job that ends with the system: when the console
+// closes while a program runs, or the system ends any other way, no program
+// goes on without it. Null where the job cannot be made (a job of the
+// caller's that allows none inside): the program then runs outside one.
+HANDLE programsJob = nullptr;
+
+HANDLE ProgramsJob() {
+  if (programsJob != nullptr) return programsJob;
+  programsJob = CreateJobObjectW(nullptr, nullptr);
+  if (programsJob == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(programsJob, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  return programsJob;
+}
+
 }  // namespace
 
 // The file of the current directory by its full path as the application name:
@@ -50,11 +66,14 @@ void RunProgram(std::string_view path, std::string_view commandTail) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION child{};
-  if (!CreateProcessW(application, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                      &child)) {
+  // Suspended until it is in the job, so that nothing it starts is outside.
+  if (!CreateProcessW(application, commandLine, nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                      &startup, &child)) {
     LastDosError = DosCodeOf(static_cast<int>(GetLastError()));
     return;
   }
+  if (const HANDLE job = ProgramsJob(); job != nullptr) AssignProcessToJobObject(job, child.hProcess);
+  ResumeThread(child.hThread);
   CloseHandle(child.hThread);
   WaitForSingleObject(child.hProcess, INFINITE);
   CloseHandle(child.hProcess);

@@ -365,6 +365,12 @@ void TakeBackTerminal() { TakeConsole(); }
 
 void RestoreTerminal() { GiveConsoleBack(); }
 
+// The console takes the last screen as it is; then it is given back.
+void RestoreTerminalShowing(ConsoleModel& model) {
+  ShowOnTerminal(model);
+  RestoreTerminal();
+}
+
 // Windows ends a line of text with CR LF.
 std::string_view RestoredLineEnd() { return "\r\n"; }
 

@@ -130,13 +130,20 @@ KeyModes KeyModesAfter(std::string_view output) {
 }
 
 std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session) {
-  const std::string givenBack = "\x1b[0m\x1b[?25h\x1b[?1036r\x1b[?1l\x1b>" + std::string(kCleanBelow);
-  const std::size_t at = session.Output().rfind(givenBack);
+  // The key modes' part only where the program had set them since it last
+  // gave the terminal back.
+  const std::string reset = "\x1b[0m\x1b[?25h";
+  const std::string keyModesOff = "\x1b[?1036r\x1b[?1l\x1b>";
+  const std::size_t at = session.Output().rfind(reset);
   if (at == std::string::npos) return std::nullopt;
-  std::string text = session.Output().substr(at + givenBack.size());
-  if (text.empty()) return text;
+  std::string text = session.Output().substr(at + reset.size());
+  if (text.starts_with(keyModesOff)) text.erase(0, keyModesOff.size());
   if (!text.ends_with(kCleanBelow)) return std::nullopt;  // a last text not followed by the erase
   text.resize(text.size() - kCleanBelow.size());
+  // The last screen, ended by its own erase, before a report written on the
+  // restored terminal.
+  if (const std::size_t screenEnd = text.rfind(kCleanBelow); screenEnd != std::string::npos)
+    text.erase(0, screenEnd + kCleanBelow.size());
   return text;
 }
 
@@ -166,7 +173,10 @@ void ExpectModesGivenBack(const TerminalSession& session) {
 
 void ExpectTerminalRestored(const TerminalSession& session) {
   ExpectModesGivenBack(session);
-  EXPECT_EQ(WrittenAfterGivingBack(session), "");
+  const std::optional<std::string> after = WrittenAfterGivingBack(session);
+  ASSERT_TRUE(after.has_value()) << "never given back";
+  for (const char* mode : {"\x1b[?", "\x1b=", "\x1b>"})
+    EXPECT_EQ(after->find(mode), std::string::npos) << "a mode changed after giving the terminal back";
 }
 
 void ExpectCleanBelowCursor(const TerminalSession& session) {

@@ -113,17 +113,19 @@ inline constexpr KeyModes kOwnKeyModes{true, true};
 // erased in the terminal's own colours.
 inline constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
 
-// What the program wrote after it last gave the terminal back (colours reset,
-// cursor shown, key modes off, in the form of the tests' TERM, the rest of
-// the screen erased), without the erase that ends it; nullopt when it never
-// gave the terminal back so.
+// The last text that the program wrote after it last gave the terminal back
+// (colours reset, cursor shown, key modes off where they were on, in the form of the tests'
+// TERM): a report written on the restored terminal, else the last screen's
+// paint, without the erase of the rest of the screen that ends it; nullopt
+// when it never gave the terminal back so or the erase is missing.
 std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session);
 
 // The terminal's modes as the user had them, the system's key modes off and
 // the cursor shown.
 void ExpectModesGivenBack(const TerminalSession& session);
 
-// ExpectModesGivenBack, and nothing came after giving the terminal back.
+// ExpectModesGivenBack, and nothing after giving the terminal back changed a
+// mode.
 void ExpectTerminalRestored(const TerminalSession& session);
 
 // The cells from the cursor to the end of the screen as CleanBelow has them:

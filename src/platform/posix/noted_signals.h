@@ -3,7 +3,8 @@
 // only notes and wakes (the Note functions, async-signal-safe) and returns;
 // every wait of the system watches the wake pipe and acts on the notes in the
 // program's own flow, so that no handler ever waits and no wait ever keeps a
-// signal from being acted on.
+// signal from being acted on. The acts themselves belong to the layers above:
+// start-up registers them, so that the notes depend on nothing of theirs.
 #include <poll.h>
 
 // The wake pipe; at the start, once 0-2 are sure to be open, so that it lives
@@ -30,17 +31,24 @@ bool BreakStopsNow();
 // painted again.
 bool TakeRepaintNote();
 
+// A child of the system ended or stopped: only wakes the waits.
+void NoteChildChange();
+
+// What a wait does with the terminal's stop (suspends until fg), with an
+// ending signal (ends the process by it: never returns) and with a Ctrl-C
+// that stops now (the break's stop: never returns), in that order, so that a
+// signal that came while the system was stopped ends it before anything
+// touches the terminal. Until they are registered, the notes stay noted and
+// the waits return.
+struct StopActs {
+  void (*suspendUntilContinued)();
+  void (*endBySignal)(int signal);
+  void (*breakStop)();
+};
+void RegisterStopActs(const StopActs& acts);
+
 // Waits until one of the descriptors is ready for its events, the timeout
 // passes (milliseconds, -1 for none) or a signal is noted, then acts on what
-// was noted: an ending signal ends the process by it, Ctrl-Z suspends it until
-// fg. The revents are set; false when the wait itself failed.
+// was noted through the registered acts. The revents are set; false when the
+// wait itself failed.
 bool WaitReady(pollfd* waits, nfds_t count, int timeoutMs = -1);
-
-// The acts, for the waits and for the handlers of crashes.
-[[noreturn]] void EndBySignal(int signal);
-void SuspendUntilContinued();
-
-// The terminal's part of a suspension: the user's modes back before the stop;
-// after fg the system's again, and a repaint.
-void SuspendTerminal();
-void ResumeTerminal();

@@ -1,0 +1,252 @@
+// The user can always get out, and gets the terminal back, whatever the
+// terminal, the shell's job control or a running program does meanwhile: a
+// terminal that takes nothing, a menu stopped or sent to the background,
+// stop signals from outside, signals ignored by whoever started it, and a
+// program running when the menu is told to end.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "case_name.h"
+#include "process_watch.h"
+#include "robust_session.h"
+#include "session/expected_screen.h"
+#include "terminal_replay.h"
+
+namespace {
+
+using ::PrintTo;
+
+namespace fs = std::filesystem;
+using Perms = fs::perms;
+
+// The system's key modes off, the colours reset and the cursor shown at the
+// end of all that reached the terminal, the shell's prompts included (whose
+// bracketed paste is the shell's own).
+void ExpectShellGivenBack(const TerminalSession& session) {
+  EXPECT_EQ(KeyModesAfter(session.Output()), KeyModes{}) << "key modes left on";
+  const TerminalEffects effects = ReplayOnFreshTerminal(session.Output());
+  EXPECT_TRUE(effects.penReset) << "the colours are not reset at the end";
+  EXPECT_TRUE(effects.cursorVisible);
+}
+
+pid_t PidIn(const fs::path& file) {
+  std::ifstream in(file);
+  pid_t pid = -1;
+  in >> pid;
+  return pid;
+}
+
+bool Gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+// A stop while the terminal takes nothing (a paused emulator, a stopped ssh:
+// its output stopped, as XOFF stops it, so that every write waits): the
+// stop is acted on within its deadline, and the bytes that give the terminal
+// back reach it once it reads again.
+struct DeafTerminalCase {
+  const char* name;
+  std::function<void(TerminalSession&)> stop;
+  int exitCode;  // -1: ended by SIGTERM
+};
+
+class DeafTerminal : public KirovexTest, public ::testing::WithParamInterface<DeafTerminalCase> {};
+
+TEST_P(DeafTerminal, StopsAndTheTerminalIsGivenBackLater) {
+  Start();
+  const int terminal =
+      open(("/proc/" + std::to_string(session->Pid()) + "/fd/1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0) << std::strerror(errno);
+  ASSERT_EQ(tcflow(terminal, TCOOFF), 0) << std::strerror(errno);
+  session->TypeChar('R');  // a screen to write, which the terminal does not take
+  ASSERT_TRUE(WaitUnread([&] { return WaitChannel(session->Pid()).find("wait_woken") != std::string::npos; }))
+      << "waits in " << WaitChannel(session->Pid());
+
+  GetParam().stop(*session);
+  const bool ended = WaitUnread([&] { return ProcessState(session->Pid()) == 'Z'; }, 5);
+  EXPECT_TRUE(ended) << "still running, in " << WaitChannel(session->Pid());
+  tcflow(terminal, TCOON);
+  close(terminal);
+  ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
+  if (GetParam().exitCode < 0)
+    EXPECT_EQ(session->TermSignal(), SIGTERM);
+  else
+    EXPECT_EQ(session->ExitCode(), GetParam().exitCode);
+  ExpectTerminalGivenBack(*session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DeafTerminal,
+    ::testing::Values(DeafTerminalCase{"CtrlC", [](TerminalSession& s) { s.TypeChar('c', VTERM_MOD_CTRL); },
+                                       255},
+                      DeafTerminalCase{"KillInt", [](TerminalSession& s) { s.Signal(SIGINT); }, 255},
+                      DeafTerminalCase{"Sigterm", [](TerminalSession& s) { s.Signal(SIGTERM); }, -1}),
+    CaseName());
+
+// The menu stopped by Ctrl-Z, or then sent to the background, under a shell
+// with job control: an ending signal from the shell ends it there and then,
+// without a stop on the terminal's job control, and the terminal stays as
+// the stop gave it back.
+struct StoppedMenuCase {
+  const char* name;
+  const char* command;  // typed at the shell once the menu has stopped
+  const char* report;   // the shell's word for how the job ended
+};
+
+class StoppedMenu : public KirovexTest, public ::testing::WithParamInterface<StoppedMenuCase> {};
+
+TEST_P(StoppedMenu, EndsOnTheShellsSignal) {
+  ASSERT_TRUE(StartKirovexFromShell(disk.Path().string(), session)) << session->ScreenText();
+  session->TypeChar('z', VTERM_MOD_CTRL);
+  ASSERT_TRUE(session->WaitFor([&] { return session->ScreenText().find("Stopped") != std::string::npos; }))
+      << session->ScreenText();
+  session->TypeText(std::string(GetParam().command) + "; sleep 1; jobs; echo jobs-listed\r");
+  ASSERT_TRUE(session->WaitFor([&] {
+    return session->ScreenText().find("jobs-listed\n$") != std::string::npos;
+  })) << session->ScreenText();
+  const std::string screen = session->ScreenText();
+  EXPECT_NE(screen.find(GetParam().report), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Stopped", screen.find(GetParam().command)), std::string::npos) << "stopped again:\n"
+                                                                                        << screen;
+  ExpectShellGivenBack(*session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , StoppedMenu,
+    ::testing::Values(StoppedMenuCase{"KillWhileStopped", "kill %1", "Terminated"},
+                      StoppedMenuCase{"HangUpWhileStopped", "kill -HUP %1", "Hangup"},
+                      StoppedMenuCase{"KillInTheBackground", "bg; sleep 0.5; kill %1", "Terminated"},
+                      StoppedMenuCase{"InterruptInTheBackground", "bg; sleep 0.5; kill -INT %1", "Exit 255"}),
+    CaseName());
+
+// The terminal's stop signals sent from outside stop the menu as Ctrl-Z does:
+// the terminal given back first, and taken again at fg.
+class StopFromOutside : public KirovexTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StopFromOutside, GivesTheTerminalBackUntilFg) {
+  ASSERT_TRUE(StartKirovexFromShell(disk.Path().string(), session)) << session->ScreenText();
+  const pid_t shell = session->Pid();
+  std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
+  pid_t menu = -1;
+  ASSERT_TRUE(children >> menu) << "no menu under the shell";
+  ASSERT_EQ(kill(menu, GetParam()), 0) << std::strerror(errno);
+  ASSERT_TRUE(session->WaitFor([&] { return session->ScreenText().find("Stopped") != std::string::npos; }))
+      << session->ScreenText();
+  ExpectShellGivenBack(*session);
+  session->TypeText("fg\r");
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  EXPECT_TRUE(MenuIsComplete(*session));
+  session->TypeChar('E');
+  ASSERT_TRUE(session->WaitFor([&] { return ProcessState(menu) == '?' || ProcessState(menu) == 'Z'; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(, StopFromOutside, ::testing::Values(SIGTTOU, SIGTTIN),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == SIGTTOU ? std::string("Sigttou") : std::string("Sigttin");
+                         });
+
+// A Ctrl-\ that the terminal driver made a SIGQUIT of (as it does for one
+// typed while a program starts or ends, when the terminal is cooked) is
+// never the menu's death once the menu owns the terminal; kill -QUIT still
+// ends it. The driver's quit character is set again behind the menu's back,
+// so that the driver signals the Ctrl-\ typed at the menu.
+TEST_F(KirovexTest, ADriversSigquitIsIgnoredAndKillQuitEndsIt) {
+  Start();
+  const int terminal =
+      open(("/proc/" + std::to_string(session->Pid()) + "/fd/0").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0) << std::strerror(errno);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(terminal, &modes), 0);
+  modes.c_cc[VQUIT] = 0x1c;
+  ASSERT_EQ(tcsetattr(terminal, TCSANOW, &modes), 0);
+  close(terminal);
+  session->SendBytes("\x1c");
+  ASSERT_FALSE(WaitForStop(*session, 0.3)) << "ended by " << session->TermSignal();
+  EXPECT_TRUE(MenuIsComplete(*session));
+
+  session->Signal(SIGQUIT);
+  ASSERT_TRUE(WaitForStop(*session));
+  EXPECT_EQ(session->TermSignal(), SIGQUIT);
+  ExpectTerminalGivenBack(*session);
+}
+
+// A signal that whoever started the menu ignored (nohup, env
+// --ignore-signal) stays ignored, as shells keep it.
+TEST_F(KirovexTest, SignalsIgnoredAtTheStartStayIgnored) {
+  session = StartProgramAsKirovex("/usr/bin/env",
+                                  {.directory = disk.Path().string(),
+                                   .arguments = {"--ignore-signal=HUP,TERM,USR1", KirovexProgram()}});
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  for (const int signal : {SIGHUP, SIGTERM, SIGUSR1}) {
+    session->Signal(signal);
+    ASSERT_FALSE(WaitForStop(*session, 0.3)) << "ended by " << session->TermSignal();
+  }
+  EXPECT_TRUE(MenuIsComplete(*session));
+  Exit();
+}
+
+// Enter typed ahead of a program that reads a line reaches it as the end of
+// a line, as the program's modes make of it.
+TEST_F(KirovexTest, EnterTypedAheadEndsTheLineOfAProgram) {
+  disk.Write("ZOB-RIN.EXE", "#!/bin/sh\nread line\necho \"[$line]\" > answer\n", Perms::owner_all);
+  Start();
+  session->SendBytes("1\r");
+  ASSERT_TRUE(session->WaitFor([&] { return fs::exists(disk.Path() / "answer"); }, 5))
+      << "the program still waits for its line";
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  EXPECT_EQ(ReadFile(disk.Path() / "answer"), "[]\n");
+  Exit();
+}
+
+// An ending signal while a program runs: the program gets it too, a program
+// that ignores it is killed after a short wait, and the menu ends by the
+// signal with the terminal given back; no program outlives it.
+struct RunningProgramCase {
+  const char* name;
+  const char* program;  // writes its pid to child.pid
+  int signal;
+};
+
+class RunningProgram : public KirovexTest, public ::testing::WithParamInterface<RunningProgramCase> {
+ protected:
+  void TearDown() override {
+    if (const pid_t child = PidIn(disk.Path() / "child.pid"); child > 0) kill(child, SIGKILL);
+  }
+};
+
+TEST_P(RunningProgram, EndsWithTheMenu) {
+  disk.Write("ZOB-RIN.EXE", std::string("#!/bin/sh\necho $$ > child.pid\n") + GetParam().program + "\n",
+             Perms::owner_all);
+  Start();
+  session->TypeChar('1');
+  ASSERT_TRUE(session->WaitFor([&] { return PidIn(disk.Path() / "child.pid") > 0; }))
+      << session->ScreenText();
+  const pid_t child = PidIn(disk.Path() / "child.pid");
+  ASSERT_TRUE(session->WaitForQuiet(0.2));
+
+  session->Signal(GetParam().signal);
+  ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
+  EXPECT_EQ(session->TermSignal(), GetParam().signal) << "exit code " << session->ExitCode();
+  EXPECT_TRUE(Gone(child)) << "the program outlived the menu, as " << ProcessState(child);
+  ExpectTerminalGivenBack(*session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , RunningProgram,
+    ::testing::Values(RunningProgramCase{"SigtermEndsTheProgram", "exec sleep 600", SIGTERM},
+                      RunningProgramCase{"SighupEndsTheProgram", "exec sleep 600", SIGHUP},
+                      RunningProgramCase{"SigtermToAProgramThatIgnoresIt",
+                                         "trap '' TERM\nwhile :; do sleep 0.1; done", SIGTERM},
+                      RunningProgramCase{"SigusrToAProgramInKeypadMode",
+                                         "printf '\\033[?1h\\033='\nexec sleep 600", SIGUSR1}),
+    CaseName());
+
+}  // namespace
