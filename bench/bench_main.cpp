@@ -1,6 +1,7 @@
 // Runs the benchmarks of the program against dialog and whiptail and prints
 // the figures, each goal with its verdict, and a summary table for the README.
 //   kirovex_bench [--quick] [startup paint allocations instructions documents wire]
+//   kirovex_bench --help
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -8,17 +9,18 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "allocation_bench.h"
+#include "bench_arguments.h"
 #include "bench_support.h"
 #include "document_bench.h"
+#include "goal_summary.h"
 #include "instruction_bench.h"
 #include "paint_bench.h"
-#include "run_process.h"
+#include "process/run_process.h"
 #include "startup_bench.h"
 #include "wire_bench.h"
 
@@ -33,13 +35,6 @@ struct Settings {
 };
 
 const Settings kQuick{5, 100, 10, 64L << 20, 1};
-
-struct Goal {
-  std::string what;
-  std::string figure;
-  std::string target;
-  bool met;
-};
 
 std::vector<Goal> goals;
 
@@ -205,16 +200,19 @@ void Documents(const Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Settings settings;
-  std::set<std::string> sections;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--quick")
-      settings = kQuick;
-    else
-      sections.insert(argument);
+  const BenchArguments arguments = ParseBenchArguments({argv + 1, argv + argc});
+  if (arguments.action == BenchAction::Help) {
+    std::cout << kBenchHelp;
+    return 0;
   }
-  const auto wanted = [&](const char* section) { return sections.empty() || sections.count(section) > 0; };
+  if (arguments.action == BenchAction::UsageError) {
+    std::cerr << "benchmark: unknown argument '" << arguments.refused << "'\nTry './benchmark --help'\n";
+    return 2;
+  }
+  const Settings settings = arguments.quick ? kQuick : Settings{};
+  const auto wanted = [&](const char* section) {
+    return arguments.sections.empty() || arguments.sections.count(section) > 0;
+  };
   try {
     std::cout << "Kiro*Vex benchmarks" << (settings.startupRuns == kQuick.startupRuns ? " (quick)" : "")
               << "\nmachine: " << Machine() << "\npeers: dialog " << PackageVersion("dialog") << ", whiptail "
@@ -229,17 +227,5 @@ int main(int argc, char** argv) {
     std::cerr << "benchmark failed: " << failure.what() << "\n";
     return 1;
   }
-  std::cout << "\nSummary\n\n| goal | figure | target | |\n|---|---|---|---|\n";
-  bool allMet = true;
-  for (const Goal& goal : goals) {
-    std::cout << "| " << goal.what << " | " << goal.figure << " | " << goal.target << " | "
-              << (goal.target == "reported" ? "" : Verdict(goal.met)) << " |\n";
-    allMet = allMet && goal.met;
-  }
-  if (allMet) std::cout << "\nEvery goal is met.\n";
-  for (const Goal& goal : goals)
-    if (!goal.met)
-      std::cout << "\nNOT met: " << goal.what << ": " << goal.figure << " (" << goal.target << ")";
-  if (!allMet) std::cout << "\n";
-  return 0;
+  return SumUpGoals(goals, std::cout);
 }

@@ -53,5 +53,3 @@ std::string Fixed(double value, int decimals) {
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
 }
-
-std::string Verdict(bool met) { return met ? "met" : "NOT met"; }

@@ -29,6 +29,3 @@ std::string DemoDisk();             // the directory it runs in
 // One line of a report table, the columns padded to the widths given.
 std::string Row(const std::vector<std::string>& cells, const std::vector<int>& widths);
 std::string Fixed(double value, int decimals);
-
-// Where a goal stands: "met" or "NOT met".
-std::string Verdict(bool met);

@@ -6,7 +6,7 @@
 // the program's output, as a yardstick for that output.
 #include <array>
 
-#include "terminal_session.h"
+#include "terminal/terminal_session.h"
 
 struct ScreenCell {
   char32_t glyph = U' ';

@@ -8,9 +8,9 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
 endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic)
-# Off for a user's build of the program, whose compiler may be newer and warn
-# where ours does not; on in every build that runs the tests, so that no
-# warning comes back. The tests themselves are always built with it.
+# Off for a user's or a packager's build, whose compiler may be newer or
+# older and warn where ours does not; on in every preset that builds the
+# tests, so that no warning comes back. It holds for the tests too.
 option(KIROVEX_WARNINGS_AS_ERRORS "Fail the build on any compiler warning" OFF)
 if(KIROVEX_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)

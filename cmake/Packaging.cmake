@@ -10,7 +10,10 @@ set(CPACK_PACKAGE_DESCRIPTION "The front end of a software distribution disk: a 
 its two documents and shows its registration and support notices, as a DOS
 program does. Printing goes through lp. A demo disk is
 installed in /usr/lib/kirovex/disk.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package puts its files where the build says they are (the help text
+# names the disk's folder): a Debian package needs a build under /usr, as the
+# package preset and the tests' build are.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 

@@ -1,13 +1,18 @@
 # The parts of the build that differ for the Windows console program.
 
-# The program's manifest, a resource of the executable (windres): long paths,
-# UTF-8 for the C runtime's narrow texts, Windows 10 and later.
+# The program's resources (windres): its manifest (long paths, UTF-8 for the
+# C runtime's narrow texts, Windows 10 and later) and its version, which
+# Explorer's Properties show: product, version, licence.
 enable_language(RC)
 set(manifest ${PROJECT_SOURCE_DIR}/src/platform/windows/kirovex.exe.manifest)
+set(version_resource ${PROJECT_SOURCE_DIR}/src/platform/windows/kirovex_version.rc.in)
+configure_file(${version_resource} ${CMAKE_BINARY_DIR}/kirovex_version.rc @ONLY)
 # 1 is the manifest of a process, 24 the resource type of manifests.
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kirovex.rc CONTENT "1 24 \"${manifest}\"\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kirovex.rc
+     CONTENT "1 24 \"${manifest}\"\n#include \"kirovex_version.rc\"\n")
 target_sources(kirovex PRIVATE ${CMAKE_BINARY_DIR}/kirovex.rc)
-set_source_files_properties(${CMAKE_BINARY_DIR}/kirovex.rc PROPERTIES OBJECT_DEPENDS ${manifest})
+set_source_files_properties(${CMAKE_BINARY_DIR}/kirovex.rc PROPERTIES
+  OBJECT_DEPENDS "${manifest};${CMAKE_BINARY_DIR}/kirovex_version.rc")
 
 add_subdirectory(disk/windows disk-build)
 # The tests build GoogleTest from Debian's sources with the cross compiler.
@@ -22,7 +27,7 @@ endif()
 # one folder with kirovex.exe, the two documents and the six programs, a
 # README.txt and the LICENSE, those two with Windows line ends for Notepad.
 # The menu runs in the folder that it is started in, as from Explorer.
-install(FILES disk/cat.doc disk/DISK.DOC DESTINATION .)
+install(FILES disk/cat.doc disk/windows/DISK.DOC DESTINATION .)
 configure_file(packaging/windows/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(LICENSE LICENSE @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE DESTINATION .)

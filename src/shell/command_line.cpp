@@ -6,29 +6,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/system_help.h"
+
 namespace {
 
 constexpr int kUsageError = 2;
-
-#ifdef _WIN32
-constexpr std::string_view kWhere =
-    "The zip holds one folder: kirovex.exe beside its demo disk (cat.doc, DISK.DOC\n"
-    "and six small programs). Start kirovex.exe in that folder, from a console or\n"
-    "from Explorer.\n"
-    "\n"
-    "Report problems on the project's issue tracker.\n"
-    "Full documentation: README.txt, beside kirovex.exe\n";
-#else
-constexpr std::string_view kWhere =
-    "A demo disk is installed in /usr/lib/kirovex/disk (/usr/local/lib/kirovex/disk\n"
-    "when built from the sources): copy it to a folder of your own and start\n"
-    "kirovex there, for example:\n"
-    "  cp -r /usr/lib/kirovex/disk ~/kirovex-disk && cd ~/kirovex-disk && kirovex\n"
-    "After E the shell is still in the disk's folder: kirovex starts the menu again.\n"
-    "\n"
-    "Report problems on the project's issue tracker.\n"
-    "Full documentation: man kirovex\n";
-#endif
 
 constexpr std::string_view kHelp =
     "Usage: kirovex [OPTION]\n"
@@ -83,7 +65,9 @@ bool Write(std::string_view text) {
   std::exit(kUsageError);
 }
 
-bool IsHelp(std::string_view argument) { return argument == "-h" || argument == "--help"; }
+bool IsHelp(std::string_view argument) {
+  return argument == "-h" || argument == "--help" || IsSystemHelpOption(argument);
+}
 bool IsVersion(std::string_view argument) { return argument == "-V" || argument == "--version"; }
 
 }  // namespace
@@ -99,7 +83,7 @@ void AnswerCommandLine(int argc, char* argv[]) {
     }
   }
   for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
-    if (IsHelp(argv[i])) Answer(kHelp, kWhere);
+    if (IsHelp(argv[i])) Answer(kHelp, SystemHelpText());
     if (IsVersion(argv[i])) Answer(kVersion);
   }
 }

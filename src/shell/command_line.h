@@ -1,7 +1,7 @@
 #pragma once
-// The menu takes no arguments; it answers -h/--help and -V/--version as the
-// programs of a Unix system do, and refuses anything else, before anything of
-// the terminal is touched.
+// The menu takes no arguments; it answers -h/--help (and the system's own help
+// switch) and -V/--version as the programs of a Unix system do, and refuses
+// anything else, before anything of the terminal is touched.
 
 // Without arguments (or only "--"), returns: the menu runs. Otherwise ends the
 // process: any argument but the four options, or any after "--", is a usage

@@ -11,9 +11,10 @@
 #include <thread>
 
 #include "case_name.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
-#include "menu_keys.h"
+#include "cases/menu_keys.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
+#include "session/pressed_keys.h"
 #include "system_texts.h"
 
 namespace {
@@ -107,29 +108,21 @@ TEST_F(MenuTest, RejectedKeysChangeNothing) {
   Exit();
   const std::string withoutKeys = session->Output();
   Start();
-  for (char key : std::string("0789XQz ")) session->TypeChar(static_cast<unsigned char>(key));
-  // Keys whose scan codes are no menu key: F1 59 ';', Up 72 'H', Home 71 'G',
-  // PgDn 81 'Q', Delete 83 'S', F2 60 '<'.
-  for (VTermKey key : {VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, VTermFunctionKey(1), VTERM_KEY_UP, VTERM_KEY_HOME,
-                       VTERM_KEY_PAGEDOWN, VTERM_KEY_DEL, VTermFunctionKey(2)})
-    session->TypeKey(key);
+  Press(*session, RejectedAllMenuKeys());
   Exit();
   EXPECT_EQ(session->Output(), withoutKeys);
   EXPECT_EQ(session->Bells(), 0);
 }
 
-class MenuKeys : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
+class MenuKeys : public MenuTest, public ::testing::WithParamInterface<MenuKeyCase> {};
 
 TEST_P(MenuKeys, KeyLeadsToItsScreen) {
   Start();
-  GetParam().press(*session);
+  Press(*session, GetParam().keys);
   EXPECT_TRUE(session->WaitForText(GetParam().shows, GetParam().text)) << session->ScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys, ::testing::ValuesIn(MenuEdgeKeys()), CaseName());
-
-const std::string kRegistrationTitle = "REGISTRATION AND COPYRIGHT INFORMATION";
-const std::string kSupportTitle = "Kiro*Vex Technical Support";
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys, ::testing::ValuesIn(AllMenuKeys()), CaseName());
 
 // st sends Insert as CSI 4 h outside keypad transmit mode and as CSI 2 ~ in
 // it, which its terminfo's smkx sets.
@@ -167,7 +160,7 @@ TEST_F(MenuTest, LowerCaseEAndCtrlF8Leave) {
       session->TypeChar('e');
     ASSERT_TRUE(WaitForStop(*session));
     EXPECT_EQ(session->ExitCode(), 0);
-    EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
+    EXPECT_EQ(session->Text({1, 4}, 43), kExitNewUsers);
   }
 }
 
@@ -266,8 +259,7 @@ TEST_F(MenuTest, ExitAtTheRootSaysHowToComeBack) {
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_EQ(session->RowText(1),
-            "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>" + std::string(20, ' '));
+  EXPECT_EQ(session->RowText(1), kExitReturnLine + std::string(20, ' '));
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(session->Background({1, 1}), 1);
   EXPECT_EQ(session->CursorColumn(), 1);
@@ -287,14 +279,14 @@ TEST_F(MenuTest, ExitFromADirectoryNamesTheWholePath) {
   std::string dosPath = games.string();
   std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
   for (int row : {1, 2, 3, 5}) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
+  EXPECT_EQ(session->Text({1, 4}, 43), kExitNewUsers);
   const std::string instruction = "To get to the program directory, type: CD " + dosPath + " <ENTER>";
   // A line of exactly 80 wraps before its line end, which leaves a blank row.
   const int rows = static_cast<int>(instruction.size()) / 80 + 1;
   std::string shown;
   for (int row = 6; row < 6 + rows; ++row) shown += session->RowText(row);
   EXPECT_EQ(shown, instruction + std::string(static_cast<std::size_t>(rows) * 80 - instruction.size(), ' '));
-  EXPECT_EQ(session->Text({1, 6 + rows}, 41), "Then type KIROVEX <ENTER> to run programs");
+  EXPECT_EQ(session->Text({1, 6 + rows}, 41), kExitRunLine);
   EXPECT_EQ(session->CursorColumn(), 1);
   EXPECT_EQ(session->CursorRow(), 7 + rows);
   ExpectTerminalRestored(*session);
@@ -333,8 +325,7 @@ TEST_P(WayBack, CdShowsTheWholeDirectory) {
   std::string rows;
   for (int row = 6; row < nextRow; ++row) rows += session->RowText(row);
   EXPECT_EQ(rows, instruction + std::string(80 * (nextRow - 6) - cells, ' ')) << session->ScreenText();
-  EXPECT_EQ(session->Text({1, nextRow}, 41), "Then type KIROVEX <ENTER> to run programs")
-      << session->ScreenText();
+  EXPECT_EQ(session->Text({1, nextRow}, 41), kExitRunLine) << session->ScreenText();
   ExpectCursor(*session, {1, nextRow + 1});
 }
 
@@ -393,9 +384,9 @@ TEST_P(CtrlBackslash, IsAKeyNotAQuit) {
   Exit();
 }
 
-const std::string kMore = " STRIKE ANY KEY FOR MORE . . . ";
-const std::string kReturn = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
-const std::string kContinue = " Continue y/n ?  ";
+const std::string kMore = kMorePrompt;
+const std::string kReturn = kReturnPrompt;
+const std::string kContinue = kContinueQuestion;
 
 bool TypeAndWait(TerminalSession& s, char key, Place shows, const std::string& text) {
   s.TypeChar(static_cast<unsigned char>(key));
@@ -487,7 +478,7 @@ TEST_F(MenuTest, SigtermRestoresTheTerminalAndEndsByTheSignal) {
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->TermSignal(), SIGTERM);
   ExpectTerminalRestored(*session);
-  EXPECT_EQ(session->Text({27, 4}, 27), " THE KIRO*VEX PROGRAM MENU ");  // still readable
+  EXPECT_EQ(session->Text({27, 4}, 27), kMenuTitle);  // still readable
 }
 
 TEST_F(MenuTest, KeyboardAtEndOfFileIsAReadFault) {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "case_name.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "expected_screen.h"
-#include "kirovex_session.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
 #include "system_texts.h"
 
 namespace {

@@ -13,9 +13,9 @@
 
 #include "case_name.h"
 #include "emulator.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
-#include "scratch_directory.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
+#include "process/scratch_directory.h"
 
 namespace {
 

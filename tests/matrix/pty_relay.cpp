@@ -13,9 +13,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "child_process.h"
+#include "process/child_process.h"
+#include "process/write_all.h"
 #include "user_shell.h"
-#include "write_all.h"
 
 namespace {
 

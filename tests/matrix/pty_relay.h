@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "pty_child.h"
 #include "shown_screen.h"
-#include "unique_fd.h"
+#include "terminal/pty_child.h"
+#include "terminal/unique_fd.h"
 
 // Where a stream of terminal output stands: between two characters and
 // sequences, or inside one.

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "terminal_session.h"
+#include "terminal/terminal_session.h"
 
 struct ShownCell {
   char32_t glyph = U' ';

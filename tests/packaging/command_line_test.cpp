@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "case_name.h"
-#include "child_process.h"
-#include "kirovex_session.h"
-#include "run_process.h"
+#include "process/child_process.h"
+#include "process/run_process.h"
+#include "session/kirovex_session.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -75,6 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"FirstOfBothVersion", {"--version", "-h"}, kVersionLine},
                       AnswerCase{"BeforeTheEndOfOptions", {"-V", "--"}, kVersionLine}),
     CaseName());
+
+// The help names the demo disk under the prefix that the build was configured
+// with, where it is installed, and no other folder.
+TEST(CommandLine, HelpNamesTheDiskUnderTheInstallPrefix) {
+  ProcessRun help;
+  help.argv = {KIROVEX_PROGRAM, "--help"};
+  const ProcessResult run = RunProcess(help);
+  ASSERT_EQ(run.end.exitCode, 0);
+  const std::string disk = KIROVEX_INSTALLED_DISK;
+  EXPECT_NE(run.out.find("cp -r " + disk + " "), std::string::npos) << run.out;
+  for (std::size_t at = run.out.find("/kirovex/disk"); at != std::string::npos;
+       at = run.out.find("/kirovex/disk", at + 1)) {
+    const std::size_t start = run.out.find_last_of(" (", at) + 1;
+    EXPECT_EQ(run.out.substr(start, at + 13 - start), disk) << run.out;
+  }
+}
 
 // An answer that cannot be written is an error, not a success.
 TEST(CommandLine, AnswerOnAFullDiskFailsWithAMessage) {
@@ -157,8 +174,7 @@ TEST_P(Menu, StartsAndLeavesByE) {
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_NE(session->ScreenText().find("Then type KIROVEX <ENTER> to run programs"), std::string::npos)
-      << session->ScreenText();
+  EXPECT_NE(session->ScreenText().find(kExitRunLine), std::string::npos) << session->ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Menu,

@@ -88,5 +88,13 @@ install-dependencies: these commands are not on PATH:
   g++ (Debian package g++)
 Install them, or put their folder on PATH (now: $scratch/not_debian_without_a_compiler), then run this again." ""
 
+# Each missing package is named once, whichever of the lists share it.
+for mode in test bench windows; do
+  check "each_once_$mode" "$mode" 1000 "" "$all_tools" no yes 1 "*" ""
+  twice=$(sed -n '1s/^install-dependencies: missing: the Debian packages //p' "$bin.err" | tr ' ' '\n' |
+    sort | uniq -d)
+  [[ -z $twice ]] || fail "named more than once: $twice"
+done
+
 [[ $failures -eq 0 ]] || exit 1
 echo "install-dependencies explains itself in every case"

@@ -22,9 +22,13 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Recommends) == *cups-client* ]] || fail "Recommends: $(field Recommends)"
 
 # What a distribution asks of a package: lintian, with its default profile,
-# finds no error and no warning.
-lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+# finds no error and no warning; and, among its informational tags, none of
+# hardening: the build takes Debian's flags (PIE, relro, bind-now, fortify,
+# the stack protector).
+lintian --display-info --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
   { cat "$scratch/lintian.log" >&2; fail "lintian found errors or warnings"; }
+! grep -E '^[A-Z]: [^ ]+: hardening-' "$scratch/lintian.log" >&2 ||
+  fail "lintian found the hardening tags above"
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
@@ -59,6 +63,10 @@ kirovex=$root/usr/bin/kirovex
 [[ -x $kirovex ]] || fail "no executable usr/bin/kirovex"
 answer=$("$kirovex" --version </dev/null) || fail "--version exited with $?"
 [[ ${answer%%$'\n'*} == "kirovex $version" ]] || fail "--version said: $answer"
+# Its help names the disk where the package put it, and no other folder.
+help=$("$kirovex" --help </dev/null) || fail "--help exited with $?"
+[[ $(grep -o '[^ ]*/kirovex/disk' <<<"$help" | sort -u) == /usr/lib/kirovex/disk ]] ||
+  fail "--help names another disk folder than /usr/lib/kirovex/disk: $help"
 
 # The manual page is installed and formats without a warning.
 page=$root/usr/share/man/man1/kirovex.1.gz

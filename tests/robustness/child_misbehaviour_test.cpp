@@ -6,6 +6,7 @@
 #include <string>
 
 #include "robust_session.h"
+#include "system_texts.h"
 #include "terminal_replay.h"
 
 namespace {
@@ -22,8 +23,7 @@ class MisbehavingChild : public KirovexTest {
   void ExpectMenuWorks() {
     ASSERT_TRUE(MenuIsComplete(*session));
     session->TypeChar('R');
-    ASSERT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"))
-        << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle)) << session->ScreenText();
     session->TypeChar(' ');
     ASSERT_TRUE(WaitForMenu(*session));
     Exit();
@@ -34,7 +34,7 @@ TEST_F(MisbehavingChild, ExitsAtOnceWithoutReadingAKey) {
   WriteChild(">ran; exit 7");
   Start();
   session->SendBytes("1T");  // T is typed ahead while the program runs: the menu's key
-  ASSERT_TRUE(session->WaitForText({27, 5}, "Kiro*Vex Technical Support")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({27, 5}, kSupportTitle)) << session->ScreenText();
   EXPECT_TRUE(ChildRan());
   session->TypeChar(' ');
   ASSERT_TRUE(WaitForMenu(*session));
@@ -108,8 +108,7 @@ TEST_F(MisbehavingChild, StopsItselfAndIsContinued) {
   EXPECT_TRUE(ChildRan());
   ASSERT_TRUE(MenuIsComplete(*session));
   session->TypeChar('R');
-  EXPECT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"))
-      << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle)) << session->ScreenText();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "expected_screen.h"
+#include "session/expected_screen.h"
 
 namespace {
 

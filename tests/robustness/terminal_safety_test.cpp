@@ -12,6 +12,7 @@
 #include "case_name.h"
 #include "output_grammar.h"
 #include "robust_session.h"
+#include "system_texts.h"
 #include "terminal_replay.h"
 
 namespace {
@@ -115,10 +116,9 @@ TEST_P(HostileDocument, IsPagedAsGlyphsAndNothingElse) {
       StartKirovex({.directory = disk.Path().string(), .environment = GetParam().environment});
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   session->TypeChar('O');
-  ASSERT_TRUE(session->WaitForText({18, 10}, " Print Documentation to S)creen or P)rinter?  "));
+  ASSERT_TRUE(session->WaitForText({18, 10}, kOutputQuestion));
   session->TypeChar('S');
-  ASSERT_TRUE(session->WaitForText({10, 24}, " STRIKE ANY KEY TO RETURN TO MENU . . . "))
-      << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({10, 24}, kReturnPrompt)) << session->ScreenText();
 
   if (GetParam().utf8) {
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -338,9 +338,10 @@ void RenderChanges(const ConsoleModel& model, TerminalPicture& picture, const Re
     }
   } else if (commonestBlank >= 0 && DifferingCells(model, picture) >= kScreenColumns) {
     // Most of the screen changes: painting it again over a clear screen may
-    // take fewer bytes. Both are worked out, and the shorter is sent.
-    static TerminalPicture before;
-    before = picture;
+    // take fewer bytes. Both are worked out, and the shorter is sent. The
+    // copy (4 KB) is the caller's stack, so that two pictures can be rendered
+    // at once.
+    const TerminalPicture before = picture;
     const std::size_t start = out.Size();
     EraseScreen(static_cast<std::uint8_t>(commonestBlank), picture, style, out);
     PaintDifferences(model, picture, style, out);

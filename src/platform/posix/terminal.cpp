@@ -140,20 +140,13 @@ void WriteAtStop(std::string_view restore, std::string_view text) {
 // The terminal's job control lets a process of the background write and set
 // modes while it blocks the terminal's stops: a stop of a menu that the shell
 // has sent to the background ends it without stopping it again.
-void BlockTerminalStops() {
+// SIG_BLOCK or SIG_UNBLOCK.
+void MaskTerminalStops(int how) {
   sigset_t stops;
   sigemptyset(&stops);
   sigaddset(&stops, SIGTTOU);
   sigaddset(&stops, SIGTTIN);
-  sigprocmask(SIG_BLOCK, &stops, nullptr);
-}
-
-void UnblockTerminalStops() {
-  sigset_t stops;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGTTOU);
-  sigaddset(&stops, SIGTTIN);
-  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+  sigprocmask(how, &stops, nullptr);
 }
 
 void GiveBackStatusFlags() {
@@ -438,7 +431,7 @@ std::string_view StopRestoreBytes() {
 // Once per process: a stop ends it. The modes are set back after the bytes,
 // which a terminal in raw mode takes as they are.
 void GiveTerminalBackAtStop(std::string_view lastText) {
-  BlockTerminalStops();
+  MaskTerminalStops(SIG_BLOCK);
   if (!givenBack) {
     WriteAtStop(StopRestoreBytes(), lastText);
     if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
@@ -482,14 +475,14 @@ void WriteOnRestoredTerminal(std::string_view text) {
 void SuspendTerminal() {
   static constexpr std::string_view kLeave = "\x1b[25H\r\n";
   if (givenBack) return;
-  BlockTerminalStops();
+  MaskTerminalStops(SIG_BLOCK);
   const timespec deadline = DeadlineIn(1000);
   const std::string_view modes = GivenBackModes();
   WriteBefore(outputFd, modes.data(), modes.size(), deadline);
   WriteBefore(outputFd, kLeave.data(), kLeave.size(), deadline);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
   GiveBackStatusFlags();
-  UnblockTerminalStops();
+  MaskTerminalStops(SIG_UNBLOCK);
   givenBack = true;
 }
 
