@@ -13,9 +13,9 @@
 
 #include "case_name.h"
 #include "emulator.h"
+#include "process/scratch_directory.h"
 #include "session/expected_screen.h"
 #include "session/kirovex_session.h"
-#include "process/scratch_directory.h"
 
 namespace {
 
@@ -51,9 +51,9 @@ bool ShowsMenu(const ShownScreen& shown) {
          shown.Text({31, 22}, 19) == "  Your selection?  ";
 }
 
-class ModesAsFound : public ::testing::TestWithParam<ReportingTerminal> {
+class FoundAtTheStart : public ::testing::Test {
  protected:
-  ModesAsFound() : games(disk.Path() / "GAMES") { fs::create_directories(games); }
+  FoundAtTheStart() : games(disk.Path() / "GAMES") { fs::create_directories(games); }
 
   fs::path Note(const std::string& name) const { return scratch.Path() / name; }
   bool Noted(const std::string& name) const { return fs::exists(Note(name)); }
@@ -77,6 +77,8 @@ class ModesAsFound : public ::testing::TestWithParam<ReportingTerminal> {
   std::unique_ptr<WindowedEmulator> emulator;
   ShownScreen shown;
 };
+
+class ModesAsFound : public FoundAtTheStart, public ::testing::WithParamInterface<ReportingTerminal> {};
 
 // After a program that reads its modes, and after E.
 TEST_P(ModesAsFound, InTheProgramAndAfterTheMenu) {
@@ -103,5 +105,36 @@ TEST_P(ModesAsFound, InTheProgramAndAfterTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ModesAsFound, ::testing::ValuesIn(kTerminals), CaseName());
+
+// A program sets its own window title, cursor shape and colour 1 of the
+// palette; the menu undoes the title and the palette when it takes the
+// terminal back, and after it the window has the user's title again. In
+// xterm, which reports them where its window operations are allowed (the
+// title's report is one). xterm's cursor shape stays the program's: its
+// DECSCUSR 0 is a blinking block, not the user's cursor.
+TEST_F(FoundAtTheStart, WindowTitleCursorShapeAndPaletteOfAProgram) {
+  const std::string report = std::string("'") + WINDOW_REPORT + "' '";
+  disk.Write("GAMES/ZOB-RIN.EXE",
+             "#!/bin/sh\nprintf '\\033]2;the program\\007\\033[4 q\\033]4;1;#123456\\007'\n" + report +
+                 Note("in-program").string() + "'\n",
+             fs::perms::owner_all);
+  const std::string script = (scratch.Path() / "shell.sh").string();
+  std::ofstream(script) << "cd '" << games.string() << "' || exit 1\nprintf '\\033]2;the user\\007'\n"
+                        << report << Note("before").string() << "'\n'" << KirovexProgram() << "'\n"
+                        << report << Note("menu-back").string() << "'\n"
+                        << "exec sleep 600\n";
+  emulator = StartXterm(script, scratch.Path().string(), {"XTerm*allowWindowOps: true"});
+  ASSERT_TRUE(Await([&] { return Noted("before") && ShowsMenu(shown); })) << shown.ScreenText();
+  const std::string before = ReadAll(Note("before"));
+  ASSERT_NE(before.find("the user"), std::string::npos) << before;
+  emulator->Type("1");
+  ASSERT_TRUE(Await([&] { return Noted("in-program") && ShowsMenu(shown); })) << shown.ScreenText();
+  ASSERT_NE(ReadAll(Note("in-program")).find("the program"), std::string::npos) << "the program's own";
+  emulator->Type("E");
+  ASSERT_TRUE(Await([&] { return Noted("menu-back"); })) << shown.ScreenText();
+  const std::string after = ReadAll(Note("menu-back"));
+  EXPECT_EQ(after.substr(0, after.find("^[P")), before.substr(0, before.find("^[P"))) << "the title";
+  EXPECT_EQ(after.substr(after.find("^[]4")), before.substr(before.find("^[]4"))) << "the palette";
+}
 
 }  // namespace

@@ -14,8 +14,8 @@
 
 #include "case_name.h"
 #include "emulator.h"
-#include "session/kirovex_session.h"
 #include "process/scratch_directory.h"
+#include "session/kirovex_session.h"
 
 namespace {
 

@@ -73,7 +73,8 @@ TerminalChoices Choices(Emulator emulator) {
   choices.metaSendsEscape = known;
   choices.keypadTransmit = true;
   choices.titleStack = known;
-  choices.cursorAndPaletteReset = known;
+  choices.paletteReset = known;
+  choices.cursorShapeReset = emulator == Emulator::kVte;
   return choices;
 }
 
@@ -96,7 +97,7 @@ TEST(TerminalModes, XtermSavesAndRestores) {
                   .giveBack[1][1]
                   .View()
                   .ends_with("r\x1b="));
-  EXPECT_TRUE(modes.takeBackFromChild.View().ends_with("\x1b[23;0t\x1b[22;0t\x1b[0 q\x1b]104\x1b\\"));
+  EXPECT_TRUE(modes.takeBackFromChild.View().ends_with("\x1b[23;0t\x1b[22;0t\x1b]104\x1b\\"));
   EXPECT_EQ(modes.titleBack.View(), "\x1b[23;0t");
 }
 

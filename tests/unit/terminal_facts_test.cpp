@@ -146,7 +146,7 @@ struct EmulatorCase {
   const char* name;
   bool xterm, vte, mlterm, tmux;
   bool reportsModes, savesModes;
-  bool windowFeatures;  // title stack, cursor shape and palette reset, size request
+  bool windowFeatures;  // title stack, palette reset, size request; the cursor shape's but in xterm
 };
 
 class EmulatorChoice : public ::testing::TestWithParam<EmulatorCase> {};
@@ -160,7 +160,8 @@ TEST_P(EmulatorChoice, GivesModesBackAsFound) {
   EXPECT_EQ(choices.reportsModes, GetParam().reportsModes);
   EXPECT_EQ(choices.savesModes, GetParam().savesModes);
   EXPECT_EQ(choices.titleStack, GetParam().windowFeatures);
-  EXPECT_EQ(choices.cursorAndPaletteReset, GetParam().windowFeatures);
+  EXPECT_EQ(choices.paletteReset, GetParam().windowFeatures);
+  EXPECT_EQ(choices.cursorShapeReset, GetParam().windowFeatures && !GetParam().xterm);
   EXPECT_EQ(choices.sizeRequest, GetParam().windowFeatures);
 }
 

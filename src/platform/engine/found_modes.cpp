@@ -134,7 +134,8 @@ namespace {
 
 constexpr std::string_view kTitlePush = "\x1b[22;0t";
 constexpr std::string_view kTitlePop = "\x1b[23;0t";
-constexpr std::string_view kCursorShapeAndPaletteReset = "\x1b[0 q\x1b]104\x1b\\";
+constexpr std::string_view kPaletteReset = "\x1b]104\x1b\\";
+constexpr std::string_view kCursorShapeReset = "\x1b[0 q";
 constexpr std::string_view kMetaSendsEscape = "\x1b[?1036h";
 
 // The menu's own: cursor shown, autowrap, no reverse video, no reports; the
@@ -191,9 +192,13 @@ TerminalModeBytes BuildTerminalModes(const TerminalChoices& choices, const Found
     modes.takeBackFromChild.Append(kTitlePush);
     modes.titleBack.Append(kTitlePop);
   }
-  if (choices.cursorAndPaletteReset) {
-    modes.takeBackFromChild.Append(kCursorShapeAndPaletteReset);
-    modes.childLeftovers.Append(kCursorShapeAndPaletteReset);
+  if (choices.cursorShapeReset) {
+    modes.takeBackFromChild.Append(kCursorShapeReset);
+    modes.childLeftovers.Append(kCursorShapeReset);
+  }
+  if (choices.paletteReset) {
+    modes.takeBackFromChild.Append(kPaletteReset);
+    modes.childLeftovers.Append(kPaletteReset);
   }
   return modes;
 }

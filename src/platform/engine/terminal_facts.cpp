@@ -98,13 +98,15 @@ TerminalChoices ChooseForTerminal(const TerminalFacts& facts) {
   // An emulator's own variable, set for its programs whatever TERM the user
   // sets. One inherited from the emulator that started this one (an xterm
   // opened from a VTE window) leaves only what both have: both report their
-  // modes, keep a title stack and reset the cursor's shape and the palette.
+  // modes, keep a title stack and reset the palette.
   const bool xterm = facts.xtermVariable, vte = facts.vteVariable, mlterm = facts.mltermVariable;
   choices.metaSendsEscape = xterm;
   choices.reportsModes = xterm || vte || mlterm;
   choices.savesModes = xterm && !vte && !mlterm;
   choices.titleStack = xterm || vte;
-  choices.cursorAndPaletteReset = xterm || vte;
+  choices.paletteReset = xterm || vte;
+  // xterm's DECSCUSR 0 is a blinking block, whatever the user's cursor.
+  choices.cursorShapeReset = vte && !xterm;
   choices.sizeRequest = xterm || vte;
   return choices;
 }

@@ -37,9 +37,10 @@ struct TerminalChoices {
   // and others not at all. Neither: the defaults are given back.
   bool reportsModes = false;
   bool savesModes = false;
-  bool titleStack = false;             // CSI 22 ; 0 t pushes the window title, CSI 23 ; 0 t pops it
-  bool cursorAndPaletteReset = false;  // DECSCUSR 0 and OSC 104 put the user's own back
-  bool sizeRequest = false;            // CSI 8 ; rows ; columns t may resize the window
+  bool titleStack = false;        // CSI 22 ; 0 t pushes the window title, CSI 23 ; 0 t pops it
+  bool paletteReset = false;      // OSC 104 puts the user's own palette back
+  bool cursorShapeReset = false;  // DECSCUSR 0 puts the user's own cursor shape back
+  bool sizeRequest = false;       // CSI 8 ; rows ; columns t may resize the window
 };
 
 TerminalChoices ChooseForTerminal(const TerminalFacts& facts);
