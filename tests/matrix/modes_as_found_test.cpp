@@ -1,7 +1,7 @@
-// The modes a user had on before the menu started, read back from the real
-// emulator (DECRQM) in the program the menu runs and after the menu: as they
-// were found, not the defaults. xterm saves and restores them itself; VTE is
-// asked for them.
+// What a user had before the menu started, read back from the real emulator
+// in the program the menu runs and after the menu: the modes (DECRQM) as they
+// were found, not the defaults (xterm saves and restores them itself as
+// well; VTE is asked for them), the window's title and palette, its size.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -58,7 +58,7 @@ class FoundAtTheStart : public ::testing::Test {
   fs::path Note(const std::string& name) const { return scratch.Path() / name; }
   bool Noted(const std::string& name) const { return fs::exists(Note(name)); }
   std::string Report(const std::string& name) const {
-    return std::string("'") + MODE_REPORT + "' '" + Note(name).string() + "' " + kModesAsked + "\n";
+    return std::string("'") + TERMINAL_REPORT + "' '" + Note(name).string() + "' " + kModesAsked + "\n";
   }
 
   bool Await(const std::function<bool()>& condition) {
@@ -106,23 +106,50 @@ TEST_P(ModesAsFound, InTheProgramAndAfterTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(, ModesAsFound, ::testing::ValuesIn(kTerminals), CaseName());
 
+// The window's size: the shell asks for 80 x 24 before the menu starts.
+// Neither emulator honours the request as the matrix runs them (xterm's
+// default settings refuse window operations; VTE leaves it to its host, and
+// GNOME Terminal's resizes), so the menu's own is not sent: its screen fits.
+class WindowSize : public FoundAtTheStart, public ::testing::WithParamInterface<ReportingTerminal> {};
+
+TEST_P(WindowSize, RequestRefusedTheScreenFits) {
+  const std::string script = (scratch.Path() / "shell.sh").string();
+  const auto noteSize = [&](const std::string& name) {
+    return "sleep 1; stty size > '" + Note(name).string() + ".part'; mv '" + Note(name).string() +
+           ".part' '" + Note(name).string() + "'\n";
+  };
+  std::ofstream(script) << "cd '" << games.string() << "' || exit 1\nprintf '\\033[8;24;80t'\n"
+                        << noteSize("before") << "'" << KirovexProgram() << "'\n"
+                        << noteSize("after") << "exec sleep 600\n";
+  emulator = GetParam().start(script, scratch.Path().string());
+  ASSERT_TRUE(Await([&] { return Noted("before") && ShowsMenu(shown); })) << shown.ScreenText();
+  EXPECT_EQ(ReadAll(Note("before")), "25 80\n");
+  EXPECT_EQ(shown.windowSize, std::make_pair(80, 25));
+  emulator->Type("E");
+  ASSERT_TRUE(Await([&] { return Noted("after"); })) << shown.ScreenText();
+  EXPECT_EQ(ReadAll(Note("after")), "25 80\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(, WindowSize, ::testing::ValuesIn(kTerminals), CaseName());
+
 // A program sets its own window title, cursor shape and colour 1 of the
 // palette; the menu undoes the title and the palette when it takes the
 // terminal back, and after it the window has the user's title again. In
 // xterm, which reports them where its window operations are allowed (the
 // title's report is one). xterm's cursor shape stays the program's: its
 // DECSCUSR 0 is a blinking block, not the user's cursor.
-TEST_F(FoundAtTheStart, WindowTitleCursorShapeAndPaletteOfAProgram) {
-  const std::string report = std::string("'") + WINDOW_REPORT + "' '";
+TEST_F(FoundAtTheStart, ProgramsTitleAndPaletteUndoneInXterm) {
+  const auto report = [&](const std::string& name) {
+    return std::string("'") + TERMINAL_REPORT + "' '" + Note(name).string() + "' window\n";
+  };
   disk.Write("GAMES/ZOB-RIN.EXE",
-             "#!/bin/sh\nprintf '\\033]2;the program\\007\\033[4 q\\033]4;1;#123456\\007'\n" + report +
-                 Note("in-program").string() + "'\n",
+             "#!/bin/sh\nprintf '\\033]2;the program\\007\\033[4 q\\033]4;1;#123456\\007'\n" +
+                 report("in-program"),
              fs::perms::owner_all);
   const std::string script = (scratch.Path() / "shell.sh").string();
   std::ofstream(script) << "cd '" << games.string() << "' || exit 1\nprintf '\\033]2;the user\\007'\n"
-                        << report << Note("before").string() << "'\n'" << KirovexProgram() << "'\n"
-                        << report << Note("menu-back").string() << "'\n"
-                        << "exec sleep 600\n";
+                        << report("before") << "'" << KirovexProgram() << "'\n"
+                        << report("menu-back") << "exec sleep 600\n";
   emulator = StartXterm(script, scratch.Path().string(), {"XTerm*allowWindowOps: true"});
   ASSERT_TRUE(Await([&] { return Noted("before") && ShowsMenu(shown); })) << shown.ScreenText();
   const std::string before = ReadAll(Note("before"));
