@@ -553,13 +553,12 @@ TEST_F(MenuTest, CtrlZSuspendsToTheShellAndFgRepaints) {
 
 TEST_F(MenuTest, SmallTerminalAsksToBeEnlargedAndIgnoresKeysTillThen) {
   session = StartKirovex({.directory = disk.Path().string(), .columns = 70, .rows = 20});
-  ASSERT_TRUE(session->WaitForText({1, 1}, "The Kiro*Vex menu needs a terminal of 80 x 25;"));
-  ASSERT_TRUE(session->WaitForText({1, 2}, "this one is 70 x 20. Please enlarge it."));
+  ASSERT_TRUE(session->WaitForText({1, 1}, kEnlargeRequest));
+  ASSERT_TRUE(session->WaitForText({1, 2}, EnlargeRequestSize(70, 20)));
   session->TypeChar('R');
   // Another small size shows the request again, after the R has been read.
   session->Resize(72, 21);
-  ASSERT_TRUE(session->WaitForText({1, 2}, "this one is 72 x 21. Please enlarge it."))
-      << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({1, 2}, EnlargeRequestSize(72, 21))) << session->ScreenText();
   session->Resize(80, 25);
   ASSERT_TRUE(WaitForMenu(*session));
   ExpectScreen(*session, MenuScreen());

@@ -9,6 +9,7 @@
 #include "case_name.h"
 #include "session/expected_screen.h"
 #include "session/kirovex_session.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_P(ScreenOnTheTerminal, WhateverStandardOutputIs) {
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   ExpectScreen(*session, MenuScreen());
   Exit();
-  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
+  EXPECT_EQ(session->Text({1, 4}, 43), kExitNewUsers);
   ExpectTerminalRestored(*session);
   if (std::filesystem::exists(Log())) {
     EXPECT_EQ(ReadFile(Log()), "");
@@ -52,7 +53,7 @@ TEST_F(ScreenOnTheTerminal, KeysFromAPipeScreenOnTheTerminal) {
   StartRedirected("printf 'TxE' | \"$0\" > log");
   ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
+  EXPECT_EQ(session->Text({1, 4}, 43), kExitNewUsers);
   EXPECT_EQ(ReadFile(Log()), "");
 }
 

@@ -35,7 +35,7 @@ TEST_F(TerminalModesTest, KeyTypedAheadOfTheAnswersIsKept) {
   run.directory = disk.Path().string();
   session = StartKirovex(run);
   session->TypeChar('T');
-  EXPECT_TRUE(session->WaitForText({27, 5}, "Kiro*Vex Technical Support")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({27, 5}, kSupportTitle)) << session->ScreenText();
 }
 
 // Keys from a pipe: the terminal's answers would go where nobody reads them,
@@ -63,8 +63,8 @@ TEST_F(TerminalModesTest, XtermSavesThemAndOthersAreNotAsked) {
   Exit();
 }
 
-const std::string kRequest = "The Kiro*Vex menu needs a terminal of 80 x 25;";
-const std::string kSizeSeen = "this one is 80 x 24. Please enlarge it.";
+const std::string kRequest = kEnlargeRequest;
+const std::string kSizeSeen = EnlargeRequestSize(80, 24);
 
 // The request to enlarge stands where the screen would; Ctrl-C there ends
 // the menu as everywhere: ^C and the line end after the request, 255.

@@ -16,6 +16,7 @@
 #include "process/scratch_directory.h"
 #include "session/expected_screen.h"
 #include "session/kirovex_session.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string ReadAll(const fs::path& path) {
 
 bool ShowsMenu(const ShownScreen& shown) {
   return shown.CursorColumn() == 48 && shown.CursorRow() == 22 &&
-         shown.Text({31, 22}, 19) == "  Your selection?  ";
+         shown.Text({31, 22}, static_cast<int>(kMenuPrompt.size())) == kMenuPrompt;
 }
 
 class FoundAtTheStart : public ::testing::Test {

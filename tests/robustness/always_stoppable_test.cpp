@@ -274,8 +274,7 @@ TEST_P(UnknownSize, IsTakenFromTheEnvironment) {
     ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
     EXPECT_TRUE(MenuIsComplete(*session));
   } else {
-    ASSERT_TRUE(session->WaitForText({1, 1}, "The Kiro*Vex menu needs a terminal of 80 x 25;"))
-        << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText({1, 1}, kEnlargeRequest)) << session->ScreenText();
   }
   session->TypeChar('c', VTERM_MOD_CTRL);
   ASSERT_TRUE(WaitForStop(*session));

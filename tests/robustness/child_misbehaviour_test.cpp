@@ -47,7 +47,7 @@ TEST_F(MisbehavingChild, ShrinksTheTerminal) {
   WriteChild("stty cols 60 rows 20; >ran");
   Start();
   session->TypeChar('1');
-  const std::string request = "The Kiro*Vex menu needs a terminal of 80 x 25;";
+  const std::string request = kEnlargeRequest;
   ASSERT_TRUE(session->WaitForText({1, 1}, request)) << session->ScreenText();
   EXPECT_TRUE(ChildRan());
   session->TypeChar('R');  // acted on by no one while the screen is too small

@@ -189,7 +189,7 @@ TEST(JunkKeys, CtrlAtIsAKeyNotABreak) {
 TEST(JunkKeys, CtrlAtOnATooSmallTerminalIsNoBreakEither) {
   ScratchDirectory disk;
   const auto session = StartKirovex({.directory = disk.Path().string(), .columns = 70, .rows = 20});
-  const std::string request = "The Kiro*Vex menu needs a terminal of 80 x 25;";
+  const std::string request = kEnlargeRequest;
   ASSERT_TRUE(session->WaitForText({1, 1}, request));
   session->SendBytes(std::string(1, '\0'));
   // Another small size shows the request again, after the NUL has been read.

@@ -5,6 +5,12 @@
 
 const std::string kMenuTitle = " THE KIRO*VEX PROGRAM MENU ";
 const std::string kMenuPrompt = "  Your selection?  ";
+// The request to enlarge a small terminal, on two lines: the second names
+// the size the menu sees.
+const std::string kEnlargeRequest = "The Kiro*Vex menu needs a terminal of 80 x 25;";
+inline std::string EnlargeRequestSize(int columns, int rows) {
+  return "this one is " + std::to_string(columns) + " x " + std::to_string(rows) + ". Please enlarge it.";
+}
 const std::string kRegistrationTitle = "REGISTRATION AND COPYRIGHT INFORMATION";
 const std::string kSupportTitle = "Kiro*Vex Technical Support";
 const std::string kOutputQuestion = " Print Documentation to S)creen or P)rinter?  ";
