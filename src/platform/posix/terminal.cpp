@@ -341,6 +341,13 @@ void ShowOnTerminal(ConsoleModel& model) {
   paintUnderWay = false;
 }
 
+namespace {
+
+// The terminal's ICRNL makes Enter 10; keys from a pipe come as they are.
+void FeedKey(std::uint8_t byte) { decoder.Feed(haveUserModes && byte == '\n' ? std::uint8_t{'\r'} : byte); }
+
+}  // namespace
+
 KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
   for (;;) {
     if (BreaksNoted() > 0) return {KeyRead::Kind::kBreak};
@@ -358,7 +365,7 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
     if (PendingIoError != 0) return {KeyRead::Kind::kFault};
     // Keys typed ahead of the modes' answers come first, as they were typed.
     if (typedAheadRead < typedAhead.size) {
-      decoder.Feed(static_cast<std::uint8_t>(typedAhead.bytes[typedAheadRead++]));
+      FeedKey(static_cast<std::uint8_t>(typedAhead.bytes[typedAheadRead++]));
       continue;
     }
 
@@ -384,8 +391,7 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
       PendingIoError = kReadFault;
       return {KeyRead::Kind::kFault};
     }
-    // The terminal's ICRNL makes Enter 10; keys from a pipe come as they are.
-    decoder.Feed(haveUserModes && byte == '\n' ? static_cast<std::uint8_t>('\r') : byte);
+    FeedKey(byte);
   }
 }
 
