@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "case_name.h"
@@ -107,13 +108,34 @@ TEST_P(ModesAsFound, InTheProgramAndAfterTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(, ModesAsFound, ::testing::ValuesIn(kTerminals), CaseName());
 
-// The window's size: the shell asks for 80 x 24 before the menu starts.
-// Neither emulator honours the request as the matrix runs them (xterm's
-// default settings refuse window operations; VTE leaves it to its host, and
-// GNOME Terminal's resizes), so the menu's own is not sent: its screen fits.
-class WindowSize : public FoundAtTheStart, public ::testing::WithParamInterface<ReportingTerminal> {};
+// The window's size: the shell asks for 80 x 24 before the menu starts and
+// notes what it got, and again after the menu. Where the emulator honours
+// the request (xterm with its window operations allowed), the menu asks for
+// 80 x 25 and gives 80 x 24 back at its end; where it does not (xterm's
+// default settings; VTE leaves it to its host, and GNOME Terminal's would
+// resize), the screen fits and nothing changes.
+struct SizingTerminal {
+  const char* name;
+  std::unique_ptr<WindowedEmulator> (*start)(const std::string& script, const std::string& scratch);
+  bool resizes;
+};
 
-TEST_P(WindowSize, RequestRefusedTheScreenFits) {
+const SizingTerminal kSizingTerminals[] = {{"Xterm",
+                                            [](const std::string& script, const std::string& scratch) {
+                                              return StartXterm(script, scratch);
+                                            },
+                                            false},
+                                           {"XtermWindowOps",
+                                            [](const std::string& script, const std::string& scratch) {
+                                              return StartXterm(script, scratch,
+                                                                {"XTerm*allowWindowOps: true"});
+                                            },
+                                            true},
+                                           {"Vte", StartVte, false}};
+
+class WindowSize : public FoundAtTheStart, public ::testing::WithParamInterface<SizingTerminal> {};
+
+TEST_P(WindowSize, AskedForWhereHonouredAndGivenBack) {
   const std::string script = (scratch.Path() / "shell.sh").string();
   const auto noteSize = [&](const std::string& name) {
     return "sleep 1; stty size > '" + Note(name).string() + ".part'; mv '" + Note(name).string() +
@@ -123,15 +145,38 @@ TEST_P(WindowSize, RequestRefusedTheScreenFits) {
                         << noteSize("before") << "'" << KirovexProgram() << "'\n"
                         << noteSize("after") << "exec sleep 600\n";
   emulator = GetParam().start(script, scratch.Path().string());
-  ASSERT_TRUE(Await([&] { return Noted("before") && ShowsMenu(shown); })) << shown.ScreenText();
-  EXPECT_EQ(ReadAll(Note("before")), "25 80\n");
+  // A window of 24 rows shows no whole screen: until the note, only the
+  // relay's own questions carry the program's output and size.
+  const auto awaitNote = [&](const std::string& name) {
+    for (int tries = 0; tries < 600 && !Noted(name); ++tries) {
+      emulator->Type("");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return Noted(name);
+  };
+  ASSERT_TRUE(awaitNote("before"));
+  const std::string found = GetParam().resizes ? "24 80\n" : "25 80\n";
+  ASSERT_EQ(ReadAll(Note("before")), found);
+  // xterm's dump of a window of 24 rows throws: the menu's request may not be
+  // answered yet.
+  const auto showsMenu = [&] {
+    try {
+      shown = emulator->Show();
+      return ShowsMenu(shown);
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  for (int tries = 0; tries < 600 && !showsMenu(); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(ShowsMenu(shown)) << shown.ScreenText();
   EXPECT_EQ(shown.windowSize, std::make_pair(80, 25));
   emulator->Type("E");
-  ASSERT_TRUE(Await([&] { return Noted("after"); })) << shown.ScreenText();
-  EXPECT_EQ(ReadAll(Note("after")), "25 80\n");
+  ASSERT_TRUE(awaitNote("after"));
+  EXPECT_EQ(ReadAll(Note("after")), found) << "the window's size after the menu";
 }
 
-INSTANTIATE_TEST_SUITE_P(, WindowSize, ::testing::ValuesIn(kTerminals), CaseName());
+INSTANTIATE_TEST_SUITE_P(, WindowSize, ::testing::ValuesIn(kSizingTerminals), CaseName());
 
 // A program sets its own window title, cursor shape and colour 1 of the
 // palette; the menu undoes the title and the palette when it takes the
