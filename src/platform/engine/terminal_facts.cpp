@@ -19,8 +19,7 @@ enum class TrueColour : unsigned char {
 // The emulators named after them show 24-bit colour under their own TERM
 // (kitty's xterm-kitty and mosh's xterm-256color among the xterm ones);
 // mlterm paints 24-bit SGR as the nearest of its 256 colours (0000AF for
-// 0000AA). Any other TERM gets it only where its
-// description has RGB or Tc.
+// 0000AA). Any other TERM gets it only where its description has RGB or Tc.
 enum class Multiplexer : unsigned char { kNone, kScreen, kTmux, kDvtm };
 
 struct TerminalFamily {
@@ -107,6 +106,8 @@ TerminalChoices ChooseForTerminal(const TerminalFacts& facts) {
   choices.paletteReset = xterm || vte;
   // xterm's DECSCUSR 0 is a blinking block, whatever the user's cursor.
   choices.cursorShapeReset = vte && !xterm;
+  // xterm honours it where its window operations are allowed; VTE asks its
+  // host, and GNOME Terminal resizes.
   choices.sizeRequest = xterm || vte;
   return choices;
 }
