@@ -20,7 +20,7 @@
 #include "goal_summary.h"
 #include "instruction_bench.h"
 #include "paint_bench.h"
-#include "run_process.h"
+#include "process/run_process.h"
 #include "startup_bench.h"
 #include "wire_bench.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cga_palette.h"
-#include "dos_colour.h"
+#include "terminal/dos_colour.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "terminal_session.h"
+#include "terminal/terminal_session.h"
 
 struct ScreenCell {
   char32_t glyph = U' ';

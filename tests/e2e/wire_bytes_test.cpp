@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cga_palette.h"
-#include "kirovex_session.h"
 #include "plain_encoding.h"
+#include "session/kirovex_session.h"
 
 namespace {
 

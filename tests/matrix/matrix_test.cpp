@@ -14,9 +14,10 @@
 
 #include "case_name.h"
 #include "emulator.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
 #include "shown_screen.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ bool ShowsText(const ShownScreen& shown, Place from, const std::string& text) {
 }
 
 bool ShowsMenu(const ShownScreen& shown) {
-  return CursorAt(shown, {48, 22}) && ShowsText(shown, {31, 22}, "  Your selection?  ") &&
-         ShowsText(shown, {27, 4}, " THE KIRO*VEX PROGRAM MENU ");
+  return CursorAt(shown, {48, 22}) && ShowsText(shown, {31, 22}, kMenuPrompt) &&
+         ShowsText(shown, {27, 4}, kMenuTitle);
 }
 
 // What the shell writes once the menu has ended, to show in default colours.
@@ -131,16 +132,15 @@ const Scenario kScenarios[] = {
     {.name = "SupportNotice",
      .steps = {{"T",
                 [](const ShownScreen& s) {
-                  return CursorAt(s, {50, 21}) && ShowsText(s, {27, 5}, "Kiro*Vex Technical Support");
+                  return CursorAt(s, {50, 21}) && ShowsText(s, {27, 5}, kSupportTitle);
                 }}},
      .expected = [](const StartDirectory&) { return NoticeScreen(SupportNoticeLines()); },
      .cursor = {50, 21}},
     {.name = "RegistrationNotice",
-     .steps =
-         {{"R",
-           [](const ShownScreen& s) {
-             return CursorAt(s, {50, 22}) && ShowsText(s, {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION");
-           }}},
+     .steps = {{"R",
+                [](const ShownScreen& s) {
+                  return CursorAt(s, {50, 22}) && ShowsText(s, {22, 5}, kRegistrationTitle);
+                }}},
      .expected = [](const StartDirectory&) { return NoticeScreen(RegistrationNoticeLines()); },
      .cursor = {50, 22}},
     {.name = "PagerFirstPage",
@@ -161,7 +161,7 @@ const Scenario kScenarios[] = {
      .colourAnnounced = false,
      .steps = {{"1",
                 [](const ShownScreen& s) {
-                  return CursorAt(s, {48, 20}) && ShowsText(s, {32, 20}, " Continue y/n ?  ");
+                  return CursorAt(s, {48, 20}) && ShowsText(s, {32, 20}, kContinueQuestion);
                 }}},
      .expected = [](const StartDirectory&) { return ColourWarningScreen(); },
      .cursor = {48, 20}},

@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "child_process.h"
 #include "installed.h"
-#include "run_process.h"
+#include "process/child_process.h"
+#include "process/run_process.h"
 #include "tmux_server.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "installed.h"
-#include "run_process.h"
+#include "process/run_process.h"
 
 namespace {
 

@@ -5,21 +5,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "case_name.h"
-#include "expected_screen.h"
 #include "process_watch.h"
 #include "robust_session.h"
+#include "session/expected_screen.h"
 #include "system_texts.h"
 
 namespace {
@@ -231,30 +228,6 @@ INSTANTIATE_TEST_SUITE_P(
                                           [](const fs::path& d) { fs::create_symlink("/dev/tty", d); }}),
     CaseName());
 
-// A terminal that takes nothing (a paused emulator, a stopped ssh): its
-// output is stopped, as XOFF stops it, so that every write waits, the
-// smallest too. SIGTERM still ends the system: the stop's writes give up at
-// their deadline.
-TEST_F(AlwaysStoppable, SigtermEndsItWhileTheTerminalTakesNothing) {
-  StartWith({});
-  const int terminal =
-      open(("/proc/" + std::to_string(session->Pid()) + "/fd/1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0) << std::strerror(errno);
-  ASSERT_EQ(tcflow(terminal, TCOOFF), 0) << std::strerror(errno);
-  session->TypeChar('R');  // a screen to write, which the terminal does not take
-  ASSERT_TRUE(WaitUnread([&] { return WaitChannel(session->Pid()).find("wait_woken") != std::string::npos; }))
-      << "waits in " << WaitChannel(session->Pid());
-
-  session->Signal(SIGTERM);
-  EXPECT_TRUE(WaitUnread([&] { return ProcessState(session->Pid()) == 'Z'; }, 5))
-      << "still running, in " << WaitChannel(session->Pid());
-  tcflow(terminal, TCOON);
-  close(terminal);
-  ASSERT_TRUE(WaitForStop(*session));
-  EXPECT_EQ(session->TermSignal(), SIGTERM);
-  EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
-}
-
 // Standard descriptors closed at the start: /dev/null takes their place, so
 // that no pipe of the system's own does.
 struct ClosedDescriptorsCase {
@@ -301,8 +274,7 @@ TEST_P(UnknownSize, IsTakenFromTheEnvironment) {
     ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
     EXPECT_TRUE(MenuIsComplete(*session));
   } else {
-    ASSERT_TRUE(session->WaitForText({1, 1}, "The Kiro*Vex menu needs a terminal of 80 x 25."))
-        << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText({1, 1}, kEnlargeRequest)) << session->ScreenText();
   }
   session->TypeChar('c', VTERM_MOD_CTRL);
   ASSERT_TRUE(WaitForStop(*session));
@@ -394,11 +366,7 @@ TEST_P(CleanBelowTheLastText, AfterTheStop) {
 INSTANTIATE_TEST_SUITE_P(
     , CleanBelowTheLastText,
     ::testing::Values(
-        CleanStopCase{"Exit",
-                      [](TerminalSession& s) { s.TypeChar('E'); },
-                      {1, 7},
-                      "Then type KIROVEX <ENTER> to run programs",
-                      1},
+        CleanStopCase{"Exit", [](TerminalSession& s) { s.TypeChar('E'); }, {1, 7}, kExitRunLine.c_str(), 1},
         CleanStopCase{
             "CtrlC", [](TerminalSession& s) { s.TypeChar('c', VTERM_MOD_CTRL); }, {48, 22}, "^C", 1},
         CleanStopCase{

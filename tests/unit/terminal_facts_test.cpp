@@ -146,6 +146,43 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     CaseName());
 
+// Which emulator is there decides how its modes are given back as found and
+// what else of it the system may use; a multiplexer in between outranks it.
+struct EmulatorCase {
+  const char* name;
+  bool xterm, vte, mlterm, tmux;
+  bool reportsModes, savesModes;
+  bool windowFeatures;  // title stack, palette reset, size request; the cursor shape's but in xterm
+};
+
+class EmulatorChoice : public ::testing::TestWithParam<EmulatorCase> {};
+
+TEST_P(EmulatorChoice, GivesModesBackAsFound) {
+  TerminalFacts facts = Facts(kXterm256, GetParam().tmux ? kTruecolor | kTmux : unsigned{kTruecolor});
+  facts.xtermVariable = GetParam().xterm;
+  facts.vteVariable = GetParam().vte;
+  facts.mltermVariable = GetParam().mlterm;
+  const TerminalChoices choices = ChooseForTerminal(facts);
+  EXPECT_EQ(choices.reportsModes, GetParam().reportsModes);
+  EXPECT_EQ(choices.savesModes, GetParam().savesModes);
+  EXPECT_EQ(choices.titleStack, GetParam().windowFeatures);
+  EXPECT_EQ(choices.paletteReset, GetParam().windowFeatures);
+  EXPECT_EQ(choices.cursorShapeReset, GetParam().windowFeatures && !GetParam().xterm);
+  EXPECT_EQ(choices.sizeRequest, GetParam().windowFeatures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EmulatorChoice,
+    ::testing::Values(EmulatorCase{"Xterm", true, false, false, false, true, true, true},
+                      EmulatorCase{"Vte", false, true, false, false, true, false, true},
+                      EmulatorCase{"Mlterm", false, false, true, false, true, false, false},
+                      // One of the two variables inherited: what both do.
+                      EmulatorCase{"XtermAndVte", true, true, false, false, true, false, true},
+                      EmulatorCase{"XtermInsideTmux", true, false, false, true, false, false, false},
+                      EmulatorCase{"VteInsideTmux", false, true, false, true, false, false, false},
+                      EmulatorCase{"Other", false, false, false, false, false, false, false}),
+    CaseName());
+
 // A description without smkx or rmkx leaves the keypad as it is.
 TEST(TerminalKeypad, TransmitModeOnlyWhereDescribed) {
   TerminalFacts facts = Facts(kXterm256, kTruecolor);

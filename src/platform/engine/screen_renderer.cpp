@@ -339,9 +339,10 @@ void Render(const ConsoleModel& model, int painted, TerminalPicture& picture, co
     }
   } else if (commonestBlank >= 0 && DifferingCells(model, painted, picture) >= kScreenColumns) {
     // Most of the screen changes: painting it again over a clear screen may
-    // take fewer bytes. Both are worked out, and the shorter is sent.
-    static TerminalPicture before;
-    before = picture;
+    // take fewer bytes. Both are worked out, and the shorter is sent. The
+    // copy (4 KB) is the caller's stack, so that two pictures can be rendered
+    // at once.
+    const TerminalPicture before = picture;
     const std::size_t start = out.Size();
     EraseScreen(static_cast<std::uint8_t>(commonestBlank), picture, style, out);
     PaintDifferences(model, painted, picture, style, out);
@@ -379,6 +380,5 @@ void RenderLastScreen(const ConsoleModel& model, TerminalPicture& picture, const
                       OutputBuffer& out) {
   const int beforeCursor = (model.ScreenCursorRow() - 1) * kScreenColumns + model.ScreenCursorColumn() - 1;
   Render(model, beforeCursor, picture, style, out);
-  out.Append(kCleanBelow);
   picture.valid = false;
 }

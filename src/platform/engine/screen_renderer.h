@@ -72,8 +72,9 @@ class OutputBuffer {
 void RenderChanges(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
                    OutputBuffer& out);
 
-// The same for a stop's last screen: the cells before the model's cursor,
-// the cursor, and then the erase of the rest (kCleanBelow), which is not
-// painted first. The picture is left unknown.
+// The same for a stop's last screen, which the caller ends with the erase of
+// the rest (kCleanBelow): only the cells before the model's cursor, and the
+// cursor; what the erase covers is not painted first. The picture is left
+// unknown.
 void RenderLastScreen(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
                       OutputBuffer& out);

@@ -19,8 +19,7 @@ enum class TrueColour : unsigned char {
 // The emulators named after them show 24-bit colour under their own TERM
 // (kitty's xterm-kitty and mosh's xterm-256color among the xterm ones);
 // mlterm paints 24-bit SGR as the nearest of its 256 colours (0000AF for
-// 0000AA). Any other TERM gets it only where its
-// description has RGB or Tc.
+// 0000AA). Any other TERM gets it only where its description has RGB or Tc.
 enum class Multiplexer : unsigned char { kNone, kScreen, kTmux, kDvtm };
 
 // How a terminal erases (ECH, EL, ED). tmux erases in the colours in force,
@@ -112,7 +111,21 @@ TerminalChoices ChooseForTerminal(const TerminalFacts& facts) {
   choices.depth = ChooseDepth(facts, family);
   choices.eraseInBackground = ErasesInBackground(facts, family);
   choices.keypadTransmit = facts.keypadTransmit;
-  // xterm sets XTERM_VERSION for its programs, whatever TERM the user sets.
-  choices.metaSendsEscape = facts.xtermVariable && VariableMultiplexer(facts) == Multiplexer::kNone;
+  if (VariableMultiplexer(facts) != Multiplexer::kNone) return choices;
+  // An emulator's own variable, set for its programs whatever TERM the user
+  // sets. One inherited from the emulator that started this one (an xterm
+  // opened from a VTE window) leaves only what both have: both report their
+  // modes, keep a title stack and reset the palette.
+  const bool xterm = facts.xtermVariable, vte = facts.vteVariable, mlterm = facts.mltermVariable;
+  choices.metaSendsEscape = xterm;
+  choices.reportsModes = xterm || vte || mlterm;
+  choices.savesModes = xterm && !vte && !mlterm;
+  choices.titleStack = xterm || vte;
+  choices.paletteReset = xterm || vte;
+  // xterm's DECSCUSR 0 is a blinking block, whatever the user's cursor.
+  choices.cursorShapeReset = vte && !xterm;
+  // xterm honours it where its window operations are allowed; VTE asks its
+  // host, and GNOME Terminal resizes.
+  choices.sizeRequest = xterm || vte;
   return choices;
 }

@@ -15,6 +15,8 @@ struct TerminalFacts {
   bool tmuxVariable = false;    // TMUX
   bool dvtmVariable = false;    // DVTM
   bool xtermVariable = false;   // XTERM_VERSION: xterm itself
+  bool vteVariable = false;     // VTE_VERSION: an emulator built on VTE
+  bool mltermVariable = false;  // MLTERM
   // The description's: colours (-1 without a usable description), 24-bit
   // colour (RGB, Tc or direct colours), erase in the colours in force (bce),
   // keypad transmit mode (smkx and rmkx both).
@@ -29,6 +31,16 @@ struct TerminalChoices {
   bool eraseInBackground = false;
   bool metaSendsEscape = false;  // xterm's mode for Alt as ESC, set and given back
   bool keypadTransmit = false;
+  // How the modes found at the start can be given back: the terminal
+  // reports them (DECRQM), and xterm saves and restores them itself (XTSAVE,
+  // XTRESTORE), which its report completes: it restores some modes only once
+  // and others not at all. Neither: the defaults are given back.
+  bool reportsModes = false;
+  bool savesModes = false;
+  bool titleStack = false;        // CSI 22 ; 0 t pushes the window title, CSI 23 ; 0 t pops it
+  bool paletteReset = false;      // OSC 104 puts the user's own palette back
+  bool cursorShapeReset = false;  // DECSCUSR 0 puts the user's own cursor shape back
+  bool sizeRequest = false;       // CSI 8 ; rows ; columns t may resize the window
 };
 
 TerminalChoices ChooseForTerminal(const TerminalFacts& facts);

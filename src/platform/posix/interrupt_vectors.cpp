@@ -74,10 +74,24 @@ void StopUntilContinued(const struct sigaction& stop) {
   sigaction(SIGTSTP, &own, nullptr);
 }
 
+bool IsCrash(int signal) {
+  switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGABRT:
+    case SIGTRAP:
+    case SIGSYS: return true;
+    default: return false;
+  }
+}
+
 // Also from the handlers of crashes: async-signal-safe. A program running
-// ends first, so that the terminal is given back once nobody else uses it.
+// ends first (by SIGTERM after a fault of the system's own), so that the
+// terminal is given back once nobody else uses it.
 [[noreturn]] void EndBySignal(int signal) {
-  EndRunningProgram(signal);
+  EndRunningProgram(IsCrash(signal) ? SIGTERM : signal);
   RestoreTerminal();
   HandOverPrinterOutput();
   Install(signal, SIG_DFL);
@@ -130,19 +144,6 @@ void OnJobControlStop(int, siginfo_t* info, void*) {
 // The program cannot go on after its own fault: the handler itself gives the
 // terminal back. Faults that others send are handled the same.
 void OnCrash(int signal) { EndBySignal(signal); }
-
-bool IsCrash(int signal) {
-  switch (signal) {
-    case SIGSEGV:
-    case SIGBUS:
-    case SIGFPE:
-    case SIGILL:
-    case SIGABRT:
-    case SIGTRAP:
-    case SIGSYS: return true;
-    default: return false;
-  }
-}
 
 // A signal whose act is the system's choice (an end, a break, a stop), not
 // the resize, the continue or a fault of its own, stays ignored where the

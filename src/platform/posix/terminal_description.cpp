@@ -55,6 +55,8 @@ void ReadTerminalDescription(int fd) {
   facts.tmuxVariable = !Environment("TMUX").empty();
   facts.dvtmVariable = !Environment("DVTM").empty();
   facts.xtermVariable = !Environment("XTERM_VERSION").empty();
+  facts.vteVariable = !Environment("VTE_VERSION").empty();
+  facts.mltermVariable = !Environment("MLTERM").empty();
   keypadOnSize = keypadOffSize = 0;
   const char* term = std::getenv("TERM");
   int status = 0;
