@@ -176,9 +176,10 @@ TEST_F(MenuTest, AltNRunsProgramOne) {
   ExpectScreen(*session, MenuScreen());
 }
 
-// Meta-sends-escape is xterm's alone, and xterm saves it and puts it back as
-// it was; every other terminal sends Alt as ESC already, and a mode that it
-// cannot be asked to put back is left as the user has it.
+// Meta-sends-escape is set in xterm, which saves it and puts it back as it
+// was, and in mlterm only where it reports the mode (libvterm here does not);
+// every other terminal sends Alt as ESC already, and a mode that it cannot be
+// asked to put back is left as the user has it.
 struct MetaCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> environment;
@@ -213,12 +214,13 @@ TEST_P(MetaSendsEscape, SetOnlyInXtermAndPutBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     , MetaSendsEscape,
-    ::testing::Values(MetaCase{"Xterm", {}, {}, true},
-                      MetaCase{"XtermWithTermLinux", {{"TERM", "linux"}}, {}, true},
-                      MetaCase{"NotXterm", {}, {"XTERM_VERSION"}, false},
-                      MetaCase{"TmuxInsideXterm", {{"TERM", "tmux-256color"}, kInsideTmux}, {}, false},
-                      MetaCase{"ScreenInsideXterm", {{"TERM", "screen"}, kInsideScreen}, {}, false},
-                      MetaCase{"DvtmInsideXterm", {{"TERM", "dvtm-256color"}, kInsideDvtm}, {}, false}),
+    ::testing::Values(
+        MetaCase{"Xterm", {}, {}, true}, MetaCase{"XtermWithTermLinux", {{"TERM", "linux"}}, {}, true},
+        MetaCase{"NotXterm", {}, {"XTERM_VERSION"}, false},
+        MetaCase{"MltermNotReportingIt", {{"TERM", "mlterm"}, {"MLTERM", "3.9.3"}}, {"XTERM_VERSION"}, false},
+        MetaCase{"TmuxInsideXterm", {{"TERM", "tmux-256color"}, kInsideTmux}, {}, false},
+        MetaCase{"ScreenInsideXterm", {{"TERM", "screen"}, kInsideScreen}, {}, false},
+        MetaCase{"DvtmInsideXterm", {{"TERM", "dvtm-256color"}, kInsideDvtm}, {}, false}),
     CaseName());
 
 TEST_F(MenuTest, SupportNoticeThenAnyKeyBackToTheMenu) {

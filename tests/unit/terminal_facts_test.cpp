@@ -153,6 +153,7 @@ struct EmulatorCase {
   bool xterm, vte, mlterm, tmux;
   bool reportsModes, savesModes;
   bool windowFeatures;  // title stack, palette reset, size request; the cursor shape's but in xterm
+  bool metaSendsEscape;
 };
 
 class EmulatorChoice : public ::testing::TestWithParam<EmulatorCase> {};
@@ -169,18 +170,20 @@ TEST_P(EmulatorChoice, GivesModesBackAsFound) {
   EXPECT_EQ(choices.paletteReset, GetParam().windowFeatures);
   EXPECT_EQ(choices.cursorShapeReset, GetParam().windowFeatures && !GetParam().xterm);
   EXPECT_EQ(choices.sizeRequest, GetParam().windowFeatures);
+  EXPECT_EQ(choices.metaSendsEscape, GetParam().metaSendsEscape);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , EmulatorChoice,
-    ::testing::Values(EmulatorCase{"Xterm", true, false, false, false, true, true, true},
-                      EmulatorCase{"Vte", false, true, false, false, true, false, true},
-                      EmulatorCase{"Mlterm", false, false, true, false, true, false, false},
+    ::testing::Values(EmulatorCase{"Xterm", true, false, false, false, true, true, true, true},
+                      EmulatorCase{"Vte", false, true, false, false, true, false, true, false},
+                      EmulatorCase{"Mlterm", false, false, true, false, true, false, false, true},
                       // One of the two variables inherited: what both do.
-                      EmulatorCase{"XtermAndVte", true, true, false, false, true, false, true},
-                      EmulatorCase{"XtermInsideTmux", true, false, false, true, false, false, false},
-                      EmulatorCase{"VteInsideTmux", false, true, false, true, false, false, false},
-                      EmulatorCase{"Other", false, false, false, false, false, false, false}),
+                      EmulatorCase{"XtermAndVte", true, true, false, false, true, false, true, true},
+                      EmulatorCase{"XtermInsideTmux", true, false, false, true, false, false, false, false},
+                      EmulatorCase{"VteInsideTmux", false, true, false, true, false, false, false, false},
+                      EmulatorCase{"MltermInsideTmux", false, false, true, true, false, false, false, false},
+                      EmulatorCase{"Other", false, false, false, false, false, false, false, false}),
     CaseName());
 
 // A description without smkx or rmkx leaves the keypad as it is.

@@ -117,7 +117,9 @@ TerminalChoices ChooseForTerminal(const TerminalFacts& facts) {
   // opened from a VTE window) leaves only what both have: both report their
   // modes, keep a title stack and reset the palette.
   const bool xterm = facts.xtermVariable, vte = facts.vteVariable, mlterm = facts.mltermVariable;
-  choices.metaSendsEscape = xterm;
+  // mlterm, like xterm, sends Alt as an eighth bit unless its meta mode is
+  // set; it reports that mode, so that it is set only to be given back.
+  choices.metaSendsEscape = xterm || mlterm;
   choices.reportsModes = xterm || vte || mlterm;
   choices.savesModes = xterm && !vte && !mlterm;
   choices.titleStack = xterm || vte;
