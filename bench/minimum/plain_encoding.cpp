@@ -89,29 +89,9 @@ int ColumnOf(int cell) { return cell % Screen::kColumns + 1; }
 
 }  // namespace
 
-Screen CaptureScreen(const TerminalSession& session) {
-  Screen screen;
-  // The pen is the terminal's state, not the screen's: a terminal of our own
-  // that is given the same bytes tells it.
-  const std::unique_ptr<VTerm, void (*)(VTerm*)> terminal(vterm_new(Screen::kRows, Screen::kColumns),
-                                                          vterm_free);
-  vterm_set_utf8(terminal.get(), 1);
-  VTermState* state = vterm_obtain_state(terminal.get());
-  vterm_state_reset(state, 1);
-  vterm_input_write(terminal.get(), session.Output().data(), session.Output().size());
-  VTermValue foreground, background;
-  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &foreground);
-  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &background);
-  screen.penForeground = DosColourOf(foreground.color);
-  screen.penBackground = DosColourOf(background.color);
-  for (int row = 1; row <= Screen::kRows; ++row)
-    for (int column = 1; column <= Screen::kColumns; ++column)
-      screen.cells[static_cast<std::size_t>((row - 1) * Screen::kColumns + column - 1)] = {
-          session.Glyph({column, row}), session.Foreground({column, row}), session.Background({column, row})};
-  screen.cursorColumn = session.CursorColumn();
-  screen.cursorRow = session.CursorRow();
-  return screen;
-}
+// The session's own terminal is given the same bytes, and the pen is not
+// the screen's but the terminal's state.
+Screen CaptureScreen(const TerminalSession& session) { return ScreenOf(session.Output()); }
 
 Screen ScreenOf(std::string_view bytes) {
   Screen screen;

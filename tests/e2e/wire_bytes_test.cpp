@@ -13,6 +13,7 @@
 
 #include "cga_palette.h"
 #include "plain_encoding.h"
+#include "session/expected_screen.h"
 #include "session/kirovex_session.h"
 
 namespace {
@@ -47,21 +48,6 @@ std::string Sgr(const ScreenCell& cell, const ScreenCell* pen) {
   std::string codes = foreground ? code(cell.foreground, 30, 90) : "";
   if (background) codes += (foreground ? ";" : "") + code(cell.background, 40, 100);
   return "\x1b[" + codes + "m";
-}
-
-std::string Utf8(char32_t glyph) {
-  std::string bytes;
-  if (glyph < 0x80) {
-    bytes += static_cast<char>(glyph);
-  } else if (glyph < 0x800) {
-    bytes += static_cast<char>(0xC0 | (glyph >> 6));
-    bytes += static_cast<char>(0x80 | (glyph & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xE0 | (glyph >> 12));
-    bytes += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (glyph & 0x3F));
-  }
-  return bytes;
 }
 
 std::string Shortest(std::initializer_list<std::string> moves) {
@@ -151,10 +137,17 @@ TEST_P(WireBytes, ExitTextWithinTwiceTheFewest) {
   session->TypeText("E");
   ASSERT_TRUE(WaitForStop(*session)) << session->ScreenText();
   const Screen before = ScreenOf(menu), after = ScreenOf(session->Output());
-  const Screen captured = CaptureScreen(*session);
-  for (std::size_t i = 0; i < after.cells.size(); ++i) ASSERT_EQ(after.cells[i], captured.cells[i]) << i;
-  ASSERT_EQ(after.cursorColumn, captured.cursorColumn);
-  ASSERT_EQ(after.cursorRow, captured.cursorRow);
+  // The screens are read from the bytes as the session reads its own.
+  for (int row = 1; row <= Screen::kRows; ++row)
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const ScreenCell& cell =
+          after.cells[static_cast<std::size_t>((row - 1) * Screen::kColumns + column - 1)];
+      ASSERT_EQ(cell, (ScreenCell{session->Glyph({column, row}), session->Foreground({column, row}),
+                                  session->Background({column, row})}))
+          << column << ", " << row;
+    }
+  ASSERT_EQ(after.cursorColumn, session->CursorColumn());
+  ASSERT_EQ(after.cursorRow, session->CursorRow());
   const long bytes = static_cast<long>(session->Output().size() - menu.size());
   const long fewest = ShortestErasingEncoding(&before, after, ColourCodes::kSixteen, GetParam().erase);
   EXPECT_LE(bytes, 2 * fewest) << bytes << " bytes where " << fewest << " would do";

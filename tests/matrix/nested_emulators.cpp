@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "installed.h"
 #include "process/child_process.h"
@@ -137,83 +140,64 @@ std::string InnerDirectory(const std::string& scratch) {
 }
 
 // tmux keeps the colours of the cells that a program erases and draws them
-// so, but capture-pane leaves erased cells out; so the cells are read from
-// what a client of it draws in the tmux that stands for the user's window,
-// and its modes from the pane itself. Keys go into the pane directly, so that
-// none is taken as a key of tmux's own on the way.
-class Tmux : public Emulator {
+// so, but capture-pane leaves erased cells out; so a command in a pane of a
+// tmux of its own is shown by what a client of that tmux draws in the window
+// given: the tmux that stands for the user's, or GNU screen inside it. Its
+// modes are read from the pane itself, where they are the program's. Keys go
+// into the pane directly, so that none is taken as a key of a multiplexer's
+// own on the way.
+template <class Window>
+class TmuxPaneIn : public Emulator {
  public:
-  Tmux(const std::string& script, const std::string& scratch)
-      : pane_("/bin/sh " + script, InnerDirectory(scratch)),
-        terminal_("env -u TMUX -u TMUX_PANE tmux -S " + InnerDirectory(scratch) +
-                      "/tmux.socket attach -t matrix",
-                  scratch) {}
-
-  void Type(std::string_view bytes) override { pane_.Type(bytes); }
-  ShownScreen Show() override {
-    ShownScreen screen = terminal_.Show();
-    screen.modes = pane_.Show().modes;
-    return screen;
-  }
-
- private:
-  TmuxServer pane_;
-  TmuxServer terminal_;
-};
-
-// tmux started inside GNU screen: its server has screen's STY, as one that a
-// shell of screen's starts does, and a client of it runs in screen's window.
-class TmuxInScreen : public Emulator {
- public:
-  TmuxInScreen(const std::string& script, const std::string& scratch)
-      : pane_("/bin/sh " + script, InnerDirectory(scratch), {{"STY", "1.matrix"}}),
-        screen_("env -u TMUX -u TMUX_PANE tmux -S " + InnerDirectory(scratch) +
+  TmuxPaneIn(const std::string& command, const std::string& scratch,
+             const std::vector<std::pair<std::string, std::string>>& environment, bool programsModes)
+      : pane_(command, InnerDirectory(scratch), environment),
+        window_("env -u TMUX -u TMUX_PANE tmux -S " + InnerDirectory(scratch) +
                     "/tmux.socket attach -t matrix",
-                scratch) {}
+                scratch),
+        programsModes_(programsModes) {}
 
   void Type(std::string_view bytes) override { pane_.Type(bytes); }
   ShownScreen Show() override {
-    ShownScreen screen = screen_.Show();
-    screen.modes = pane_.Show().modes;
+    ShownScreen screen = window_.Show();
+    screen.modes = programsModes_ ? pane_.Show().modes : std::nullopt;
     return screen;
   }
 
  private:
   TmuxServer pane_;
-  Screen screen_;
+  Window window_;
+  bool programsModes_;
 };
 
-// GNU screen inside tmux's pane, shown by a client of that tmux, as above.
-class ScreenInTmux : public Emulator {
+// GNU screen inside tmux's pane: the pane's modes are screen's.
+class ScreenInTmux : public TmuxPaneIn<TmuxServer> {
  public:
   ScreenInTmux(const std::string& script, const std::string& scratch)
-      : directory_((BecomeSubreaper(), ScreenDirectory(scratch))),
-        pane_("screen -c " + ScreenConfiguration(scratch) + " -S matrix /bin/sh " + script,
-              InnerDirectory(scratch), {{"SCREENDIR", directory_}}),
-        terminal_("env -u TMUX -u TMUX_PANE tmux -S " + InnerDirectory(scratch) +
-                      "/tmux.socket attach -t matrix",
-                  scratch) {}
+      : TmuxPaneIn("screen -c " + ScreenConfiguration(scratch) + " -S matrix /bin/sh " + script, scratch,
+                   {{"SCREENDIR", (BecomeSubreaper(), ScreenDirectory(scratch))}}, false),
+        directory_(ScreenDirectory(scratch)) {}
   ~ScreenInTmux() override { EndScreenSessions(directory_); }
-
-  void Type(std::string_view bytes) override { pane_.Type(bytes); }
-  ShownScreen Show() override { return WithoutModes(terminal_.Show()); }
 
  private:
   std::string directory_;
-  TmuxServer pane_;
-  TmuxServer terminal_;
 };
 
 }  // namespace
 
 std::unique_ptr<Emulator> StartTmux(const std::string& script, const std::string& scratch) {
   RequirePrograms({"tmux"});
-  return std::make_unique<Tmux>(script, scratch);
+  return std::make_unique<TmuxPaneIn<TmuxServer>>("/bin/sh " + script, scratch,
+                                                  std::vector<std::pair<std::string, std::string>>{}, true);
 }
 
 std::unique_ptr<Emulator> StartTmuxInScreen(const std::string& script, const std::string& scratch) {
   RequirePrograms({"screen", "tmux"});
-  return std::make_unique<TmuxInScreen>(script, scratch);
+  // Its server has screen's STY, as one that a shell of screen's starts does.
+  return std::make_unique<TmuxPaneIn<Screen>>("/bin/sh " + script, scratch,
+                                              std::vector<std::pair<std::string, std::string>>{
+                                                  {"STY", "1.matrix"}},
+                                              true);
 }
 
 std::unique_ptr<Emulator> StartScreenInTmux(const std::string& script, const std::string& scratch) {
