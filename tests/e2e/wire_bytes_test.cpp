@@ -13,7 +13,6 @@
 
 #include "cga_palette.h"
 #include "plain_encoding.h"
-#include "session/expected_screen.h"
 #include "session/kirovex_session.h"
 
 namespace {
@@ -53,6 +52,22 @@ std::string Sgr(const ScreenCell& cell, const ScreenCell* pen) {
 std::string Shortest(std::initializer_list<std::string> moves) {
   return *std::min_element(moves.begin(), moves.end(),
                            [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+}
+
+// As session/expected_screen.h has it, whose Screen is another than the search's.
+std::string Utf8(char32_t glyph) {
+  std::string bytes;
+  if (glyph < 0x80) {
+    bytes += static_cast<char>(glyph);
+  } else if (glyph < 0x800) {
+    bytes += static_cast<char>(0xC0 | (glyph >> 6));
+    bytes += static_cast<char>(0x80 | (glyph & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xE0 | (glyph >> 12));
+    bytes += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (glyph & 0x3F));
+  }
+  return bytes;
 }
 
 // The shortest of CUP, and of CR, CHA or CUF along the row and then LF, CUD
