@@ -238,8 +238,8 @@ int EraseBlanks(const Cell* wanted, Cell* shown, int last, TerminalPicture& pict
   return done;
 }
 
-// The cells of a row that are painted: all of them, but on and after the
-// row that holds the end of what is painted.
+// How many cells of a row are painted, of the first `painted` in reading
+// order: all of a row before the one where they end, none of a row after.
 int PaintedColumns(int row, int painted) {
   return std::clamp(painted - (row - 1) * kScreenColumns, 0, kScreenColumns);
 }
