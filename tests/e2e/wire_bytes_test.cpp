@@ -92,6 +92,21 @@ std::string Move(int row, int column, int r, int c) {
   return Shortest({cup, across + down});
 }
 
+// The move to cell (r, c) or, where shorter, a gap of a few cells in the
+// pen's colours along the row written again: they show already what they
+// should.
+std::string MoveOrRewrite(const Screen& after, const ScreenCell& pen, int row, int column, int r, int c) {
+  const std::string move = Move(row, column, r, c);
+  if (row != r || column == 0 || c <= column || c - column > 4) return move;
+  std::string again;
+  for (int g = column; g < c; ++g) {
+    const ScreenCell& cell = after.cells[static_cast<std::size_t>((r - 1) * Screen::kColumns + g - 1)];
+    if (cell.foreground != pen.foreground || cell.background != pen.background) return move;
+    again += Utf8(cell.glyph);
+  }
+  return again.size() < move.size() ? again : move;
+}
+
 // A stream by hand from the screen before: the cells that differ in reading
 // order up to and with the glyph at eraseAfter, an erase of all after it
 // (ED 0; in the terminal's own colours where it erases so), then every cell
@@ -109,20 +124,7 @@ std::string ByHand(const Screen& before, const Screen& after, EraseColours erase
       const ScreenCell& cell = after.cells[static_cast<std::size_t>(at)];
       const ScreenCell& shown = erased ? blank : before.cells[static_cast<std::size_t>(at)];
       if (cell != shown || at == eraseAfter) {
-        // A gap of a few cells in the pen's colours is written again
-        // rather than moved over.
-        std::string move = Move(row, column, r, c);
-        if (row == r && column != 0 && c - column <= 4 && c > column) {
-          std::string again;
-          for (int g = at - (c - column); g < at; ++g) {
-            const ScreenCell& skipped = after.cells[static_cast<std::size_t>(g)];
-            if (skipped.foreground != pen.foreground || skipped.background != pen.background) again = move;
-            if (again == move) break;
-            again += Utf8(skipped.glyph);
-          }
-          if (again.size() < move.size()) move = again;
-        }
-        bytes += move + Sgr(cell, &pen) + Utf8(cell.glyph);
+        bytes += MoveOrRewrite(after, pen, row, column, r, c) + Sgr(cell, &pen) + Utf8(cell.glyph);
         pen = cell;
         row = r;
         column = c == Screen::kColumns ? 0 : c + 1;
@@ -137,7 +139,7 @@ std::string ByHand(const Screen& before, const Screen& after, EraseColours erase
         blank = ScreenCell{U' ', pen.foreground, pen.background};
       }
     }
-  return bytes + Move(row, column, after.cursorRow, after.cursorColumn);
+  return bytes + MoveOrRewrite(after, pen, row, column, after.cursorRow, after.cursorColumn);
 }
 
 class WireBytes : public ::testing::TestWithParam<WireCase> {};
@@ -171,8 +173,8 @@ TEST_P(WireBytes, ExitTextWithinTwiceTheFewest) {
 // The notices, the menu back and the pager's first page over the catalog's
 // dialog: each within 1.1 times the fewest bytes, and no stream by hand that
 // gives the same cells in libvterm shorter than that minimum (the pager's:
-// one erase below after the frame's first row, CHA to its far border, 1,455
-// bytes where the search finds 1,453).
+// one erase below after the frame's first row, CHA to its far border, 1,453
+// bytes, as many as the search finds).
 TEST_P(WireBytes, ScreensWithinTheGoalNoStreamBelowTheMinimum) {
   const auto session = StartIn16Colours(GetParam());
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
