@@ -7,11 +7,11 @@
 #include <stdexcept>
 
 #include "bench_support.h"
+#include "cups/private_cups.h"
 #include "hook_counters.h"
 #include "menu_programs.h"
-#include "private_cups.h"
-#include "scratch_directory.h"
-#include "terminal_session.h"
+#include "process/scratch_directory.h"
+#include "terminal/terminal_session.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "goal_summary.h"
 #include "instruction_bench.h"
 #include "paint_bench.h"
-#include "run_process.h"
+#include "process/run_process.h"
 #include "startup_bench.h"
 #include "wire_bench.h"
 
@@ -123,21 +123,20 @@ void Paint() {
 }
 
 void Wire() {
-  std::cout << "\n7. Bytes on the wire per screen, xterm-256color in 16 colours, against the\n"
-               "   fewest that give the same cells from the same previous screen (glyphs, colours,\n"
-               "   cursor moves, ECH, EL, ED), and as sent where erasing is not trusted; at 9,600 baud\n";
-  const std::vector<int> widths = {20, 8, 9, 8, 16, 10};
-  std::cout << "  " << Row({"screen", "bytes", "minimum", "ratio", "without erasing", "9,600 baud"}, widths)
-            << "\n";
+  std::cout << "\n7. Bytes on the wire per screen in 16 colours, against the fewest that give the same\n"
+               "   cells from the same previous screen (glyphs, colours, cursor moves, ECH, EL, ED, in the\n"
+               "   colours that terminal erases with); at 9,600 baud\n";
+  const std::vector<int> widths = {23, 20, 8, 9, 8, 10};
+  std::cout << "  " << Row({"terminal", "screen", "bytes", "minimum", "ratio", "9,600 baud"}, widths) << "\n";
   for (const ScreenBytes& s : MeasureScreenBytes()) {
     const double ratio = static_cast<double>(s.bytes) / static_cast<double>(s.minimum);
     // Ten bits a byte: start, eight data bits, stop.
     std::cout << "  "
-              << Row({s.screen, std::to_string(s.bytes), std::to_string(s.minimum), Fixed(ratio, 2),
-                      std::to_string(s.withoutErasing), Fixed(s.bytes / 960.0, 2) + " s"},
+              << Row({s.terminal, s.screen, std::to_string(s.bytes), std::to_string(s.minimum),
+                      Fixed(ratio, 2), Fixed(s.bytes / 960.0, 2) + " s"},
                      widths)
               << "\n";
-    Check("bytes against the minimum, " + s.screen,
+    Check("bytes against the minimum, " + s.screen + ", " + s.terminal,
           std::to_string(s.bytes) + " / " + std::to_string(s.minimum) + " = " + Fixed(ratio, 2),
           "at most " + Fixed(s.goal, 1), ratio <= s.goal);
   }

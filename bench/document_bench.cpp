@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "child_process.h"
+#include "cups/private_cups.h"
 #include "document_files.h"
 #include "menu_programs.h"
-#include "private_cups.h"
-#include "run_process.h"
-#include "scratch_directory.h"
-#include "write_all.h"
+#include "process/child_process.h"
+#include "process/run_process.h"
+#include "process/scratch_directory.h"
+#include "process/write_all.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "bench_support.h"
 #include "document_files.h"
 #include "menu_programs.h"
-#include "scratch_directory.h"
-#include "terminal_session.h"
+#include "process/scratch_directory.h"
+#include "terminal/terminal_session.h"
 
 namespace {
 

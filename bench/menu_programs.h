@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "terminal_session.h"
+#include "terminal/terminal_session.h"
 
 struct MenuProgram {
   std::string name;

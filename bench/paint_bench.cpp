@@ -9,7 +9,7 @@
 #include "bench_support.h"
 #include "menu_programs.h"
 #include "plain_encoding.h"
-#include "scratch_directory.h"
+#include "process/scratch_directory.h"
 
 namespace {
 

@@ -18,7 +18,10 @@ void CheckBreak() {
 
 }  // namespace
 
-void StartConsole() { StartTerminal(); }
+void StartConsole() {
+  scanCodeOwed = false;
+  StartTerminal();
+}
 
 void SetWindow(int left, int top, int right, int bottom) {
   ConsoleScreen.SetWindow(left, top, right, bottom);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The window is the whole screen; light grey on black is selected until the
-// system chooses its colours.
+// system chooses its colours; no scan code is owed.
 void StartConsole();
 
 void SetWindow(int left, int top, int right, int bottom);

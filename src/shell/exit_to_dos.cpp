@@ -13,12 +13,11 @@ void ExitToDos() {
   // A drive's root is three characters; a network share's more.
   const std::size_t rootLength = CurrentRootLength();
   if (CurrentDir.Length() > rootLength) {
-    RootDir.Assign(CurrentDir.View().substr(0, rootLength));
+    RootDir.Assign(std::string_view(CurrentDir.View().data(), rootLength));
     ChangeDirectory(RootDir.View());
     IoFailureStop();
     // The whole path below the root: a shortened one would name another
-    // directory. remove_prefix, as substr's range check would link the C++
-    // exception runtime into the program.
+    // directory.
     std::string_view belowRoot = CurrentDir.View();
     belowRoot.remove_prefix(rootLength - 1);
     ProgramDir.Assign(belowRoot);

@@ -5,13 +5,12 @@
 
 #include <string>
 
-#include "kirovex_session.h"
+#include "session/kirovex_session.h"
+#include "system_texts.h"
 
 namespace {
 
 constexpr Place kPromptPlace{10, 24};
-const std::string kMore = " STRIKE ANY KEY FOR MORE . . . ";
-const std::string kReturn = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
 
 bool Prompts(const TerminalSession& session, const std::string& prompt) {
   return session.Text(kPromptPlace, static_cast<int>(prompt.size())) == prompt;
@@ -26,15 +25,15 @@ TEST(DemoDocuments, DiskDocumentShowsNoFormFeedGlyph) {
     const std::string before = page;
     ASSERT_TRUE(session->WaitFor([&] {
       page = session->ScreenText();
-      return page != before && (Prompts(*session, kMore) || Prompts(*session, kReturn));
+      return page != before && (Prompts(*session, kMorePrompt) || Prompts(*session, kReturnPrompt));
     })) << "page "
         << pages << ":\n"
         << session->ScreenText();
     EXPECT_EQ(page.find("\u2640"), std::string::npos) << "page " << pages << ":\n" << page;
-    if (Prompts(*session, kReturn)) break;
+    if (Prompts(*session, kReturnPrompt)) break;
     session->TypeChar(' ');
   }
-  ASSERT_TRUE(Prompts(*session, kReturn)) << session->ScreenText();
+  ASSERT_TRUE(Prompts(*session, kReturnPrompt)) << session->ScreenText();
   session->TypeChar(' ');
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   session->TypeChar('E');

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "case_name.h"
-#include "kirovex_session.h"
+#include "session/kirovex_session.h"
 
 namespace {
 

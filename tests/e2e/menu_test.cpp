@@ -11,9 +11,10 @@
 #include <thread>
 
 #include "case_name.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
-#include "menu_keys.h"
+#include "cases/menu_keys.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
+#include "session/pressed_keys.h"
 #include "system_texts.h"
 
 namespace {
@@ -84,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Colours::kSixteen},
         ColourCase{
             "RxvtUnicodeWithTruecolorInherited", {{"TERM", "rxvt-unicode-256color"}}, {}, Colours::kSixteen},
+        ColourCase{"MltermTruecolorInherited", {{"TERM", "mlterm"}}, {}, Colours::kSixteen},
         ColourCase{"Kitty", {{"TERM", "xterm-kitty"}}, {}, Colours::kTrue},
         ColourCase{"Vte", {{"TERM", "vte-256color"}}, {}, Colours::kTrue},
         ColourCase{"EmacsTerm", {{"TERM", "eterm-color"}}, {}, Colours::kEight},
@@ -106,29 +108,21 @@ TEST_F(MenuTest, RejectedKeysChangeNothing) {
   Exit();
   const std::string withoutKeys = session->Output();
   Start();
-  for (char key : std::string("0789XQz ")) session->TypeChar(static_cast<unsigned char>(key));
-  // Keys whose scan codes are no menu key: F1 59 ';', Up 72 'H', Home 71 'G',
-  // PgDn 81 'Q', Delete 83 'S', F2 60 '<'.
-  for (VTermKey key : {VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, VTermFunctionKey(1), VTERM_KEY_UP, VTERM_KEY_HOME,
-                       VTERM_KEY_PAGEDOWN, VTERM_KEY_DEL, VTermFunctionKey(2)})
-    session->TypeKey(key);
+  Press(*session, RejectedAllMenuKeys());
   Exit();
   EXPECT_EQ(session->Output(), withoutKeys);
   EXPECT_EQ(session->Bells(), 0);
 }
 
-class MenuKeys : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
+class MenuKeys : public MenuTest, public ::testing::WithParamInterface<MenuKeyCase> {};
 
 TEST_P(MenuKeys, KeyLeadsToItsScreen) {
   Start();
-  GetParam().press(*session);
+  Press(*session, GetParam().keys);
   EXPECT_TRUE(session->WaitForText(GetParam().shows, GetParam().text)) << session->ScreenText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys, ::testing::ValuesIn(MenuEdgeKeys()), CaseName());
-
-const std::string kRegistrationTitle = "REGISTRATION AND COPYRIGHT INFORMATION";
-const std::string kSupportTitle = "Kiro*Vex Technical Support";
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys, ::testing::ValuesIn(AllMenuKeys()), CaseName());
 
 // st sends Insert as CSI 4 h outside keypad transmit mode and as CSI 2 ~ in
 // it, which its terminfo's smkx sets.
@@ -166,7 +160,7 @@ TEST_F(MenuTest, LowerCaseEAndCtrlF8Leave) {
       session->TypeChar('e');
     ASSERT_TRUE(WaitForStop(*session));
     EXPECT_EQ(session->ExitCode(), 0);
-    EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
+    EXPECT_EQ(session->Text({1, 4}, 43), kExitNewUsers);
   }
 }
 
@@ -182,9 +176,10 @@ TEST_F(MenuTest, AltNRunsProgramOne) {
   ExpectScreen(*session, MenuScreen());
 }
 
-// Meta-sends-escape is xterm's alone, and xterm saves it and puts it back as
-// it was; every other terminal sends Alt as ESC already, and a mode that it
-// cannot be asked to put back is left as the user has it.
+// Meta-sends-escape is set in xterm, which saves it and puts it back as it
+// was, and in mlterm only where it reports the mode (libvterm here does not);
+// every other terminal sends Alt as ESC already, and a mode that it cannot be
+// asked to put back is left as the user has it.
 struct MetaCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> environment;
@@ -194,12 +189,14 @@ struct MetaCase {
 
 class MetaSendsEscape : public MenuTest, public ::testing::WithParamInterface<MetaCase> {};
 
-// The finals of every CSI ? 1036 the program wrote, in order.
+// The finals of every DECSET, save or restore of mode 1036 that the program
+// wrote, alone or in a list (CSI ? 1;66;...;1036 s), in order.
 std::string MetaModeFinals(const std::string& output) {
   std::string finals;
-  constexpr std::string_view kMode = "\x1b[?1036";
-  for (std::size_t at = output.find(kMode); at != std::string::npos; at = output.find(kMode, at + 1))
-    finals += output.size() > at + kMode.size() ? output[at + kMode.size()] : '?';
+  static const std::regex kMode("\x1b\\[\\?(?:[0-9]+;)*1036([hlsr])");
+  for (auto match = std::sregex_iterator(output.begin(), output.end(), kMode);
+       match != std::sregex_iterator(); ++match)
+    finals += (*match)[1].str();
   return finals;
 }
 
@@ -210,19 +207,20 @@ TEST_P(MetaSendsEscape, SetOnlyInXtermAndPutBack) {
   ASSERT_TRUE(session->WaitFor([&] { return std::filesystem::exists(disk.Path() / "ran-program-1"); }));
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   Exit();
-  // Saved and set while the menu owns the terminal, given back to the child
+  // Saved once, set while the menu owns the terminal, given back to the child
   // and at the stop; never forced off.
-  EXPECT_EQ(MetaModeFinals(session->Output()), GetParam().xterm ? "shrshr" : "");
+  EXPECT_EQ(MetaModeFinals(session->Output()), GetParam().xterm ? "shrhr" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , MetaSendsEscape,
-    ::testing::Values(MetaCase{"Xterm", {}, {}, true},
-                      MetaCase{"XtermWithTermLinux", {{"TERM", "linux"}}, {}, true},
-                      MetaCase{"NotXterm", {}, {"XTERM_VERSION"}, false},
-                      MetaCase{"TmuxInsideXterm", {{"TERM", "tmux-256color"}, kInsideTmux}, {}, false},
-                      MetaCase{"ScreenInsideXterm", {{"TERM", "screen"}, kInsideScreen}, {}, false},
-                      MetaCase{"DvtmInsideXterm", {{"TERM", "dvtm-256color"}, kInsideDvtm}, {}, false}),
+    ::testing::Values(
+        MetaCase{"Xterm", {}, {}, true}, MetaCase{"XtermWithTermLinux", {{"TERM", "linux"}}, {}, true},
+        MetaCase{"NotXterm", {}, {"XTERM_VERSION"}, false},
+        MetaCase{"MltermNotReportingIt", {{"TERM", "mlterm"}, {"MLTERM", "3.9.3"}}, {"XTERM_VERSION"}, false},
+        MetaCase{"TmuxInsideXterm", {{"TERM", "tmux-256color"}, kInsideTmux}, {}, false},
+        MetaCase{"ScreenInsideXterm", {{"TERM", "screen"}, kInsideScreen}, {}, false},
+        MetaCase{"DvtmInsideXterm", {{"TERM", "dvtm-256color"}, kInsideDvtm}, {}, false}),
     CaseName());
 
 TEST_F(MenuTest, SupportNoticeThenAnyKeyBackToTheMenu) {
@@ -263,8 +261,7 @@ TEST_F(MenuTest, ExitAtTheRootSaysHowToComeBack) {
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_EQ(session->RowText(1),
-            "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>" + std::string(20, ' '));
+  EXPECT_EQ(session->RowText(1), kExitReturnLine + std::string(20, ' '));
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(session->Background({1, 1}), 1);
   EXPECT_EQ(session->CursorColumn(), 1);
@@ -284,14 +281,14 @@ TEST_F(MenuTest, ExitFromADirectoryNamesTheWholePath) {
   std::string dosPath = games.string();
   std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
   for (int row : {1, 2, 3, 5}) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
+  EXPECT_EQ(session->Text({1, 4}, 43), kExitNewUsers);
   const std::string instruction = "To get to the program directory, type: CD " + dosPath + " <ENTER>";
   // A line of exactly 80 wraps before its line end, which leaves a blank row.
   const int rows = static_cast<int>(instruction.size()) / 80 + 1;
   std::string shown;
   for (int row = 6; row < 6 + rows; ++row) shown += session->RowText(row);
   EXPECT_EQ(shown, instruction + std::string(static_cast<std::size_t>(rows) * 80 - instruction.size(), ' '));
-  EXPECT_EQ(session->Text({1, 6 + rows}, 41), "Then type KIROVEX <ENTER> to run programs");
+  EXPECT_EQ(session->Text({1, 6 + rows}, 41), kExitRunLine);
   EXPECT_EQ(session->CursorColumn(), 1);
   EXPECT_EQ(session->CursorRow(), 7 + rows);
   ExpectTerminalRestored(*session);
@@ -330,8 +327,7 @@ TEST_P(WayBack, CdShowsTheWholeDirectory) {
   std::string rows;
   for (int row = 6; row < nextRow; ++row) rows += session->RowText(row);
   EXPECT_EQ(rows, instruction + std::string(80 * (nextRow - 6) - cells, ' ')) << session->ScreenText();
-  EXPECT_EQ(session->Text({1, nextRow}, 41), "Then type KIROVEX <ENTER> to run programs")
-      << session->ScreenText();
+  EXPECT_EQ(session->Text({1, nextRow}, 41), kExitRunLine) << session->ScreenText();
   ExpectCursor(*session, {1, nextRow + 1});
 }
 
@@ -390,9 +386,9 @@ TEST_P(CtrlBackslash, IsAKeyNotAQuit) {
   Exit();
 }
 
-const std::string kMore = " STRIKE ANY KEY FOR MORE . . . ";
-const std::string kReturn = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
-const std::string kContinue = " Continue y/n ?  ";
+const std::string kMore = kMorePrompt;
+const std::string kReturn = kReturnPrompt;
+const std::string kContinue = kContinueQuestion;
 
 bool TypeAndWait(TerminalSession& s, char key, Place shows, const std::string& text) {
   s.TypeChar(static_cast<unsigned char>(key));
@@ -484,7 +480,7 @@ TEST_F(MenuTest, SigtermRestoresTheTerminalAndEndsByTheSignal) {
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->TermSignal(), SIGTERM);
   ExpectTerminalRestored(*session);
-  EXPECT_EQ(session->Text({27, 4}, 27), " THE KIRO*VEX PROGRAM MENU ");  // still readable
+  EXPECT_EQ(session->Text({27, 4}, 27), kMenuTitle);  // still readable
 }
 
 TEST_F(MenuTest, KeyboardAtEndOfFileIsAReadFault) {
@@ -527,11 +523,11 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ReportLineEnd, ::testing::Values("onlcr", "-
                            return std::string(info.param[0] == '-' ? "CrLfKept" : "LfMadeCrLf");
                          });
 
-// The screen goes to a device that takes no byte: the first flush fails, and
-// the system stops as for a keyboard that is gone, with the terminal's modes
-// given back.
+// Without a controlling terminal the screen goes to standard output, here a
+// device that takes no byte: the first flush fails, and the system stops as
+// for a keyboard that is gone, with the terminal's modes given back.
 TEST_F(MenuTest, ScreenThatCannotBeWrittenIsAWriteFault) {
-  disk.Write("on-a-full-device", "#!/bin/sh\nexec '" + KirovexProgram() + "' > /dev/full\n",
+  disk.Write("on-a-full-device", "#!/bin/sh\nexec setsid -w '" + KirovexProgram() + "' > /dev/full\n",
              std::filesystem::perms::owner_all);
   session =
       StartProgramAsKirovex((disk.Path() / "on-a-full-device").string(), {.directory = disk.Path().string()});
@@ -559,14 +555,13 @@ TEST_F(MenuTest, CtrlZSuspendsToTheShellAndFgRepaints) {
 }
 
 TEST_F(MenuTest, SmallTerminalAsksToBeEnlargedAndIgnoresKeysTillThen) {
-  const std::string request = "The Kiro*Vex menu needs a terminal of 80 x 25.";
   session = StartKirovex({.directory = disk.Path().string(), .columns = 70, .rows = 20});
-  ASSERT_TRUE(session->WaitForText({1, 1}, request));
+  ASSERT_TRUE(session->WaitForText({1, 1}, kEnlargeRequest));
+  ASSERT_TRUE(session->WaitForText({1, 2}, EnlargeRequestSize(70, 20)));
   session->TypeChar('R');
   // Another small size shows the request again, after the R has been read.
   session->Resize(72, 21);
-  ASSERT_TRUE(
-      session->WaitFor([&] { return session->Output().find(request) != session->Output().rfind(request); }));
+  ASSERT_TRUE(session->WaitForText({1, 2}, EnlargeRequestSize(72, 21))) << session->ScreenText();
   session->Resize(80, 25);
   ASSERT_TRUE(WaitForMenu(*session));
   ExpectScreen(*session, MenuScreen());

@@ -9,55 +9,21 @@
 #include <vector>
 
 #include "case_name.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
+#include "cases/answers.h"
+#include "cases/pages.h"
+#include "process/process_facts.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
+#include "session/pressed_keys.h"
 #include "system_texts.h"
 
 namespace {
 
 using ::PrintTo;
 
-const std::string kPrinterLine = " Output will go to your defualt printer ";
-const std::string kMarker = "***NEXT SCREEN***";
-
-std::string Numbered(int number) { return "Line " + std::to_string(number) + " of the document"; }
-
-// Document lines first..last, each with its CR LF.
-std::string Lines(int first, int last) {
-  std::string text;
-  for (int number = first; number <= last; ++number) text += Numbered(number) + "\r\n";
-  return text;
-}
-
-std::vector<std::string> Rows(int first, int last) {
-  std::vector<std::string> rows;
-  for (int number = first; number <= last; ++number) rows.push_back(Numbered(number));
-  return rows;
-}
-
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
-}
-
-const std::string kEighty = [] {
-  std::string text;
-  for (int i = 0; i < 8; ++i) text += "<-eighty->";
-  return text;
-}();
-
-// Thirty lines of 8 characters that end in a line feed alone.
-std::string LineFeedDocument() {
-  std::string text;
-  for (int i = 10; i < 40; ++i) text += "line " + std::to_string(i) + "\n";
-  return text;
-}
-
-// The first ten, each a row lower and 7 columns further right.
-std::vector<std::string> LineFeedRows() {
-  std::vector<std::string> rows;
-  for (int i = 0; i < 10; ++i) rows.push_back(std::string(7 * i, ' ') + "line " + std::to_string(10 + i));
-  return rows;
 }
 
 class PagerTest : public KirovexTest {
@@ -114,117 +80,21 @@ class PagerTest : public KirovexTest {
   std::size_t pagesFrom = 0;
 };
 
-struct PagingCase {
-  const char* name;
-  const char* file;  // cat.doc is shown with key O, DISK.DOC with key D
-  std::string bytes;
-  std::vector<Page> pages;
-};
-
 class Paging : public PagerTest, public ::testing::WithParamInterface<PagingCase> {};
 
 // Each page in turn, then the menu again.
 TEST_P(Paging, ShowsEachPage) {
   disk.Write(GetParam().file, GetParam().bytes);
   Start();
-  AskForScreen(GetParam().file == std::string("cat.doc") ? 'O' : 'D');
+  AskForScreen(GetParam().file == std::string(kCatalogFile) ? 'O' : 'D');
   ExpectPages(GetParam().pages);
   EXPECT_EQ(session->Bells(), 0);
 }
 
-const char* const kCat = "cat.doc";
-const char* const kDisk = "DISK.DOC";
+INSTANTIATE_TEST_SUITE_P(, Paging, ::testing::ValuesIn(PagingCases()), CaseName());
 
-INSTANTIATE_TEST_SUITE_P(
-    , Paging,
-    ::testing::Values(
-        PagingCase{"Empty", kDisk, "", {{{}, true}}},
-        PagingCase{"CtrlZFirst", kCat, "\x1A" + Lines(1, 3), {{{}, true}}},
-        PagingCase{"TwentyTwoLinesFitOnePage", kDisk, Lines(1, 22), {{Rows(1, 22), true}}},
-        PagingCase{"TwentyThirdLineStandsAlone", kDisk, Lines(1, 23), {{Rows(1, 22)}, {Rows(23, 23), true}}},
-        PagingCase{
-            "ThreeFullPages", kCat, Lines(1, 66), {{Rows(1, 22)}, {Rows(23, 44)}, {Rows(45, 66), true}}},
-        PagingCase{"MarkerEndsThePage",
-                   kCat,
-                   Lines(1, 3) + kMarker + "\r\n" + Lines(4, 5),
-                   {{Rows(1, 3)}, {Rows(4, 5), true}}},
-        PagingCase{"MarkerAsLastLine", kDisk, Lines(1, 3) + kMarker + "\r\n", {{Rows(1, 3)}, {{}, true}}},
-        PagingCase{"SecondOfTwoMarkersIsText",
-                   kDisk,
-                   Lines(1, 1) + kMarker + "\r\n" + kMarker + "\r\n" + Lines(2, 2),
-                   {{Rows(1, 1)}, {{kMarker, Numbered(2)}, true}}},
-        PagingCase{"MarkerOnAFullPagePausesTwice",
-                   kDisk,
-                   Lines(1, 22) + kMarker + "\r\n" + Lines(23, 23),
-                   {{Rows(1, 22)}, {{}}, {Rows(23, 23), true}}},
-        PagingCase{"OnlyTheExactMarkerCounts",
-                   kCat,
-                   "***next screen***\r\n ***NEXT SCREEN***\r\n***NEXT SCREEN*** \r\n**NEXT SCREEN***\r\n",
-                   {{{"***next screen***", " ***NEXT SCREEN***", "***NEXT SCREEN*** ", "**NEXT SCREEN***"},
-                     true}}},
-        PagingCase{"EightyCharactersTakeTwoRows",
-                   kCat,
-                   kEighty + "\r\n" + Lines(1, 1),
-                   {{{kEighty, "", Numbered(1)}, true}}},
-        PagingCase{"LongerLineShowsItsFirstEighty",
-                   kCat,
-                   kEighty + "NEVER SHOWN\r\n" + Lines(1, 1),
-                   {{{kEighty, "", Numbered(1)}, true}}},
-        PagingCase{"EightyFromRow21",
-                   kDisk,
-                   Lines(1, 20) + kEighty + "\r\n" + Lines(21, 24),
-                   {{Rows(1, 20) + std::vector<std::string>{kEighty}}, {Rows(21, 24), true}}},
-        // The page is full below row 23 too: nothing scrolls by unseen.
-        PagingCase{"EightyFromRow22PausesBeforeTheNextLine",
-                   kDisk,
-                   Lines(1, 21) + kEighty + "\r\n" + Lines(22, 40),
-                   {{Rows(1, 21) + std::vector<std::string>{kEighty}}, {Rows(22, 40), true}}},
-        PagingCase{"EightyFromRow22ThenAMarker",
-                   kCat,
-                   Lines(1, 21) + kEighty + "\r\n" + kMarker + "\r\n" + Lines(22, 22),
-                   {{Rows(1, 21) + std::vector<std::string>{kEighty}}, {{}}, {Rows(22, 22), true}}},
-        PagingCase{"EightyAsLastLineFromRow22",
-                   kDisk,
-                   Lines(1, 21) + kEighty + "\r\n",
-                   {{Rows(1, 21) + std::vector<std::string>{kEighty}, true}}},
-        PagingCase{
-            "DiskFormFeedLineIsSkipped", kDisk, Lines(1, 1) + "\f\r\n" + Lines(2, 2), {{Rows(1, 2), true}}},
-        PagingCase{"DiskFormFeedLineTakesNoRow",
-                   kDisk,
-                   Lines(1, 11) + "\f\r\n" + Lines(12, 22),
-                   {{Rows(1, 22), true}}},
-        PagingCase{"DiskSecondOfTwoFormFeedsIsShown",
-                   kDisk,
-                   Lines(1, 1) + "\f\r\n\f\r\n" + Lines(2, 2),
-                   {{{Numbered(1), "\f", Numbered(2)}, true}}},
-        PagingCase{"DiskFormFeedAfterAMarkerIsShown",
-                   kDisk,
-                   Lines(1, 1) + kMarker + "\r\n\f\r\n" + Lines(2, 2),
-                   {{Rows(1, 1)}, {{"\f", Numbered(2)}, true}}},
-        PagingCase{"DiskFormFeedBeforeAMarkerIsSkipped",
-                   kDisk,
-                   Lines(1, 1) + "\f\r\n" + kMarker + "\r\n" + Lines(2, 2),
-                   {{Rows(1, 1)}, {Rows(2, 2), true}}},
-        // Read after the pause, it gives an empty row on a page of its own.
-        PagingCase{"DiskFormFeedAsLastLine", kDisk, Lines(1, 22) + "\f\r\n", {{Rows(1, 22)}, {{}, true}}},
-        PagingCase{
-            "DiskFormFeedWithTextIsShown", kDisk, "\fA\r\nB\f\r\n\f\f\r\n", {{{"\fA", "B\f", "\f\f"}, true}}},
-        PagingCase{"CatalogFormFeedLineIsShown",
-                   kCat,
-                   Lines(1, 1) + "\f\r\n" + Lines(2, 2),
-                   {{{Numbered(1), "\f", Numbered(2)}, true}}},
-        PagingCase{"CatalogFormFeedBeforeAMarkerIsShown",
-                   kCat,
-                   Lines(1, 1) + "\f\r\n" + kMarker + "\r\n" + Lines(2, 2),
-                   {{{Numbered(1), "\f"}}, {Rows(2, 2), true}}},
-        PagingCase{"TextAfterCtrlZIsNeverShown",
-                   kDisk,
-                   Lines(1, 1) + "Line 2\x1A" + "HIDDEN\r\n" + Lines(3, 30) + "\x1A" + Lines(31, 31),
-                   {{{Numbered(1), "Line 2"}, true}}},
-        // No line end at all: the first 80 characters are the only line, and
-        // each line feed in it moves down a row in the same column.
-        PagingCase{"LineFeedsAloneAreNoLineEnd", kCat, LineFeedDocument(), {{LineFeedRows(), true}}}),
-    CaseName());
+const char* const kCat = kCatalogFile;
+const char* const kDisk = kDiskFile;
 
 // Every code but the line and file ends shows its glyph; 7, 8 and 10 act on
 // the cursor as the console does with them.
@@ -296,57 +166,34 @@ TEST_F(OutputQuestions, TakeOnlyTheirAnswers) {
   EXPECT_EQ(session->Bells(), 0);
 }
 
-struct AnswerCase {
-  const char* name;
-  std::function<void(TerminalSession&)> press;
-  bool toPrinter;  // else to the screen
-};
+class OutputAnswer : public PagerTest, public ::testing::WithParamInterface<OutputCase> {};
 
-class OutputAnswer : public PagerTest, public ::testing::WithParamInterface<AnswerCase> {};
-
-TEST_P(OutputAnswer, LeadsToThePagerOrThePrinterQuestion) {
-  disk.Write(kCat, Lines(1, 2));
+TEST_P(OutputAnswer, LeadsOn) {
+  disk.Write(kCat, NumberedLines(1, 2));
   Start();
   ASSERT_TRUE(WaitForCursorAt(Type('O'), {63, 10}, kOutputQuestion, 18));
   pagesFrom = session->Output().size();
-  GetParam().press(*session);
-  if (GetParam().toPrinter) {
-    ASSERT_TRUE(WaitForCursorAt(pagesFrom, {57, 10}, kPrinterQuestion, 21)) << session->ScreenText();
-    session->TypeChar('N');
-    ASSERT_TRUE(WaitForMenu(*session));
+  Press(*session, GetParam().keys);
+  if (GetParam().then == OutputThen::kPaged) {
+    ExpectPages({{NumberedRows(1, 2), true}});
   } else {
-    ExpectPages({{Rows(1, 2), true}});
+    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, OutputAnswer,
-    ::testing::Values(AnswerCase{"LowerS", [](auto& s) { s.TypeChar('s'); }, false},
-                      AnswerCase{"UpperS", [](auto& s) { s.TypeChar('S'); }, false},
-                      AnswerCase{"DeleteIsS", [](auto& s) { s.TypeKey(VTERM_KEY_DEL); }, false},
-                      AnswerCase{"LowerP", [](auto& s) { s.TypeChar('p'); }, true},
-                      AnswerCase{"UpperP", [](auto& s) { s.TypeChar('P'); }, true},
-                      AnswerCase{"DownIsP", [](auto& s) { s.TypeKey(VTERM_KEY_DOWN); }, true}),
-    CaseName());
-
-// Alt+F7 gives 0 and 110, n, which answers no.
-TEST_F(PagerTest, ScanCodeOfAltF7AnswersNo) {
-  Start();
-  ASSERT_TRUE(WaitForCursorAt(Type('D'), {63, 10}, kOutputQuestion, 18));
-  ASSERT_TRUE(WaitForCursorAt(Type('P'), {57, 10}, kPrinterQuestion, 21));
-  session->TypeKey(VTermFunctionKey(7), VTERM_MOD_ALT);
-  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
-}
+// The spooler's answers are the printing tests'.
+INSTANTIATE_TEST_SUITE_P(Keys, OutputAnswer, ::testing::ValuesIn(OutputAnswersThatPrintNothing()),
+                         CaseName());
 
 TEST_F(PagerTest, FunctionKeyAtAPromptPassesTheNextOne) {
-  disk.Write(kCat, Lines(1, 66));
+  disk.Write(kCat, NumberedLines(1, 66));
   Start();
   AskForScreen('O');
   ASSERT_TRUE(WaitForPrompt(pagesFrom, false));
-  ExpectScreen(*session, PageScreen({Rows(1, 22)}));
+  ExpectScreen(*session, PageScreen({NumberedRows(1, 22)}));
   // 0 ends this prompt, 59 the next one at once.
   ASSERT_TRUE(WaitForPrompt(Type(VTermFunctionKey(1)), true)) << session->ScreenText();
-  ExpectScreen(*session, PageScreen({Rows(45, 66), true}));
+  ExpectScreen(*session, PageScreen({NumberedRows(45, 66), true}));
   // At the return prompt, End's 79 (O) is the menu's next key.
   ASSERT_TRUE(WaitForCursorAt(Type(VTERM_KEY_END), {63, 10}, kOutputQuestion, 18)) << session->ScreenText();
 }
@@ -376,7 +223,7 @@ TEST_P(UnreadableDocument, StopsWithTheRuntimeError) {
   for (int row = session->CursorRow(); row <= 25; ++row)
     EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(session->CursorColumn(), 1);
-  EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
+  ExpectModesGivenBack(*session);
   EXPECT_TRUE(session->CursorVisible());
   // The reason goes after the erase below the report: on rows already clean.
   EXPECT_TRUE(
@@ -392,37 +239,29 @@ INSTANTIATE_TEST_SUITE_P(, UnreadableDocument,
                          CaseName());
 
 TEST_F(PagerTest, DocumentsFoundWithoutRegardToCase) {
-  disk.Write("CAT.DOC", Lines(1, 1));
-  disk.Write("Disk.Doc", Lines(2, 2));
+  disk.Write("CAT.DOC", NumberedLines(1, 1));
+  disk.Write("Disk.Doc", NumberedLines(2, 2));
   Start();
   AskForScreen('O');
-  ExpectPages({{Rows(1, 1), true}});
+  ExpectPages({{NumberedRows(1, 1), true}});
   AskForScreen('D');
-  ExpectPages({{Rows(2, 2), true}});
-}
-
-int OpenFiles(pid_t pid) {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
-    ++count;
-  return count;
+  ExpectPages({{NumberedRows(2, 2), true}});
 }
 
 // Each run closes its document, so nothing piles up.
 TEST_F(PagerTest, TwentyRunsInARowShowTheSamePages) {
-  disk.Write(kCat, Lines(1, 23));
-  disk.Write(kDisk, Lines(1, 11) + "\f\r\n" + kMarker + "\r\n" + Lines(12, 12));
+  disk.Write(kCat, NumberedLines(1, 23));
+  disk.Write(kDisk, NumberedLines(1, 11) + "\f\r\n" + kPageBreakMarker + "\r\n" + NumberedLines(12, 12));
   Start();
   const int filesBefore = OpenFiles(session->Pid());
   for (int run = 0; run < 20; ++run) {
     SCOPED_TRACE("run " + std::to_string(run + 1));
     if (run % 2 == 0) {
       AskForScreen('O');
-      ExpectPages({{Rows(1, 22)}, {Rows(23, 23), true}});
+      ExpectPages({{NumberedRows(1, 22)}, {NumberedRows(23, 23), true}});
     } else {
       AskForScreen('D');
-      ExpectPages({{Rows(1, 11)}, {Rows(12, 12), true}});
+      ExpectPages({{NumberedRows(1, 11)}, {NumberedRows(12, 12), true}});
     }
     if (HasFatalFailure()) return;
   }

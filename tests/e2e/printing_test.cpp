@@ -23,9 +23,11 @@
 #include <vector>
 
 #include "case_name.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
-#include "private_cups.h"
+#include "cups/private_cups.h"
+#include "cups/stand_in_spoolers.h"
+#include "process/process_facts.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
 #include "system_texts.h"
 
 namespace {
@@ -46,7 +48,7 @@ std::string Printed(std::string_view line) {
   return out + "\r\n";
 }
 
-const std::string kMarker = "***NEXT SCREEN***";
+const std::string kMarker = kPageBreakMarker;
 
 const std::string kEighty = [] {
   std::string text;
@@ -65,13 +67,6 @@ std::pair<std::string, std::string> EveryByte() {
     printed += Printed(text);
   }
   return {document, printed};
-}
-
-int OpenFiles(pid_t pid) {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
-    ++count;
-  return count;
 }
 
 // The parent of a process of /proc, -1 when it cannot be read.
@@ -93,42 +88,6 @@ int Children(pid_t parent) {
   return count;
 }
 
-// An lp in front of the spooler that waits for a file before it goes on, so
-// that the screen can be seen, and keys typed, while the system prints. It
-// hands the job to the real lp, or, as a slow spooler of its own, keeps it in
-// a file.
-class GatedLp {
- public:
-  enum class Spooler { kRealLp, kFile };
-
-  explicit GatedLp(const fs::path& directory, Spooler spooler = Spooler::kRealLp)
-      : gate_(directory / "go"), received_(directory / "received") {
-    fs::create_directories(directory / "bin");
-    const fs::path script = directory / "bin" / "lp";
-    const std::string then = spooler == Spooler::kRealLp ? "exec '" + RealLp() + "' \"$@\""
-                                                         : "exec cat > '" + received_.string() + "'";
-    std::ofstream(script) << "#!/bin/sh\nwhile [ ! -e '" << gate_.string() << "' ]; do sleep 0.02; done\n"
-                          << then << "\n";
-    fs::permissions(script, fs::perms::owner_all);
-    path_ = (directory / "bin").string() + ":" + std::getenv("PATH");
-  }
-  const std::string& Path() const { return path_; }
-  void Open() const { std::ofstream(gate_) << "go"; }
-  // What the spooler of its own was given.
-  std::string Received() const { return ReadFile(received_); }
-
- private:
-  static std::string RealLp() {
-    std::istringstream path(std::getenv("PATH"));
-    for (std::string directory; std::getline(path, directory, ':');)
-      if (access((directory + "/lp").c_str(), X_OK) == 0) return directory + "/lp";
-    throw std::runtime_error("no lp in PATH");
-  }
-  fs::path gate_;
-  fs::path received_;
-  std::string path_;
-};
-
 // Bytes typed into the process's terminal that nobody has read yet.
 int UnreadKeys(pid_t reader) {
   const int terminal =
@@ -139,38 +98,6 @@ int UnreadKeys(pid_t reader) {
   close(terminal);
   return count;
 }
-
-// An lp that sleeps before it reads, so that the pipe to it fills, and keeps
-// its whole job in a file once its input ends. It outlives the hang-up that
-// the end of the system's terminal session sends.
-class SlowLp {
- public:
-  explicit SlowLp(const fs::path& directory) : job_(directory / "job") {
-    fs::create_directories(directory / "bin");
-    const fs::path script = directory / "bin" / "lp";
-    std::ofstream(script) << "#!/bin/sh\ntrap '' HUP\nsleep 0.3\ncat >'" << job_.string() << ".part' && mv '"
-                          << job_.string() << ".part' '" << job_.string() << "'\n";
-    fs::permissions(script, fs::perms::owner_all);
-    path_ = (directory / "bin").string() + ":" + std::getenv("PATH");
-  }
-  const std::string& Path() const { return path_; }
-  // Waits until lp's input has ended.
-  bool Done() const {
-    for (int tries = 0; tries < 3000; ++tries) {
-      if (fs::exists(job_)) return true;
-      usleep(10'000);
-    }
-    return false;
-  }
-  std::string Job() const {
-    std::ifstream file(job_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  fs::path job_;
-  std::string path_;
-};
 
 // The system reads a document through a helper of its own, a child running
 // the same program, which hands the bytes on through a pipe: true once no
@@ -188,14 +115,6 @@ bool ReaderHasNoneLeft(pid_t system) {
     if (!empty) return false;
   }
   return true;
-}
-
-// Where the process sleeps, as the kernel names it.
-std::string WaitChannel(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/wchan");
-  std::string channel;
-  std::getline(file, channel);
-  return channel;
 }
 
 class PrintingTest : public ::testing::Test {
@@ -241,7 +160,7 @@ class PrintingTest : public ::testing::Test {
     Start(environment);
   }
 
-  // "Printing . . . " is shown, the cursor after it.
+  // kPrinting is shown, the cursor after it.
   bool WaitForPrinting() {
     return session->WaitFor([&] {
       return session->Text({32, 12}, 15) == kPrinting && session->CursorRow() == 12 &&
@@ -256,7 +175,7 @@ class PrintingTest : public ::testing::Test {
     return cups->WaitForPrintedBytes();
   }
 
-  // The cleared screen with "Printing . . . " at column 32, row 12, and the
+  // The cleared screen with kPrinting at column 32, row 12, and the
   // text that follows it there.
   void ExpectPrintingScreen(const std::string& after = "") {
     const std::string row12 = std::string(31, ' ') + kPrinting + after;
@@ -285,8 +204,7 @@ class PrintingTest : public ::testing::Test {
     }
     EXPECT_EQ(session->CursorRow(), 13);
     EXPECT_EQ(session->CursorColumn(), 1);
-    EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
-    EXPECT_TRUE(session->CursorVisible());
+    ExpectModesGivenBack(*session);
     EXPECT_TRUE(WrittenAfterGivingBack(*session).value_or("none").starts_with("Runtime error "));
   }
 
@@ -348,10 +266,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "%!PS-Adobe-3.0\r\nshowpage\r\n"},
         PrintCase{"LongerThanAPipeBuffer", kDisk, ManyLines(3000), ManyLines(3000)}),
     CaseName());
-
-void PrintTo(GatedLp::Spooler spooler, std::ostream* out) {
-  *out << (spooler == GatedLp::Spooler::kFile ? "SlowSpooler" : "Cups");
-}
 
 // Ctrl-C while printing is Ctrl-Break, acted on at the next console write:
 // the spooler does not get the terminal's signal, every line reaches it, and

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "case_name.h"
-#include "scenario.h"
-#include "screen_text.h"
+#include "fake_platform/scenario.h"
+#include "fake_platform/screen_text.h"
 #include "shell/main_menu_loop.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -31,18 +32,18 @@ TEST_P(ExitDirections, NameTheProgramDirectory) {
   Fake.currentRoot = GetParam().root;
   Type("E");
   EXPECT_EQ(RunScenario(MainMenuLoop), Stopped(0));
-  EXPECT_EQ(Rows(Fake.screen), GetParam().rows);
-  EXPECT_EQ(CursorOf(Fake.screen), GetParam().cursor);
+  EXPECT_EQ(Rows(ConsoleScreen), GetParam().rows);
+  EXPECT_EQ(CursorOf(ConsoleScreen), GetParam().cursor);
   EXPECT_EQ(Fake.directoryChanges, GetParam().directoryChanges);
   EXPECT_EQ(Fake.currentDirectory, GetParam().root);
-  EXPECT_EQ(Fake.screen.At(1, GetParam().cursor.row - 1).attribute, MakeAttribute(15, 1));
-  EXPECT_TRUE(SameCells(Fake.shownScreen, Fake.screen)) << "the stop shows what was written";
+  EXPECT_EQ(ConsoleScreen.At(1, GetParam().cursor.row - 1).attribute, MakeAttribute(15, 1));
+  EXPECT_TRUE(SameCells(Fake.shownScreen, ConsoleScreen)) << "the stop shows what was written";
 }
 
 std::vector<std::string> Directions(const std::string& programDir) {
-  return RowsWith({{4, "New users: you may want to write this down!"},
+  return RowsWith({{4, kExitNewUsers},
                    {6, "To get to the program directory, type: CD " + programDir + " <ENTER>"},
-                   {7, "Then type KIROVEX <ENTER> to run programs"}});
+                   {7, kExitRunLine}});
 }
 
 // The whole path below the root: its first nine characters would name another
@@ -50,11 +51,7 @@ std::vector<std::string> Directions(const std::string& programDir) {
 INSTANTIATE_TEST_SUITE_P(
     , ExitDirections,
     ::testing::Values(
-        ExitCase{"Root",
-                 "C:\\",
-                 RowsWith({{1, "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"}}),
-                 {1, 2},
-                 {}},
+        ExitCase{"Root", "C:\\", RowsWith({{1, kExitReturnLine}}), {1, 2}, {}},
         ExitCase{"OneLevel", "C:\\GAMES", Directions("\\GAMES"), {1, 8}, {"C:\\"}},
         ExitCase{"FourCharacters", "C:\\A", Directions("\\A"), {1, 8}, {"C:\\"}},
         ExitCase{"LongerThanNine", "C:\\GAMES\\DISK3", Directions("\\GAMES\\DISK3"), {1, 8}, {"C:\\"}},
@@ -68,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\\\\server\\share\\"},
         ExitCase{"NetworkShareRoot",
                  "\\\\server\\share\\",
-                 RowsWith({{1, "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"}}),
+                 RowsWith({{1, kExitReturnLine}}),
                  {1, 2},
                  {},
                  "\\\\server\\share\\"}),
@@ -81,7 +78,7 @@ TEST_F(ExitToDosTest, AFailedChangeToRootStopsBeforeAnyDirection) {
   Fake.changeDirectoryError = 5;
   Type("E");
   EXPECT_EQ(RunScenario(MainMenuLoop), IoFailure(5));
-  EXPECT_EQ(Rows(Fake.screen), RowsWith({}));
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({}));
   EXPECT_EQ(Fake.currentDirectory, "C:\\GAMES");
 }
 

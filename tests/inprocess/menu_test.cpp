@@ -5,8 +5,9 @@
 #include <string>
 
 #include "case_name.h"
-#include "scenario.h"
-#include "screen_text.h"
+#include "cases/menu_keys.h"
+#include "fake_platform/scenario.h"
+#include "fake_platform/screen_text.h"
 #include "shell/main_menu_loop.h"
 #include "system_texts.h"
 
@@ -26,43 +27,44 @@ class MenuTest : public FakePlatformTest {
 };
 
 // The keys lead to a screen that waits for the next key, which does not come.
+class MenuKeys : public MenuTest, public ::testing::WithParamInterface<MenuKeyCase> {};
+
+TEST_P(MenuKeys, KeyLeadsToItsScreen) {
+  Type(GetParam().keys);
+  EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
+  EXPECT_EQ(TextAt(ConsoleScreen, GetParam().shows, GetParam().text.size()), GetParam().text);
+  EXPECT_TRUE(Fake.programRuns.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, MenuKeys, ::testing::ValuesIn(AllMenuKeys()), CaseName());
+
+// A document's key, then S: the document's first page.
 struct ScreenCase {
   const char* name;
   std::string keys;
-  Place where;
-  std::string text;
+  std::string text;  // at column 1, row 1
 };
 
 class MenuKeyLeadsTo : public MenuTest, public ::testing::WithParamInterface<ScreenCase> {};
 
-TEST_P(MenuKeyLeadsTo, ItsScreen) {
+TEST_P(MenuKeyLeadsTo, ItsDocument) {
   Type(GetParam().keys);
   EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
-  EXPECT_EQ(TextAt(Fake.screen, GetParam().where, GetParam().text.size()), GetParam().text);
+  EXPECT_EQ(TextAt(ConsoleScreen, {1, 1}, GetParam().text.size()), GetParam().text);
   EXPECT_TRUE(Fake.programRuns.empty());
 }
 
 // A key without a character is 0 and its scan code; the 0 is ignored and the
 // scan code is judged as a character.
-INSTANTIATE_TEST_SUITE_P(
-    , MenuKeyLeadsTo,
-    ::testing::Values(ScreenCase{"R", "R", {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
-                      ScreenCase{"LowerR", "r", {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
-                      ScreenCase{"InsertIsR", Scan(82), {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"},
-                      ScreenCase{"T", "T", {27, 5}, "Kiro*Vex Technical Support"},
-                      ScreenCase{"LowerT", "t", {27, 5}, "Kiro*Vex Technical Support"},
-                      ScreenCase{"ShiftF1IsT", Scan(84), {27, 5}, "Kiro*Vex Technical Support"},
-                      ScreenCase{"O", "O", {18, 10}, kOutputQuestion},
-                      ScreenCase{"D", "D", {18, 10}, kOutputQuestion},
-                      ScreenCase{"OThenScreen", "OS", {1, 1}, "the catalog"},
-                      ScreenCase{"LowerOThenScreen", "os", {1, 1}, "the catalog"},
-                      ScreenCase{"EndIsO", Scan(79) + "S", {1, 1}, "the catalog"},
-                      ScreenCase{"DThenScreen", "DS", {1, 1}, "the disk document"},
-                      ScreenCase{"LowerDThenScreen", "ds", {1, 1}, "the disk document"},
-                      ScreenCase{"F10IsD", Scan(68) + "S", {1, 1}, "the disk document"},
-                      // A scan code left over from the notice's key is the menu's first key.
-                      ScreenCase{"ScanCodePendingAfterNotice", "R" + Scan(79), {18, 10}, kOutputQuestion}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(, MenuKeyLeadsTo,
+                         ::testing::Values(ScreenCase{"OThenScreen", "OS", "the catalog"},
+                                           ScreenCase{"LowerOThenScreen", "os", "the catalog"},
+                                           ScreenCase{"EndIsOThenScreen", Scan(79) + "S", "the catalog"},
+                                           ScreenCase{"DThenScreen", "DS", "the disk document"},
+                                           ScreenCase{"LowerDThenScreen", "ds", "the disk document"},
+                                           ScreenCase{"F10IsDThenScreen", Scan(68) + "S",
+                                                      "the disk document"}),
+                         CaseName());
 
 struct ProgramCase {
   const char* name;
@@ -79,7 +81,7 @@ TEST_P(MenuKeyRuns, ItsProgramWithAnEmptyCommandTail) {
   ASSERT_EQ(Fake.programRuns.size(), 1u);
   EXPECT_EQ(Fake.programRuns[0].path, GetParam().executable);
   EXPECT_EQ(Fake.programRuns[0].commandTail, "");
-  EXPECT_EQ(TextAt(Fake.screen, {27, 4}, 27), " THE KIRO*VEX PROGRAM MENU ") << "back at the menu";
+  EXPECT_EQ(TextAt(ConsoleScreen, {27, 4}, 27), kMenuTitle) << "back at the menu";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +102,7 @@ class MenuKeyExits : public MenuTest, public ::testing::WithParamInterface<ExitC
 TEST_P(MenuKeyExits, WithCodeZero) {
   Type(GetParam().keys);
   EXPECT_EQ(RunScenario(MainMenuLoop), Stopped(0));
-  EXPECT_EQ(Rows(Fake.screen)[0], "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>");
+  EXPECT_EQ(Rows(ConsoleScreen)[0], kExitReturnLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(, MenuKeyExits,
@@ -109,17 +111,15 @@ INSTANTIATE_TEST_SUITE_P(, MenuKeyExits,
                          CaseName());
 
 TEST_F(MenuTest, RejectedKeysChangeNothing) {
-  // F1 59 ';', Up 72 'H', Home 71 'G', PgDn 81 'Q', Delete 83 'S', F2 60 '<'.
-  Type(std::string("0789XQz \r\x1b") + Scan(59) + Scan(72) + Scan(71) + Scan(81) + Scan(83) + Scan(60));
-  const std::size_t keys = Fake.keys.size();
+  Type(RejectedAllMenuKeys());
   EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
-  ASSERT_EQ(Fake.screensAtKeyReads.size(), keys);
+  ASSERT_EQ(Fake.screensAtKeyReads.size(), RejectedAllMenuKeys().size());
   for (const ConsoleModel& screen : Fake.screensAtKeyReads) {
-    EXPECT_TRUE(SameCells(screen, Fake.screen));
+    EXPECT_TRUE(SameCells(screen, ConsoleScreen));
     EXPECT_EQ(CursorOf(screen), kPromptCursor);
   }
-  EXPECT_EQ(CursorOf(Fake.screen), kPromptCursor);
-  EXPECT_EQ(Fake.screen.TakeBeeps(), 0u);
+  EXPECT_EQ(CursorOf(ConsoleScreen), kPromptCursor);
+  EXPECT_EQ(ConsoleScreen.TakeBeeps(), 0u);
   EXPECT_TRUE(Fake.documentsOpened.empty());
   EXPECT_TRUE(Fake.programRuns.empty());
 }
@@ -140,7 +140,7 @@ TEST_F(MenuTest, EveryPassPaintsTheSameMenu) {
     EXPECT_TRUE(SameCells(Fake.screensAtKeyReads.at(read), firstMenu));
     EXPECT_EQ(CursorOf(Fake.screensAtKeyReads.at(read)), kPromptCursor);
   }
-  EXPECT_TRUE(SameCells(Fake.screen, firstMenu));
+  EXPECT_TRUE(SameCells(ConsoleScreen, firstMenu));
   EXPECT_EQ(Fake.printedLines, std::vector<std::string>{"the disk document"});
 }
 
@@ -149,7 +149,7 @@ TEST_F(MenuTest, AThousandPassesLeaveNothingOpen) {
   EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
   EXPECT_EQ(Fake.documentsOpened.size(), 1000u);
   EXPECT_TRUE(Fake.openDocuments.empty());
-  EXPECT_TRUE(SameCells(Fake.screen, Fake.screensAtKeyReads.at(0)));
+  EXPECT_TRUE(SameCells(ConsoleScreen, Fake.screensAtKeyReads.at(0)));
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "case_name.h"
+#include "cases/answers.h"
 #include "docs/output_choice.h"
-#include "scenario.h"
-#include "screen_text.h"
+#include "fake_platform/scenario.h"
+#include "fake_platform/screen_text.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -25,67 +27,48 @@ class OutputChoiceTest : public FakePlatformTest {
 
 TEST_F(OutputChoiceTest, AsksScreenOrPrinterOnTheFrame) {
   EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
-  EXPECT_EQ(TextAt(Fake.screen, {18, 10}, 46), " Print Documentation to S)creen or P)rinter?  ");
-  EXPECT_EQ(CursorOf(Fake.screen), (Place{63, 10}));
-  EXPECT_EQ(Fake.screen.At(2, 2).code, 176) << "on the frame";
-  EXPECT_EQ(Fake.screen.At(18, 10).attribute, MakeAttribute(15, 1));
+  EXPECT_EQ(TextAt(ConsoleScreen, {18, 10}, 46), kOutputQuestion);
+  EXPECT_EQ(CursorOf(ConsoleScreen), (Place{63, 10}));
+  EXPECT_EQ(ConsoleScreen.At(2, 2).code, 176) << "on the frame";
+  EXPECT_EQ(ConsoleScreen.At(18, 10).attribute, MakeAttribute(15, 1));
 }
 
 TEST_F(OutputChoiceTest, ThenAsksWhetherThePrinterIsReady) {
   Type("P");
   EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
-  EXPECT_EQ(TextAt(Fake.screen, {21, 9}, 40), " Output will go to your defualt printer ");
-  EXPECT_EQ(TextAt(Fake.screen, {21, 10}, 40), "       Is your printer ready? (y/n)     ");
-  EXPECT_EQ(TextAt(Fake.screen, {18, 10}, 3), "\xB0\xB0\xB0") << "the first question is gone";
-  EXPECT_EQ(CursorOf(Fake.screen), (Place{57, 10}));
+  EXPECT_EQ(TextAt(ConsoleScreen, {21, 9}, 40), kPrinterLine);
+  EXPECT_EQ(TextAt(ConsoleScreen, {21, 10}, 40), kPrinterQuestion);
+  EXPECT_EQ(TextAt(ConsoleScreen, {18, 10}, 3), "\xB0\xB0\xB0") << "the first question is gone";
+  EXPECT_EQ(CursorOf(ConsoleScreen), (Place{57, 10}));
 }
 
-enum class Then { kPaged, kPrinted, kNothing };
-
-struct AnswerCase {
-  const char* name;
-  std::string keys;
-  Then then;
-};
-
-class OutputAnswer : public OutputChoiceTest, public ::testing::WithParamInterface<AnswerCase> {};
+class OutputAnswer : public OutputChoiceTest, public ::testing::WithParamInterface<OutputCase> {};
 
 TEST_P(OutputAnswer, LeadsOn) {
   Type(GetParam().keys);
   Type("x");  // for the pager's return prompt
   EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kReturned);
-  const Then then = GetParam().then;
-  EXPECT_EQ(Fake.documentsOpened.size(), then == Then::kNothing ? 0u : 1u);
-  EXPECT_EQ(Fake.printedLines,
-            then == Then::kPrinted ? std::vector<std::string>{"the catalog"} : std::vector<std::string>{});
-  EXPECT_EQ(Fake.keys.size(), then == Then::kPaged ? 0u : 1u) << "only the pager takes the last key";
-  if (then != Then::kPrinted) {
-    EXPECT_EQ(Rows(Fake.screen), RowsWith({}));
+  const OutputThen then = GetParam().then;
+  EXPECT_EQ(Fake.documentsOpened.size(), then == OutputThen::kNothing ? 0u : 1u);
+  EXPECT_EQ(Fake.printedLines, then == OutputThen::kPrinted ? std::vector<std::string>{"the catalog"}
+                                                            : std::vector<std::string>{});
+  EXPECT_EQ(Fake.keys.size(), then == OutputThen::kPaged ? 0u : 1u) << "only the pager takes the last key";
+  if (then != OutputThen::kPrinted) {
+    EXPECT_EQ(Rows(ConsoleScreen), RowsWith({}));
   }
-  EXPECT_EQ(Fake.screen.Attribute(), MakeAttribute(15, 1));
+  EXPECT_EQ(ConsoleScreen.Attribute(), MakeAttribute(15, 1));
 }
 
-// Other keys are dropped: Escape too, and the 0 of a key without a character,
-// whose scan code then counts (Down is 80, P).
-INSTANTIATE_TEST_SUITE_P(
-    , OutputAnswer,
-    ::testing::Values(
-        AnswerCase{"S", "S", Then::kPaged}, AnswerCase{"LowerS", "s", Then::kPaged},
-        AnswerCase{"PThenY", "PY", Then::kPrinted}, AnswerCase{"LowerPThenY", "py", Then::kPrinted},
-        AnswerCase{"PThenN", "PN", Then::kNothing}, AnswerCase{"LowerPThenN", "pn", Then::kNothing},
-        AnswerCase{"DownIsP", Scan(80) + "Y", Then::kPrinted},
-        AnswerCase{"OtherKeysDropped", "\x1b\rqx 1" + Scan(72) + "S", Then::kPaged},
-        AnswerCase{"OtherKeysDroppedAtTheSecond", "P\x1bqs\r" + Scan(59) + "N", Then::kNothing}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(, OutputAnswer, ::testing::ValuesIn(OutputAnswers()), CaseName());
 
 TEST_F(OutputChoiceTest, DroppedKeysLeaveTheQuestionAsItIs) {
   Type("\x1bqx 1" + Scan(72));
   EXPECT_EQ(RunScenario([] { ShowDocumentation(kCatalogDocument); }), kKeysRanOut);
   for (const ConsoleModel& screen : Fake.screensAtKeyReads) {
-    EXPECT_TRUE(SameCells(screen, Fake.screen));
+    EXPECT_TRUE(SameCells(screen, ConsoleScreen));
     EXPECT_EQ(CursorOf(screen), (Place{63, 10}));
   }
-  EXPECT_EQ(Fake.screen.TakeBeeps(), 0u);
+  EXPECT_EQ(ConsoleScreen.TakeBeeps(), 0u);
 }
 
 }  // namespace

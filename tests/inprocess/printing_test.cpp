@@ -8,15 +8,15 @@
 
 #include "case_name.h"
 #include "docs/printing.h"
-#include "scenario.h"
-#include "screen_text.h"
+#include "fake_platform/scenario.h"
+#include "fake_platform/screen_text.h"
 #include "system_texts.h"
 
 namespace {
 
 using ::PrintTo;
 
-const std::string kMarker = "***NEXT SCREEN***";
+const std::string kMarker = kPageBreakMarker;
 
 struct PrintCase {
   const char* name;
@@ -35,7 +35,7 @@ TEST_P(PrintedLines, OmitTheMarkers) {
   EXPECT_EQ(Fake.printerOpens, 1);
   EXPECT_EQ(Fake.printerCloses, 1);
   EXPECT_TRUE(Fake.openDocuments.empty());
-  EXPECT_EQ(Rows(Fake.screen), RowsWith({{12, std::string(31, ' ') + "Printing . . ."}}));
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({{12, std::string(31, ' ') + "Printing . . ."}}));
 }
 
 // Form feeds reach the printer from both documents: skipping them is for the

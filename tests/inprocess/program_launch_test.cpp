@@ -7,11 +7,14 @@
 #include <string>
 
 #include "case_name.h"
+#include "cases/answers.h"
+#include "cases/refused_starts.h"
+#include "fake_platform/scenario.h"
+#include "fake_platform/screen_text.h"
 #include "launcher/colour_check.h"
 #include "launcher/program_launch.h"
 #include "platform/run_program.h"
-#include "scenario.h"
-#include "screen_text.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ TEST_P(ColourAdapter, GoesOnWithoutAWordOrAKey) {
   EXPECT_EQ(RunScenario(CheckColourGraphics), kReturned);
   EXPECT_EQ(LaunchAnswer, 'Y');
   EXPECT_EQ(Fake.keys.size(), 1u) << "no key taken";
-  EXPECT_EQ(Rows(Fake.screen), RowsWith({})) << "the screen untouched";
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({})) << "the screen untouched";
 }
 
 INSTANTIATE_TEST_SUITE_P(, ColourAdapter, ::testing::Values(1, 2, 3, 4, 5, 9, 10));
@@ -40,76 +43,66 @@ class NoColourAdapter : public ColourCheckTest, public ::testing::WithParamInter
 TEST_P(NoColourAdapter, WarnsAndAsks) {
   Fake.adapterCode = GetParam();
   EXPECT_EQ(RunScenario(CheckColourGraphics), kKeysRanOut);
-  EXPECT_EQ(TextAt(Fake.screen, {14, 8}, 53), " The Kiro*Vex Auto Intstaller was unable to detect a ");
-  EXPECT_EQ(TextAt(Fake.screen, {14, 9}, 53), " Color Graphics Card. Most likely you will be unable ");
-  EXPECT_EQ(TextAt(Fake.screen, {14, 10}, 53), " run this software since color graphics is required! ");
-  EXPECT_EQ(TextAt(Fake.screen, {32, 20}, 17), " Continue y/n ?  ");
-  EXPECT_EQ(CursorOf(Fake.screen), (Place{48, 20}));
-  EXPECT_EQ(Fake.screen.At(1, 1).code, 213) << "on the frame";
+  for (int line = 0; line < 3; ++line)
+    EXPECT_EQ(TextAt(ConsoleScreen, {14, 8 + line}, 53), kColourWarning[line]);
+  EXPECT_EQ(TextAt(ConsoleScreen, {32, 20}, 17), kContinueQuestion);
+  EXPECT_EQ(CursorOf(ConsoleScreen), (Place{48, 20}));
+  EXPECT_EQ(ConsoleScreen.At(1, 1).code, 213) << "on the frame";
 }
 
 // 0 and codes above 10 are no adapter that DetectAdapter names, but count as none.
 INSTANTIATE_TEST_SUITE_P(, NoColourAdapter, ::testing::Values(7, -2, 0, 11, 32767));
 
-struct AnswerCase {
-  const char* name;
-  std::string keys;
-  char answer;
-  std::size_t keysLeft;
-};
-
-class ContinueAnswer : public ColourCheckTest, public ::testing::WithParamInterface<AnswerCase> {};
+class ContinueAnswer : public ColourCheckTest, public ::testing::WithParamInterface<ContinueCase> {};
 
 TEST_P(ContinueAnswer, IsTheFirstKey) {
   Fake.adapterCode = 7;
   Type(GetParam().keys);
   EXPECT_EQ(RunScenario(CheckColourGraphics), kReturned);
   EXPECT_EQ(LaunchAnswer, GetParam().answer);
-  EXPECT_EQ(Fake.keys.size(), GetParam().keysLeft);
+  EXPECT_EQ(KeysLeft(), GetParam().codesLeft);
 }
 
-// A key without a character answers N with its 0; the scan code is left for
-// the menu.
-INSTANTIATE_TEST_SUITE_P(, ContinueAnswer,
-                         ::testing::Values(AnswerCase{"Y", "Y", 'Y', 0}, AnswerCase{"LowerY", "y", 'Y', 0},
-                                           AnswerCase{"N", "N", 'N', 0}, AnswerCase{"LowerN", "n", 'N', 0},
-                                           AnswerCase{"Enter", "\r", 'N', 0},
-                                           AnswerCase{"Escape", "\x1b", 'N', 0},
-                                           AnswerCase{"Blank", " ", 'N', 0},
-                                           AnswerCase{"OtherLetter", "q", 'N', 0},
-                                           AnswerCase{"WrongKeyIsAnAnswer", "xY", 'N', 1},
-                                           AnswerCase{"DownArrow", Scan(80), 'N', 1}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(, ContinueAnswer, ::testing::ValuesIn(ContinueAnswers()), CaseName());
 
-struct StartCase {
-  const char* name;
-  int dosError;  // of the start; 0 it ran
-  Outcome outcome;
-  std::string report;  // at column 1, row 1
+class ProgramStart : public FakePlatformTest {
+ protected:
+  // Starts the program, which DOS answers with the code, and sees the vectors
+  // swapped around the start only.
+  Outcome Launch(int dosError) {
+    if (dosError != 2) Fake.programs[kProgram] = dosError;
+    const Outcome outcome = RunScenario([] { LaunchProgram(kProgram); });
+    EXPECT_EQ(Fake.programRuns.size(), 1u);
+    if (Fake.programRuns.empty()) return outcome;
+    EXPECT_EQ(Fake.programRuns[0].path, kProgram);
+    EXPECT_EQ(Fake.programRuns[0].commandTail, "");
+    EXPECT_TRUE(Fake.programRuns[0].vectorsSwapped) << "the child gets the vectors of before the start";
+    EXPECT_FALSE(Fake.vectorsSwapped) << "the system's own vectors are back";
+    return outcome;
+  }
 };
 
-class ProgramStart : public FakePlatformTest, public ::testing::WithParamInterface<StartCase> {};
-
-TEST_P(ProgramStart, EndsAsItsDosCodeSays) {
-  if (GetParam().dosError != 2) Fake.programs[kProgram] = GetParam().dosError;
-  EXPECT_EQ(RunScenario([] { LaunchProgram(kProgram); }), GetParam().outcome);
-  ASSERT_EQ(Fake.programRuns.size(), 1u);
-  EXPECT_EQ(Fake.programRuns[0].path, kProgram);
-  EXPECT_EQ(Fake.programRuns[0].commandTail, "");
-  EXPECT_TRUE(Fake.programRuns[0].vectorsSwapped) << "the child gets the vectors of before the start";
-  EXPECT_FALSE(Fake.vectorsSwapped) << "the system's own vectors are back";
-  EXPECT_EQ(Rows(Fake.screen), RowsWith({{1, GetParam().report}}));
+TEST_F(ProgramStart, RanReturnsWithoutAWord) {
+  EXPECT_EQ(Launch(0), kReturned);
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({}));
 }
 
-// A refused start ends with its DOS code: 0 would report the failure as success.
-INSTANTIATE_TEST_SUITE_P(, ProgramStart,
-                         ::testing::Values(StartCase{"Ran", 0, kReturned, ""},
-                                           StartCase{"NotFound", 2, kReturned, ""},
-                                           StartCase{"OutOfMemory", 8, Stopped(8), " Out Of Memory"},
-                                           StartCase{"AccessDenied", 5, Stopped(5), " Dos Error # 5"},
-                                           StartCase{"BadFormat", 11, Stopped(11), " Dos Error # 11"},
-                                           StartCase{"PathNotFound", 3, Stopped(3), " Dos Error # 3"}),
-                         CaseName());
+TEST_F(ProgramStart, NotFoundReturnsWithoutAWord) {
+  EXPECT_EQ(Launch(2), kReturned);
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({}));
+}
+
+class RefusedStart : public ProgramStart, public ::testing::WithParamInterface<RefusedStartCase> {};
+
+TEST_P(RefusedStart, ReportsAndStopsWithItsCode) {
+  EXPECT_EQ(Launch(GetParam().dosError), Stopped(GetParam().dosError));
+  EXPECT_EQ(TextAt(ConsoleScreen, {1, 1}, GetParam().report.size()), GetParam().report);
+  std::string shown = GetParam().report;
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  EXPECT_EQ(Rows(ConsoleScreen), RowsWith({{1, shown}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, RefusedStart, ::testing::ValuesIn(RefusedStartReports()), CaseName());
 
 class ProgramLaunchTest : public FakePlatformTest {};
 
@@ -119,8 +112,8 @@ TEST_F(ProgramLaunchTest, TheReportFollowsTheWarningsPrompt) {
   Fake.programs[kProgram] = 11;
   Type("y");
   EXPECT_EQ(RunScenario([] { LaunchProgram(kProgram); }), Stopped(11));
-  EXPECT_EQ(TextAt(Fake.screen, {48, 20}, 15), " Dos Error # 11");
-  EXPECT_EQ(TextAt(Fake.screen, {14, 8}, 5), " The ") << "on the warning screen";
+  EXPECT_EQ(TextAt(ConsoleScreen, {48, 20}, 15), RefusedStartReport(11));
+  EXPECT_EQ(TextAt(ConsoleScreen, {14, 8}, 5), " The ") << "on the warning screen";
 }
 
 // A DOS error left from earlier is not this start's: No returns, stopping nothing.

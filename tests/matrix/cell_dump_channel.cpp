@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "write_all.h"
+#include "process/write_all.h"
 
 namespace {
 

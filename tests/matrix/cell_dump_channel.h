@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "shown_screen.h"
-#include "unique_fd.h"
+#include "terminal/unique_fd.h"
 
 class CellDumpChannel {
  public:

@@ -14,7 +14,19 @@
 
 #include "shown_screen.h"
 
-enum class EmulatorKind { kXtermJs, kTmux, kScreen, kMosh, kRxvtUnicode, kXterm, kVte, kKitty, kDvtm };
+enum class EmulatorKind {
+  kXtermJs,
+  kTmux,
+  kScreen,
+  kTmuxInScreen,
+  kScreenInTmux,
+  kMosh,
+  kRxvtUnicode,
+  kXterm,
+  kVte,
+  kKitty,
+  kDvtm
+};
 
 class Emulator {
  public:
@@ -36,6 +48,9 @@ class WindowedEmulator : public Emulator {
 std::unique_ptr<Emulator> StartXtermJs(const std::string& script, const std::string& scratch);
 std::unique_ptr<Emulator> StartTmux(const std::string& script, const std::string& scratch);
 std::unique_ptr<Emulator> StartScreen(const std::string& script, const std::string& scratch);
+// tmux started inside GNU screen, and GNU screen inside tmux.
+std::unique_ptr<Emulator> StartTmuxInScreen(const std::string& script, const std::string& scratch);
+std::unique_ptr<Emulator> StartScreenInTmux(const std::string& script, const std::string& scratch);
 std::unique_ptr<Emulator> StartMosh(const std::string& script, const std::string& scratch);
 // Each under a private Xvfb of its own.
 std::unique_ptr<Emulator> StartRxvtUnicode(const std::string& script, const std::string& scratch);
@@ -54,6 +69,8 @@ inline std::unique_ptr<Emulator> StartEmulator(EmulatorKind kind, const std::str
     case EmulatorKind::kXtermJs: return StartXtermJs(script, scratch);
     case EmulatorKind::kTmux: return StartTmux(script, scratch);
     case EmulatorKind::kScreen: return StartScreen(script, scratch);
+    case EmulatorKind::kTmuxInScreen: return StartTmuxInScreen(script, scratch);
+    case EmulatorKind::kScreenInTmux: return StartScreenInTmux(script, scratch);
     case EmulatorKind::kMosh: return StartMosh(script, scratch);
     case EmulatorKind::kRxvtUnicode: return StartRxvtUnicode(script, scratch);
     case EmulatorKind::kXterm: return StartXterm(script, scratch);

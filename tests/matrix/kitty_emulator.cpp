@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "child_process.h"
 #include "emulator.h"
 #include "installed.h"
-#include "run_process.h"
+#include "process/child_process.h"
+#include "process/run_process.h"
 #include "xvfb_display.h"
 
 namespace {

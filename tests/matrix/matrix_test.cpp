@@ -12,9 +12,10 @@
 
 #include "case_name.h"
 #include "emulator.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
 #include "shown_screen.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ const TerminalCase kTerminals[] = {
     {"TmuxAs256Color", EmulatorKind::kTmux, "xterm-256color", Colours::kTrue},
     {"Screen", EmulatorKind::kScreen, nullptr, Colours::kEight},
     {"ScreenAs256Color", EmulatorKind::kScreen, "xterm-256color", Colours::kTrue},
+    // What tmux draws goes through GNU screen's TERM of eight colours,
+    // whatever TERM the program has.
+    {"TmuxInScreen", EmulatorKind::kTmuxInScreen, nullptr, Colours::kEight},
+    {"ScreenInTmux", EmulatorKind::kScreenInTmux, nullptr, Colours::kEight},
     {"Mosh", EmulatorKind::kMosh, nullptr, Colours::kTrue},
     // rxvt-unicode sets COLORTERM=rxvt-xpm over the user's, so 16 colours.
     {"RxvtUnicode", EmulatorKind::kRxvtUnicode, nullptr, Colours::kSixteen},
@@ -80,8 +85,8 @@ bool ShowsText(const ShownScreen& shown, Place from, const std::string& text) {
 }
 
 bool ShowsMenu(const ShownScreen& shown) {
-  return CursorAt(shown, {48, 22}) && ShowsText(shown, {31, 22}, "  Your selection?  ") &&
-         ShowsText(shown, {27, 4}, " THE KIRO*VEX PROGRAM MENU ");
+  return CursorAt(shown, {48, 22}) && ShowsText(shown, {31, 22}, kMenuPrompt) &&
+         ShowsText(shown, {27, 4}, kMenuTitle);
 }
 
 // What the shell writes once the menu has ended, to show in default colours.
@@ -125,16 +130,15 @@ const Scenario kScenarios[] = {
     {.name = "SupportNotice",
      .steps = {{"T",
                 [](const ShownScreen& s) {
-                  return CursorAt(s, {50, 21}) && ShowsText(s, {27, 5}, "Kiro*Vex Technical Support");
+                  return CursorAt(s, {50, 21}) && ShowsText(s, {27, 5}, kSupportTitle);
                 }}},
      .expected = [](const StartDirectory&) { return NoticeScreen(SupportNoticeLines()); },
      .cursor = {50, 21}},
     {.name = "RegistrationNotice",
-     .steps =
-         {{"R",
-           [](const ShownScreen& s) {
-             return CursorAt(s, {50, 22}) && ShowsText(s, {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION");
-           }}},
+     .steps = {{"R",
+                [](const ShownScreen& s) {
+                  return CursorAt(s, {50, 22}) && ShowsText(s, {22, 5}, kRegistrationTitle);
+                }}},
      .expected = [](const StartDirectory&) { return NoticeScreen(RegistrationNoticeLines()); },
      .cursor = {50, 22}},
     {.name = "PagerFirstPage",
@@ -155,7 +159,7 @@ const Scenario kScenarios[] = {
      .colourAnnounced = false,
      .steps = {{"1",
                 [](const ShownScreen& s) {
-                  return CursorAt(s, {48, 20}) && ShowsText(s, {32, 20}, " Continue y/n ?  ");
+                  return CursorAt(s, {48, 20}) && ShowsText(s, {32, 20}, kContinueQuestion);
                 }}},
      .expected = [](const StartDirectory&) { return ColourWarningScreen(); },
      .cursor = {48, 20}},
@@ -256,7 +260,11 @@ TEST_P(Matrix, ShowsEachCell) {
     ASSERT_TRUE(Await(*emulator, step.shown, shown)) << "after " << step.keys << "\n" << shown.ScreenText();
   }
 
-  const Colours colours = Case().term != nullptr ? Colours::kSixteen : Terminal().colours;
+  // A TERM of the case's is shown in sixteen colours, but by a tmux inside
+  // GNU screen in eight, bright as bold.
+  const Colours colours = Terminal().kind == EmulatorKind::kTmuxInScreen ? Colours::kEight
+                          : Case().term != nullptr                       ? Colours::kSixteen
+                                                                         : Terminal().colours;
   // Awaited as well: an emulator between it and the program may still be drawing.
   ASSERT_TRUE(Await(
       *emulator, [&](const ShownScreen& s) { return ShowsScreen(s, Case().expected(start), colours); }, shown,

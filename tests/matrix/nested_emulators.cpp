@@ -1,19 +1,22 @@
-// GNU screen, mosh and dvtm, each shown through a private tmux that stands for the
-// user's terminal window, read and typed into as tmux is. What either leaves
-// running on its own (screen's session, the detached mosh-server) becomes a
-// child of the test, which is a subreaper, and ends by its pid.
+// tmux, GNU screen, the two nested either way, mosh and dvtm, each shown through a private tmux that stands
+// for the user's terminal window, read and typed into as tmux is. What either leaves running on its own
+// (screen's session, the detached mosh-server) becomes a child of the test, which is a subreaper, and ends by
+// its pid.
 #include <sys/prctl.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
+#include <vector>
 
-#include "child_process.h"
 #include "installed.h"
-#include "run_process.h"
+#include "process/child_process.h"
+#include "process/run_process.h"
 #include "tmux_server.h"
 
 namespace {
@@ -29,38 +32,41 @@ ShownScreen WithoutModes(ShownScreen screen) {
   return screen;
 }
 
+std::string ScreenDirectory(const std::string& scratch) {
+  const std::string path = scratch + "/screens";
+  std::filesystem::create_directories(path);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);  // screen insists
+  return path;
+}
+
+std::string ScreenConfiguration(const std::string& scratch) {
+  const std::string path = scratch + "/screenrc";
+  std::ofstream(path) << "startup_message off\nautodetach off\n";
+  return path;
+}
+
+// A session's socket is named by its pid.
+void EndScreenSessions(const std::string& directory) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".matrix")) EndChild(std::stoi(name));
+  }
+}
+
+// GNU screen running the command line given.
 class Screen : public Emulator {
  public:
-  Screen(const std::string& script, const std::string& scratch)
-      : directory_((BecomeSubreaper(), Directory(scratch))),
-        terminal_("screen -c " + Configuration(scratch) + " -S matrix /bin/sh " + script, scratch,
+  Screen(const std::string& command, const std::string& scratch)
+      : directory_((BecomeSubreaper(), ScreenDirectory(scratch))),
+        terminal_("screen -c " + ScreenConfiguration(scratch) + " -S matrix " + command, scratch,
                   {{"SCREENDIR", directory_}}) {}
-
-  ~Screen() override {
-    // The session's socket is named by its pid.
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(directory_, ignored)) {
-      const std::string name = entry.path().filename().string();
-      if (name.ends_with(".matrix")) EndChild(std::stoi(name));
-    }
-  }
+  ~Screen() override { EndScreenSessions(directory_); }
 
   void Type(std::string_view bytes) override { terminal_.Type(bytes); }
   ShownScreen Show() override { return WithoutModes(terminal_.Show()); }
 
  private:
-  static std::string Directory(const std::string& scratch) {
-    const std::string path = scratch + "/screens";
-    std::filesystem::create_directory(path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);  // screen insists
-    return path;
-  }
-  static std::string Configuration(const std::string& scratch) {
-    const std::string path = scratch + "/screenrc";
-    std::ofstream(path) << "startup_message off\nautodetach off\n";
-    return path;
-  }
-
   std::string directory_;
   TmuxServer terminal_;
 };
@@ -127,7 +133,77 @@ class Dvtm : public Emulator {
   TmuxServer terminal_;
 };
 
+std::string InnerDirectory(const std::string& scratch) {
+  const std::string path = scratch + "/inner";
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+// tmux keeps the colours of the cells that a program erases and draws them
+// so, but capture-pane leaves erased cells out; so a command in a pane of a
+// tmux of its own is shown by what a client of that tmux draws in the window
+// given: the tmux that stands for the user's, or GNU screen inside it. Its
+// modes are read from the pane itself, where they are the program's. Keys go
+// into the pane directly, so that none is taken as a key of a multiplexer's
+// own on the way.
+template <class Window>
+class TmuxPaneIn : public Emulator {
+ public:
+  TmuxPaneIn(const std::string& command, const std::string& scratch,
+             const std::vector<std::pair<std::string, std::string>>& environment, bool programsModes)
+      : pane_(command, InnerDirectory(scratch), environment),
+        window_("env -u TMUX -u TMUX_PANE tmux -S " + InnerDirectory(scratch) +
+                    "/tmux.socket attach -t matrix",
+                scratch),
+        programsModes_(programsModes) {}
+
+  void Type(std::string_view bytes) override { pane_.Type(bytes); }
+  ShownScreen Show() override {
+    ShownScreen screen = window_.Show();
+    screen.modes = programsModes_ ? pane_.Show().modes : std::nullopt;
+    return screen;
+  }
+
+ private:
+  TmuxServer pane_;
+  Window window_;
+  bool programsModes_;
+};
+
+// GNU screen inside tmux's pane: the pane's modes are screen's.
+class ScreenInTmux : public TmuxPaneIn<TmuxServer> {
+ public:
+  ScreenInTmux(const std::string& script, const std::string& scratch)
+      : TmuxPaneIn("screen -c " + ScreenConfiguration(scratch) + " -S matrix /bin/sh " + script, scratch,
+                   {{"SCREENDIR", (BecomeSubreaper(), ScreenDirectory(scratch))}}, false),
+        directory_(ScreenDirectory(scratch)) {}
+  ~ScreenInTmux() override { EndScreenSessions(directory_); }
+
+ private:
+  std::string directory_;
+};
+
 }  // namespace
+
+std::unique_ptr<Emulator> StartTmux(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"tmux"});
+  return std::make_unique<TmuxPaneIn<TmuxServer>>("/bin/sh " + script, scratch,
+                                                  std::vector<std::pair<std::string, std::string>>{}, true);
+}
+
+std::unique_ptr<Emulator> StartTmuxInScreen(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"screen", "tmux"});
+  // Its server has screen's STY, as one that a shell of screen's starts does.
+  return std::make_unique<TmuxPaneIn<Screen>>("/bin/sh " + script, scratch,
+                                              std::vector<std::pair<std::string, std::string>>{
+                                                  {"STY", "1.matrix"}},
+                                              true);
+}
+
+std::unique_ptr<Emulator> StartScreenInTmux(const std::string& script, const std::string& scratch) {
+  RequirePrograms({"screen", "tmux"});
+  return std::make_unique<ScreenInTmux>(script, scratch);
+}
 
 std::unique_ptr<Emulator> StartDvtm(const std::string& script, const std::string& scratch) {
   RequirePrograms({"dvtm", "tmux"});
@@ -136,7 +212,7 @@ std::unique_ptr<Emulator> StartDvtm(const std::string& script, const std::string
 
 std::unique_ptr<Emulator> StartScreen(const std::string& script, const std::string& scratch) {
   RequirePrograms({"screen", "tmux"});
-  return std::make_unique<Screen>(script, scratch);
+  return std::make_unique<Screen>("/bin/sh " + script, scratch);
 }
 
 std::unique_ptr<Emulator> StartMosh(const std::string& script, const std::string& scratch) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,9 +13,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "child_process.h"
+#include "process/child_process.h"
+#include "process/write_all.h"
 #include "user_shell.h"
-#include "write_all.h"
 
 namespace {
 
@@ -104,7 +105,11 @@ void PtyRelay::Ask(std::string_view queries) {
   Await([&] { return tracker_.Between(); }, "the program's output ended inside a sequence");
   answers_.clear();
   asking_ = true;
-  asked_ = std::string(queries) + std::string(kCursorAndModes);
+  begun_ = false;
+  // The secondary device attributes first, which the program does not ask
+  // for: what the emulator answers before them is the program's, to
+  // questions it asked before these.
+  asked_ = "\x1b[>c" + std::string(queries) + std::string(kCursorAndModes);
   WriteAll(emulatorSide_.Get(), asked_, "the emulator's pty");
   Await([&] { return answers_.contains("0n"); }, "no answer to the queries");
   asking_ = false;
@@ -121,6 +126,8 @@ void PtyRelay::ReadCursorAndModes(ShownScreen& screen) const {
   m.insert = Set("4");
   m.mouse = Set("?1000") || Set("?1002") || Set("?1003");
   m.alternateScreen = Set("?47") || Set("?1047") || Set("?1049");
+  winsize size{};
+  if (ioctl(emulatorSide_.Get(), TIOCGWINSZ, &size) == 0) screen.windowSize = {size.ws_col, size.ws_row};
 }
 
 std::string PtyRelay::ModeState(const std::string& mode) const {
@@ -136,7 +143,14 @@ bool PtyRelay::Set(const std::string& mode) const {
 
 // Carries what is there now both ways: the program's output to the emulator,
 // the emulator's keys to the program; answers to the queries are kept back.
+// The program's pty takes the size of the emulator's, as a pty an emulator
+// holds itself would.
 void PtyRelay::Carry() {
+  winsize emulatorSize{}, programSize{};
+  if (program_.master && ioctl(emulatorSide_.Get(), TIOCGWINSZ, &emulatorSize) == 0 &&
+      emulatorSize.ws_row > 0 && ioctl(program_.master.Get(), TIOCGWINSZ, &programSize) == 0 &&
+      (emulatorSize.ws_row != programSize.ws_row || emulatorSize.ws_col != programSize.ws_col))
+    ioctl(program_.master.Get(), TIOCSWINSZ, &emulatorSize);
   char buffer[65536];
   // While asking, the screen must stand still: the program's output waits.
   for (ssize_t got;
@@ -167,11 +181,17 @@ void PtyRelay::Carry() {
   if (!keys.empty() && program_.master) WriteAll(program_.master.Get(), keys, "pty master");
 }
 
-// CSI row;column R, CSI [?]mode;state $ y for a mode asked, CSI 0 n; any
-// other sequence is a key, or the answer to a question of the program's.
+// After the secondary device attributes: CSI row;column R, CSI [?]mode;state $ y for
+// a mode asked, CSI 0 n; any other sequence is a key, or the answer to a
+// question of the program's.
 void PtyRelay::Answer(const std::string& parameters, char final, std::string& keys,
                       const std::string& whole) {
-  if (final == 'R' || final == 'n') {
+  if (!begun_) {
+    if (final == 'c' && parameters.starts_with(">"))
+      begun_ = true;
+    else
+      keys += whole;
+  } else if (final == 'R' || final == 'n') {
     answers_[final == 'R' ? "R" : parameters + "n"] = parameters;
   } else if (final == 'y' && parameters.ends_with("$") &&
              asked_.find("\x1b[" + parameters.substr(0, parameters.find(';')) + "$p") != std::string::npos) {

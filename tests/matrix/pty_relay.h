@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "pty_child.h"
 #include "shown_screen.h"
-#include "unique_fd.h"
+#include "terminal/pty_child.h"
+#include "terminal/unique_fd.h"
 
 // Where a stream of terminal output stands: between two characters and
 // sequences, or inside one.
@@ -80,5 +80,6 @@ class PtyRelay {
   bool asking_ = false;
   std::string asked_;
   std::map<std::string, std::string> answers_;
+  bool begun_ = false;  // the answers to the relay's own questions have begun
   SequenceTracker tracker_;
 };

@@ -13,8 +13,8 @@
 
 #include "case_name.h"
 #include "emulator.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
 #include "st_window.h"
 #include "system_texts.h"
 
@@ -59,8 +59,7 @@ bool ShowsText(const Shown& shown, Place from, const std::string& text) {
 
 template <class Shown>
 bool ShowsMenu(const Shown& shown) {
-  return shown.CursorColumn() == 48 && shown.CursorRow() == 22 &&
-         ShowsText(shown, {31, 22}, "  Your selection?  ");
+  return shown.CursorColumn() == 48 && shown.CursorRow() == 22 && ShowsText(shown, {31, 22}, kMenuPrompt);
 }
 
 bool Await(const std::function<bool()>& condition) {
@@ -120,7 +119,7 @@ const XtermKey kXtermKeys[] = {
     // Ctrl-\ is a key, not a quit: the menu stays and acts on the next key.
     {"CtrlBackslashIsNoQuit", "ctrl+backslash T",
      [](const AfterKey& a) {
-       return a.status.empty() && ShowsText(a.shown, {27, 5}, "Kiro*Vex Technical Support");
+       return a.status.empty() && ShowsText(a.shown, {27, 5}, kSupportTitle);
      }},
     {"EndIsO", "End",
      [](const AfterKey& a) {
@@ -132,7 +131,7 @@ const XtermKey kXtermKeys[] = {
      }},
     {"ShiftF1IsT", "shift+F1",
      [](const AfterKey& a) {
-       return ShowsText(a.shown, {27, 5}, "Kiro*Vex Technical Support");
+       return ShowsText(a.shown, {27, 5}, kSupportTitle);
      }},
 };
 
@@ -235,7 +234,7 @@ TEST_F(RealKeys, InsertInStOpensTheRegistrationNotice) {
   EXPECT_TRUE(Await([&] {
     shown = st.Replay();
     return shown->CursorColumn() == 50 && shown->CursorRow() == 22 &&
-           ShowsText(*shown, {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION");
+           ShowsText(*shown, {22, 5}, kRegistrationTitle);
   })) << shown->ScreenText();
 }
 

@@ -1,9 +1,9 @@
 // rxvt-unicode under a private Xvfb, read and typed into through a Perl
 // extension of its own (urxvt-perl/matrix-screen) over two FIFOs.
 #include "cell_dump_channel.h"
-#include "child_process.h"
 #include "emulator.h"
 #include "installed.h"
+#include "process/child_process.h"
 #include "xvfb_display.h"
 
 namespace {

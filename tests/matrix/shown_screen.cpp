@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "dos_colour.h"
-#include "expected_screen.h"
+#include "session/expected_screen.h"
+#include "terminal/dos_colour.h"
 
 std::string ShownScreen::Text(Place from, int length) const {
   std::string text;

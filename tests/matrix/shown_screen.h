@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "terminal_session.h"
+#include "terminal/terminal_session.h"
 
 struct ShownCell {
   char32_t glyph = U' ';
@@ -36,6 +37,8 @@ class ShownScreen {
   // Unknown where the emulator shows the program through another terminal,
   // whose modes are the emulator's own.
   std::optional<LeftModes> modes = LeftModes{};
+  // Columns and rows of the emulator's window, where the test holds its pty.
+  std::optional<std::pair<int, int>> windowSize{};
 
   const ShownCell& At(Place place) const { return cells.at(place.row - 1).at(place.column - 1); }
   char32_t Glyph(Place place) const { return At(place).glyph; }

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "child_process.h"
 #include "installed.h"
+#include "process/child_process.h"
 
 StWindow::StWindow(const std::string& script, const std::string& scratch)
     : display_(scratch), typescript_(scratch + "/st-typescript") {

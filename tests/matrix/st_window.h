@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "terminal_session.h"
+#include "terminal/terminal_session.h"
 #include "xvfb_display.h"
 
 class StWindow {

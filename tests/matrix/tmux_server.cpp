@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "installed.h"
-#include "run_process.h"
+#include "process/run_process.h"
 
 namespace {
 
@@ -81,9 +81,4 @@ std::string TmuxServer::Tmux(std::vector<std::string> arguments) {
   if (result.end.exitCode != 0)
     throw std::runtime_error("tmux " + arguments.at(3) + " failed: " + result.err);
   return result.out;
-}
-
-std::unique_ptr<Emulator> StartTmux(const std::string& script, const std::string& scratch) {
-  RequirePrograms({"tmux"});
-  return std::make_unique<TmuxServer>("/bin/sh " + script, scratch);
 }

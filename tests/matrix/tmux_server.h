@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "daemon_process.h"
 #include "emulator.h"
+#include "process/daemon_process.h"
 
 class TmuxServer : public Emulator {
  public:

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "pty_child.h"
+#include "terminal/pty_child.h"
 
 // environment: what the terminal adds to the user's environment.
 PtyChild StartUserShell(const std::string& script,

@@ -13,9 +13,10 @@
 
 #include "case_name.h"
 #include "emulator.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
-#include "scratch_directory.h"
+#include "process/scratch_directory.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ bool ShowsText(const ShownScreen& shown, Place from, const std::string& text) {
 }
 
 bool ShowsMenu(const ShownScreen& shown) {
-  return shown.CursorColumn() == 48 && shown.CursorRow() == 22 &&
-         ShowsText(shown, {31, 22}, "  Your selection?  ");
+  return shown.CursorColumn() == 48 && shown.CursorRow() == 22 && ShowsText(shown, {31, 22}, kMenuPrompt);
 }
 
 class WindowKeys : public ::testing::TestWithParam<WindowedTerminal> {

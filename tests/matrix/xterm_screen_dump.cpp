@@ -6,8 +6,8 @@
 #include <regex>
 #include <stdexcept>
 
-#include "dos_colour.h"
-#include "terminal_session.h"
+#include "terminal/dos_colour.h"
+#include "terminal/terminal_session.h"
 
 namespace {
 

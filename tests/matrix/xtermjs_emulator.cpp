@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "child_process.h"
 #include "emulator.h"
 #include "installed.h"
-#include "pty_child.h"
+#include "process/child_process.h"
+#include "process/write_all.h"
+#include "terminal/pty_child.h"
 #include "user_shell.h"
-#include "write_all.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "child_process.h"
 #include "emulator.h"
 #include "installed.h"
-#include "run_process.h"
-#include "unique_fd.h"
+#include "process/child_process.h"
+#include "process/run_process.h"
+#include "terminal/unique_fd.h"
 
 namespace {
 

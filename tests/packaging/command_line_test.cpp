@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "case_name.h"
-#include "child_process.h"
-#include "kirovex_session.h"
-#include "run_process.h"
+#include "process/child_process.h"
+#include "process/run_process.h"
+#include "session/kirovex_session.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -173,8 +174,7 @@ TEST_P(Menu, StartsAndLeavesByE) {
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session));
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_NE(session->ScreenText().find("Then type KIROVEX <ENTER> to run programs"), std::string::npos)
-      << session->ScreenText();
+  EXPECT_NE(session->ScreenText().find(kExitRunLine), std::string::npos) << session->ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Menu,

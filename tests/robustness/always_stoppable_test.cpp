@@ -14,9 +14,9 @@
 #include <string>
 
 #include "case_name.h"
-#include "expected_screen.h"
 #include "process_watch.h"
 #include "robust_session.h"
+#include "session/expected_screen.h"
 #include "system_texts.h"
 
 namespace {
@@ -274,8 +274,7 @@ TEST_P(UnknownSize, IsTakenFromTheEnvironment) {
     ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
     EXPECT_TRUE(MenuIsComplete(*session));
   } else {
-    ASSERT_TRUE(session->WaitForText({1, 1}, "The Kiro*Vex menu needs a terminal of 80 x 25."))
-        << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText({1, 1}, kEnlargeRequest)) << session->ScreenText();
   }
   session->TypeChar('c', VTERM_MOD_CTRL);
   ASSERT_TRUE(WaitForStop(*session));
@@ -367,11 +366,7 @@ TEST_P(CleanBelowTheLastText, AfterTheStop) {
 INSTANTIATE_TEST_SUITE_P(
     , CleanBelowTheLastText,
     ::testing::Values(
-        CleanStopCase{"Exit",
-                      [](TerminalSession& s) { s.TypeChar('E'); },
-                      {1, 7},
-                      "Then type KIROVEX <ENTER> to run programs",
-                      1},
+        CleanStopCase{"Exit", [](TerminalSession& s) { s.TypeChar('E'); }, {1, 7}, kExitRunLine.c_str(), 1},
         CleanStopCase{
             "CtrlC", [](TerminalSession& s) { s.TypeChar('c', VTERM_MOD_CTRL); }, {48, 22}, "^C", 1},
         CleanStopCase{

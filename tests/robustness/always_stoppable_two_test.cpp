@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "case_name.h"
-#include "expected_screen.h"
 #include "process_watch.h"
 #include "robust_session.h"
+#include "session/expected_screen.h"
 #include "terminal_replay.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "robust_session.h"
+#include "system_texts.h"
 #include "terminal_replay.h"
 
 namespace {
@@ -22,8 +23,7 @@ class MisbehavingChild : public KirovexTest {
   void ExpectMenuWorks() {
     ASSERT_TRUE(MenuIsComplete(*session));
     session->TypeChar('R');
-    ASSERT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"))
-        << session->ScreenText();
+    ASSERT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle)) << session->ScreenText();
     session->TypeChar(' ');
     ASSERT_TRUE(WaitForMenu(*session));
     Exit();
@@ -34,7 +34,7 @@ TEST_F(MisbehavingChild, ExitsAtOnceWithoutReadingAKey) {
   WriteChild(">ran; exit 7");
   Start();
   session->SendBytes("1T");  // T is typed ahead while the program runs: the menu's key
-  ASSERT_TRUE(session->WaitForText({27, 5}, "Kiro*Vex Technical Support")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({27, 5}, kSupportTitle)) << session->ScreenText();
   EXPECT_TRUE(ChildRan());
   session->TypeChar(' ');
   ASSERT_TRUE(WaitForMenu(*session));
@@ -47,7 +47,7 @@ TEST_F(MisbehavingChild, ShrinksTheTerminal) {
   WriteChild("stty cols 60 rows 20; >ran");
   Start();
   session->TypeChar('1');
-  const std::string request = "The Kiro*Vex menu needs a terminal of 80 x 25.";
+  const std::string request = kEnlargeRequest;
   ASSERT_TRUE(session->WaitForText({1, 1}, request)) << session->ScreenText();
   EXPECT_TRUE(ChildRan());
   session->TypeChar('R');  // acted on by no one while the screen is too small
@@ -108,8 +108,7 @@ TEST_F(MisbehavingChild, StopsItselfAndIsContinued) {
   EXPECT_TRUE(ChildRan());
   ASSERT_TRUE(MenuIsComplete(*session));
   session->TypeChar('R');
-  EXPECT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"))
-      << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle)) << session->ScreenText();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "output_grammar.h"
 #include "robust_session.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void BackToTheMenu(TerminalSession& session) {
   session.SendBytes(keys + "T");
   ASSERT_TRUE(session.WaitFor(
       [&] {
-        return session.Text({27, 5}, 26) == "Kiro*Vex Technical Support" && session.WaitForQuiet(0.3, 0.5);
+        return session.Text({27, 5}, 26) == kSupportTitle && session.WaitForQuiet(0.3, 0.5);
       },
       120))
       << (session.Exited() ? "ended with exit code " + std::to_string(session.ExitCode()) + ", signal " +
@@ -177,7 +178,7 @@ TEST(JunkKeys, CtrlAtIsAKeyNotABreak) {
   ASSERT_TRUE(WaitForMenu(*session));
   session->SendBytes(std::string(1, '\0'));
   session->TypeChar('R');
-  ASSERT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION"))
+  ASSERT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle))
       << "exit code " << session->ExitCode() << "\n"
       << session->ScreenText();
   session->TypeChar(' ');
@@ -188,7 +189,7 @@ TEST(JunkKeys, CtrlAtIsAKeyNotABreak) {
 TEST(JunkKeys, CtrlAtOnATooSmallTerminalIsNoBreakEither) {
   ScratchDirectory disk;
   const auto session = StartKirovex({.directory = disk.Path().string(), .columns = 70, .rows = 20});
-  const std::string request = "The Kiro*Vex menu needs a terminal of 80 x 25.";
+  const std::string request = kEnlargeRequest;
   ASSERT_TRUE(session->WaitForText({1, 1}, request));
   session->SendBytes(std::string(1, '\0'));
   // Another small size shows the request again, after the NUL has been read.

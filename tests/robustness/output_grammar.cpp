@@ -1,5 +1,8 @@
 #include "output_grammar.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <iconv.h>
 
 #include <array>
@@ -9,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "expected_screen.h"
+#include "session/expected_screen.h"
 
 namespace {
 
@@ -119,6 +122,31 @@ bool IsOwnColourSelection(std::string_view parameters) {
   return true;
 }
 
+// The modes that the terminal layer sets, resets, asks for (DECRQM) and has
+// xterm save and restore: CSI ? Pm h, l, s, r and CSI ? Pn $ p.
+std::size_t OwnPrivateModeLength(std::string_view bytes) {
+  constexpr int kOwnModes[] = {1, 66, 25, 7, 5, 1000, 1002, 1003, 1006, 1004, 2004, 1036};
+  if (!bytes.starts_with("\x1b[?")) return 0;
+  std::size_t end = 3;
+  int number = -1;
+  for (; end < bytes.size(); ++end) {
+    const char c = bytes[end];
+    if (c >= '0' && c <= '9') {
+      number = (number < 0 ? 0 : number * 10) + (c - '0');
+      if (number > 100000) return 0;
+      continue;
+    }
+    if (number < 0 || std::find(std::begin(kOwnModes), std::end(kOwnModes), number) == std::end(kOwnModes))
+      return 0;
+    if (c != ';') break;
+    number = -1;
+  }
+  if (end == bytes.size()) return 0;
+  if (bytes.substr(end).starts_with("$p")) return end + 2;
+  const char final = bytes[end];
+  return final == 'h' || final == 'l' || final == 's' || final == 'r' ? end + 1 : 0;
+}
+
 // Length of one of the renderer's own escape sequences at the start, else 0.
 std::size_t OwnSequenceLength(std::string_view bytes) {
   constexpr std::string_view kShowCursor = "\x1b[?25h";
@@ -130,6 +158,13 @@ std::size_t OwnSequenceLength(std::string_view bytes) {
   // Alt as an ESC prefix, and terminfo's smkx and rmkx.
   constexpr std::string_view kKeyModes[] = {"\x1b[?1036s", "\x1b[?1036h", "\x1b[?1036r",
                                             "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"};
+  // The window's title pushed and popped, the cursor's shape and the
+  // palette as the user has them, the device attributes asked.
+  constexpr std::string_view kWindowModes[] = {"\x1b[22;0t", "\x1b[23;0t", "\x1b[0 q", "\x1b]104\x1b\\",
+                                               "\x1b[c",     "\x1b=",      "\x1b>"};
+  for (std::string_view mode : kWindowModes)
+    if (bytes.starts_with(mode)) return mode.size();
+  if (const std::size_t length = OwnPrivateModeLength(bytes)) return length;
   if (bytes.starts_with(kShowCursor)) return kShowCursor.size();
   if (bytes.starts_with(kUndoChildModes)) return kUndoChildModes.size();
   for (std::string_view mode : kKeyModes)
@@ -147,6 +182,7 @@ std::size_t OwnSequenceLength(std::string_view bytes) {
     case 'K':  // erase to the end of the row
       return end + 1;
     case 'm': return IsOwnColourSelection(parameters) ? end + 1 : 0;
+    case 't': return parameters.starts_with("8;") ? end + 1 : 0;  // the window's size
     default: return 0;
   }
 }

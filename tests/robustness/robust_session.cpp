@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "expected_screen.h"
+#include "session/expected_screen.h"
 #include "terminal_replay.h"
 
 namespace {
@@ -49,23 +49,11 @@ std::vector<std::pair<std::string, std::string>> HarmlessDisk::Environment() con
 }
 
 void ExpectTerminalGivenBack(const TerminalSession& session) {
-  EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
-  EXPECT_TRUE(session.CursorVisible());
-  EXPECT_EQ(KeyModesAfter(session.Output()), KeyModes{}) << "key modes left on";
+  ExpectModesGivenBack(session);
   const TerminalEffects effects = ReplayOnFreshTerminal(session.Output());
   EXPECT_TRUE(effects.penReset) << "the colours are not reset at the end";
   EXPECT_TRUE(effects.cursorVisible);
   EXPECT_FALSE(effects.keyboardModesChanged) << "cursor keys or keypad left in another mode";
-}
-
-void ExpectCleanBelowCursor(const TerminalSession& session) {
-  for (int row = session.CursorRow(); row <= 25; ++row) {
-    for (int column = row == session.CursorRow() ? session.CursorColumn() : 1; column <= 80; ++column) {
-      ASSERT_EQ(session.Glyph({column, row}), U' ') << column << "," << row << "\n" << session.ScreenText();
-      ASSERT_EQ(session.Background({column, row}), kDefaultColour) << column << "," << row;
-      ASSERT_EQ(session.Foreground({column, row}), kDefaultColour) << column << "," << row;
-    }
-  }
 }
 
 const std::string& KeyboardWhileOwned() {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "kirovex_session.h"
+#include "session/kirovex_session.h"
 
 // A test disk with copies of the demo documents, six programs that only
 // count their runs, and an lp on PATH that swallows its job and counts it,
@@ -32,13 +32,10 @@ class HarmlessDisk {
 // Every cell of the menu screen: glyph, foreground and background.
 ::testing::AssertionResult MenuIsComplete(const TerminalSession& session);
 
-// The modes of before the start, the key modes off, the cursor shown and the
-// colours reset at the end of what the program wrote.
+// ExpectModesGivenBack, and the colours reset and the cursor shown at the end
+// of what the program wrote, replayed on a fresh terminal, with the keyboard's
+// modes as they were.
 void ExpectTerminalGivenBack(const TerminalSession& session);
-
-// The cells from the cursor to the end of the screen: blanks in the
-// terminal's own colours, so that the shell goes on on a clean area.
-void ExpectCleanBelowCursor(const TerminalSession& session);
 
 // What the keyboard sends (ReplayOnFreshTerminal's probe) while the system
 // owns the terminal: in its keypad transmit mode, as xterm-256color's smkx

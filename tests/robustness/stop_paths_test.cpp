@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "case_name.h"
-#include "expected_screen.h"
+#include "cases/refused_starts.h"
 #include "robust_session.h"
+#include "session/expected_screen.h"
 #include "system_texts.h"
 
 namespace {
@@ -59,19 +60,19 @@ const StopCase kStopCases[] = {
      [](TerminalSession& s) { Type(s, 'E'); },
      {.exitCode = 0},
      Place{1, 1},
-     "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"},
+     kExitReturnLine.c_str()},
     {"ExitFromAProgramDirectory",
      nullptr,
      [](TerminalSession& s) { Type(s, 'e'); },
      {.exitCode = 0},
      Place{1, 7},
-     "Then type KIROVEX <ENTER> to run programs"},
+     kExitRunLine.c_str()},
     {"StartErrorReport",
      [](ScratchDirectory& disk, KirovexRun&) { disk.Write("TUMEX.EXE", "#!/bin/sh\n", Perms::owner_read); },
      [](TerminalSession& s) { Type(s, '2'); },
      {.exitCode = 5},
      Place{1, 1},
-     " Dos Error # 5"},
+     RefusedStartReport(5).c_str()},
     {"RuntimeErrorOfAMissingDocument",
      nullptr,
      [](TerminalSession& s) {
@@ -94,21 +95,21 @@ const StopCase kStopCases[] = {
      WriteDocuments,
      [](TerminalSession& s) {
        TypeAndWait(s, 'D', {18, 10}, kOutputQuestion);
-       TypeAndWait(s, 'S', {10, 24}, " STRIKE ANY KEY FOR MORE . . . ");
+       TypeAndWait(s, 'S', {10, 24}, kMorePrompt);
        s.Signal(SIGTERM);
      },
      {.signal = SIGTERM},
      Place{10, 24},
-     " STRIKE ANY KEY FOR MORE . . . "},
+     kMorePrompt.c_str()},
     {"SighupAtTheRegistrationNotice",
      nullptr,
      [](TerminalSession& s) {
-       TypeAndWait(s, 'R', {22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION");
+       TypeAndWait(s, 'R', {22, 5}, kRegistrationTitle);
        s.Signal(SIGHUP);
      },
      {.signal = SIGHUP},
      Place{22, 5},
-     "REGISTRATION AND COPYRIGHT INFORMATION"},
+     kRegistrationTitle.c_str()},
     {"SigquitFromOutside",
      nullptr,
      [](TerminalSession& s) { s.Signal(SIGQUIT); },
@@ -118,12 +119,12 @@ const StopCase kStopCases[] = {
     {"CrashInsideTheSystem",
      nullptr,
      [](TerminalSession& s) {
-       TypeAndWait(s, 'T', {27, 5}, "Kiro*Vex Technical Support");
+       TypeAndWait(s, 'T', {27, 5}, kSupportTitle);
        s.SendBytes("\x1d");  // the key that the hook crashes on
      },
      {.signal = SIGSEGV},
      Place{27, 5},
-     "Kiro*Vex Technical Support",
+     kSupportTitle.c_str(),
      true},
     // Closing the terminal window: the kernel hangs up the session.
     {"TerminalHungUp", nullptr, [](TerminalSession& s) { s.HangUp(); }, {.signal = SIGHUP}, Place{0, 0}, ""},

@@ -5,6 +5,8 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <regex>
+#include <string>
 #include <string_view>
 
 #include "output_grammar.h"
@@ -65,15 +67,17 @@ int OnCsi(const char* leader, const long args[], int count, const char* intermed
   }
   if (intermediate != nullptr) text += intermediate;
   text += command;
-  // The program's own, for other emulators' key modes, which libvterm lacks:
-  // xterm's save and restore of meta-sends-escape, modifyOtherKeys reset.
-  for (const std::string_view own : {"?1036s", "?1036r", ">4m"})
-    if (text == own) return 1;
+  // The program's own, for other emulators' modes, which libvterm lacks:
+  // xterm's save and restore of the modes, modifyOtherKeys reset, the
+  // window's title stack and size, the cursor's shape.
+  static const std::regex kOwn("\\?[0-9;]*[sr]|>4m|22;0t|23;0t|8;[0-9]+;[0-9]+t|0 q|\\?[0-9]+\\$p");
+  if (std::regex_match(text, kOwn)) return 1;
   Of(user).effects.changes.push_back("unknown CSI " + text);
   return 1;
 }
 
 int OnOsc(const char* command, size_t length, void* user) {
+  if (std::string_view(command, length) == "104") return 1;  // the palette as the user has it
   Of(user).effects.changes.push_back("OSC " + Escaped(std::string_view(command, length)));
   return 1;
 }

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "case_name.h"
 #include "output_grammar.h"
 #include "robust_session.h"
+#include "system_texts.h"
 #include "terminal_replay.h"
 
 namespace {
@@ -26,7 +28,14 @@ void ExpectOnlyOwnOutput(const TerminalSession& session, bool utf8) {
   EXPECT_FALSE(foreign.has_value()) << foreign->what;
   const TerminalEffects effects = ReplayOnFreshTerminal(session.Output(), utf8);
   for (const std::string& change : effects.changes) ADD_FAILURE() << "the terminal saw: " << change;
-  EXPECT_EQ(Escaped(effects.answers), "") << "the terminal answered into the keyboard";
+  // Only the answers to the system's own question at the start: the modes it
+  // may change (DECRQM), then the device attributes that end them.
+  static const std::regex kAnswersToItsModeQuestion("(\x1b\\[\\?[0-9]+;[0-4]\\$y)*\x1b\\[\\?[0-9;]*c");
+  std::string answers = effects.answers;
+  std::smatch own;
+  if (std::regex_search(answers, own, kAnswersToItsModeQuestion, std::regex_constants::match_continuous))
+    answers.erase(0, static_cast<std::size_t>(own.length()));
+  EXPECT_EQ(Escaped(answers), "") << "the terminal answered into the keyboard";
   EXPECT_FALSE(effects.paletteChanged);
   // The system's own keypad mode while it runs, none after.
   if (session.Exited()) {
@@ -107,10 +116,9 @@ TEST_P(HostileDocument, IsPagedAsGlyphsAndNothingElse) {
       StartKirovex({.directory = disk.Path().string(), .environment = GetParam().environment});
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   session->TypeChar('O');
-  ASSERT_TRUE(session->WaitForText({18, 10}, " Print Documentation to S)creen or P)rinter?  "));
+  ASSERT_TRUE(session->WaitForText({18, 10}, kOutputQuestion));
   session->TypeChar('S');
-  ASSERT_TRUE(session->WaitForText({10, 24}, " STRIKE ANY KEY TO RETURN TO MENU . . . "))
-      << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({10, 24}, kReturnPrompt)) << session->ScreenText();
 
   if (GetParam().utf8) {
     for (std::size_t i = 0; i < lines.size(); ++i) {

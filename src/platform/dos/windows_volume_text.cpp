@@ -22,7 +22,7 @@ bool SameName(std::string_view a, std::string_view b) {
 bool OnDriveLetter(std::string_view path) { return path.size() >= 2 && path[1] == ':' && IsLetter(path[0]); }
 
 bool OnVolume(std::string_view path, std::string_view volume) {
-  return !volume.empty() && path.size() >= volume.size() && SameName(path.substr(0, volume.size()), volume) &&
+  return !volume.empty() && path.size() >= volume.size() && SameName({path.data(), volume.size()}, volume) &&
          (path.size() == volume.size() || path[volume.size()] == '\\');
 }
 
@@ -33,7 +33,8 @@ std::string_view ShareOf(std::string_view path) {
   const std::size_t server = path.find('\\', 2);
   if (server == std::string_view::npos || server == 2) return {};
   const std::size_t share = path.find('\\', server + 1);
-  return share == server + 1 ? std::string_view() : path.substr(0, share);
+  if (share == server + 1) return {};
+  return share == std::string_view::npos ? path : std::string_view(path.data(), share);
 }
 
 }  // namespace

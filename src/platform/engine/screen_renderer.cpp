@@ -1,5 +1,6 @@
 #include "platform/engine/screen_renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -201,26 +202,27 @@ bool Erases(const RenderStyle& style) {
 // written as spaces, erased with ECH, or erased to the end of the row with
 // EL: whichever costs the fewest bytes, counting the move to the next cell
 // that differs, which after an erase starts from the run's first column.
-// Returns the column after the cells done, or 0 when spaces are cheaper.
-int EraseBlanks(const Cell* wanted, Cell* shown, TerminalPicture& picture, const RenderStyle& style,
+// Cells past last are not looked at. Returns the column after the cells
+// done, or 0 when spaces are cheaper.
+int EraseBlanks(const Cell* wanted, Cell* shown, int last, TerminalPicture& picture, const RenderStyle& style,
                 OutputBuffer& out) {
   const int first = picture.column;
   const Cell blank = wanted[first - 1];
   int end = first;  // the run is first .. end - 1
   int lastDiffering = first;
-  while (end <= kScreenColumns && wanted[end - 1] == blank) {
+  while (end <= last && wanted[end - 1] == blank) {
     if (shown[end - 1] != blank) lastDiffering = end;
     ++end;
   }
   int next = end;  // the next cell to write on this row, if any
-  while (next <= kScreenColumns && shown[next - 1] == wanted[next - 1]) ++next;
+  while (next <= last && shown[next - 1] == wanted[next - 1]) ++next;
   const int count = lastDiffering - first + 1;
   const auto moveFrom = [&](int from) {
-    return next > kScreenColumns ? 0 : CheapestMove(picture, from, next, picture.row, style).length;
+    return next > last ? 0 : CheapestMove(picture, from, next, picture.row, style).length;
   };
   const std::size_t spaces = static_cast<std::size_t>(count) + moveFrom(lastDiffering + 1);
   const std::size_t erase = (count == 1 ? 3 : 3 + DigitCount(count)) + moveFrom(first);
-  const std::size_t toEnd = end > kScreenColumns ? 3 + moveFrom(first) : spaces + 1;
+  const std::size_t toEnd = end > last ? 3 + moveFrom(first) : spaces + 1;
   if (spaces <= erase && spaces <= toEnd) return 0;
   out.Append(kEscape);
   out.Append('[');
@@ -236,13 +238,20 @@ int EraseBlanks(const Cell* wanted, Cell* shown, TerminalPicture& picture, const
   return done;
 }
 
-// The attribute of most blanks on the model's screen, -1 when it has none.
-int CommonestBlank(const ConsoleModel& model) {
+// How many cells of a row are painted, of the first `painted` in reading
+// order: all of a row before the one where they end, none of a row after.
+int PaintedColumns(int row, int painted) {
+  return std::clamp(painted - (row - 1) * kScreenColumns, 0, kScreenColumns);
+}
+
+// The attribute of most blanks among the painted cells of the model's screen,
+// -1 when they have none.
+int CommonestBlank(const ConsoleModel& model, int painted) {
   unsigned counts[256] = {};
   int commonest = -1;
   unsigned most = 0;
   for (int row = 1; row <= kScreenRows; ++row)
-    for (int column = 1; column <= kScreenColumns; ++column)
+    for (int column = 1; column <= PaintedColumns(row, painted); ++column)
       if (const Cell& cell = model.At(column, row); cell.code == ' ' && ++counts[cell.attribute] > most) {
         most = counts[cell.attribute];
         commonest = cell.attribute;
@@ -260,17 +269,21 @@ void EraseScreen(std::uint8_t attribute, TerminalPicture& picture, const RenderS
     for (Cell& cell : row) cell = Cell{' ', attribute};
 }
 
-// Paints the cells of the model that the picture does not show (every cell
-// when it shows nothing known), and puts the cursor where the model has it.
-void PaintDifferences(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
-                      OutputBuffer& out) {
+// Paints the first painted cells of the model, in reading order, that the
+// picture does not show (every one when it shows nothing known), and puts
+// the cursor where the model has it.
+void PaintDifferences(const ConsoleModel& model, int painted, TerminalPicture& picture,
+                      const RenderStyle& style, OutputBuffer& out) {
   const bool everyCell = !picture.valid;
   const bool erases = Erases(style);
   for (int row = 1; row <= kScreenRows; ++row) {
+    const int last = PaintedColumns(row, painted);
     const Cell* wanted = &model.At(1, row);
     Cell* shown = picture.cells[row - 1];
-    if (!everyCell && std::memcmp(shown, wanted, sizeof picture.cells[0]) == 0) continue;
-    for (int column = 1; column <= kScreenColumns;) {
+    if (last == 0) break;
+    if (!everyCell && std::memcmp(shown, wanted, sizeof(Cell) * static_cast<std::size_t>(last)) == 0)
+      continue;
+    for (int column = 1; column <= last;) {
       if (!everyCell && shown[column - 1] == wanted[column - 1]) {
         ++column;
         continue;
@@ -281,7 +294,7 @@ void PaintDifferences(const ConsoleModel& model, TerminalPicture& picture, const
         const Cell& cell = wanted[column - 1];
         SelectAttribute(cell.attribute, picture, style, out);
         if (erases && cell.code == ' ') {
-          if (const int done = EraseBlanks(wanted, shown, picture, style, out); done > 0) {
+          if (const int done = EraseBlanks(wanted, shown, last, picture, style, out); done > 0) {
             column = done;
             break;
           }
@@ -290,7 +303,7 @@ void PaintDifferences(const ConsoleModel& model, TerminalPicture& picture, const
         shown[column - 1] = cell;
         ++picture.column;  // past column 80 the terminal holds a pending wrap
         ++column;
-      } while (column <= kScreenColumns && (everyCell || shown[column - 1] != wanted[column - 1]));
+      } while (column <= last && (everyCell || shown[column - 1] != wanted[column - 1]));
     }
   }
   picture.valid = true;
@@ -301,13 +314,53 @@ void PaintDifferences(const ConsoleModel& model, TerminalPicture& picture, const
   }
 }
 
-// How many cells the picture shows otherwise than the model.
-int DifferingCells(const ConsoleModel& model, const TerminalPicture& picture) {
+// How many painted cells the picture shows otherwise than the model.
+int DifferingCells(const ConsoleModel& model, int painted, const TerminalPicture& picture) {
   int differing = 0;
   for (int row = 1; row <= kScreenRows; ++row)
-    for (int column = 1; column <= kScreenColumns; ++column)
+    for (int column = 1; column <= PaintedColumns(row, painted); ++column)
       differing += picture.cells[row - 1][column - 1] != model.At(column, row);
   return differing;
+}
+
+// The first painted cells of the model, in reading order, and the cursor.
+void Render(const ConsoleModel& model, int painted, TerminalPicture& picture, const RenderStyle& style,
+            OutputBuffer& out) {
+  const int commonestBlank = Erases(style) ? CommonestBlank(model, painted) : -1;
+  if (!picture.valid) {
+    // Whatever the terminal had (another program's colours, a hidden cursor)
+    // is reset before every cell is painted.
+    out.Append(kTerminalReset);
+    out.Append("\x1b[H");
+    picture.cursorShown = true;
+    picture.column = 1;
+    picture.row = 1;
+    picture.attribute = -1;
+    if (commonestBlank >= 0) {
+      EraseScreen(static_cast<std::uint8_t>(commonestBlank), picture, style, out);
+      picture.valid = true;
+    } else {
+      out.Append("\x1b[2J");
+    }
+  } else if (commonestBlank >= 0 && DifferingCells(model, painted, picture) >= kScreenColumns) {
+    // Most of the screen changes: painting it again over a clear screen may
+    // take fewer bytes. Both are worked out, and the shorter is sent. The
+    // copy (4 KB) is the caller's stack, so that two pictures can be rendered
+    // at once.
+    const TerminalPicture before = picture;
+    const std::size_t start = out.Size();
+    EraseScreen(static_cast<std::uint8_t>(commonestBlank), picture, style, out);
+    PaintDifferences(model, painted, picture, style, out);
+    const std::size_t clearing = out.Size() - start;
+    out.Truncate(start);
+    picture = before;
+    PaintDifferences(model, painted, picture, style, out);
+    if (out.Size() - start <= clearing) return;
+    out.Truncate(start);
+    picture = before;
+    EraseScreen(static_cast<std::uint8_t>(commonestBlank), picture, style, out);
+  }
+  PaintDifferences(model, painted, picture, style, out);
 }
 
 }  // namespace
@@ -325,38 +378,12 @@ void OutputBuffer::AppendNumber(unsigned value) {
 
 void RenderChanges(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
                    OutputBuffer& out) {
-  const int commonestBlank = Erases(style) ? CommonestBlank(model) : -1;
-  if (!picture.valid) {
-    // Whatever the terminal had (another program's colours, a hidden cursor)
-    // is reset before every cell is painted.
-    out.Append(kTerminalReset);
-    out.Append("\x1b[H");
-    picture.cursorShown = true;
-    picture.column = 1;
-    picture.row = 1;
-    picture.attribute = -1;
-    if (commonestBlank >= 0) {
-      EraseScreen(static_cast<std::uint8_t>(commonestBlank), picture, style, out);
-      picture.valid = true;
-    } else {
-      out.Append("\x1b[2J");
-    }
-  } else if (commonestBlank >= 0 && DifferingCells(model, picture) >= kScreenColumns) {
-    // Most of the screen changes: painting it again over a clear screen may
-    // take fewer bytes. Both are worked out, and the shorter is sent.
-    static TerminalPicture before;
-    before = picture;
-    const std::size_t start = out.Size();
-    EraseScreen(static_cast<std::uint8_t>(commonestBlank), picture, style, out);
-    PaintDifferences(model, picture, style, out);
-    const std::size_t clearing = out.Size() - start;
-    out.Truncate(start);
-    picture = before;
-    PaintDifferences(model, picture, style, out);
-    if (out.Size() - start <= clearing) return;
-    out.Truncate(start);
-    picture = before;
-    EraseScreen(static_cast<std::uint8_t>(commonestBlank), picture, style, out);
-  }
-  PaintDifferences(model, picture, style, out);
+  Render(model, kScreenRows * kScreenColumns, picture, style, out);
+}
+
+void RenderLastScreen(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
+                      OutputBuffer& out) {
+  const int beforeCursor = (model.ScreenCursorRow() - 1) * kScreenColumns + model.ScreenCursorColumn() - 1;
+  Render(model, beforeCursor, picture, style, out);
+  picture.valid = false;
 }

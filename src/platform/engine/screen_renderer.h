@@ -72,3 +72,10 @@ class OutputBuffer {
 // updates the picture to match.
 void RenderChanges(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
                    OutputBuffer& out);
+
+// The same for a stop's last screen, which the caller ends with the erase of
+// the rest (kCleanBelow): only the cells before the model's cursor, and the
+// cursor; what the erase covers is not painted first. The picture is left
+// unknown.
+void RenderLastScreen(const ConsoleModel& model, TerminalPicture& picture, const RenderStyle& style,
+                      OutputBuffer& out);

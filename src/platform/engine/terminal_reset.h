@@ -5,6 +5,11 @@
 
 constexpr std::string_view kTerminalReset = "\x1b[0m\x1b[?25h";
 
+// After a stop's last text, the rest of the screen in the terminal's own
+// colours: the shell goes on on a clean area; what the system wrote above
+// stays.
+constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
+
 // What taking the terminal back from a child turns off or puts right: the
 // modes that would upset the mirror (the alternate screen, a scroll region,
 // origin mode, no autowrap, insert mode, a line-drawing set as G0 or as G1

@@ -216,13 +216,13 @@ bool WaitForSpoolerEnd(int& status) {
 void ReportMessageLine(std::string_view line) {
   constexpr std::string_view kPrefix = "kirovex: lp: ";
   char text[kPrefix.size() + sizeof message + 2];
-  char* out = text + kPrefix.copy(text, kPrefix.size());
+  char* out = std::copy(kPrefix.begin(), kPrefix.end(), text);
   for (const char c : line) {
     const auto code = static_cast<unsigned char>(c);
     *out++ = code < 32 && c != '\t' ? '?' : code == 127 ? '?' : c;
   }
   const std::string_view end = RestoredLineEnd();
-  out += end.copy(out, end.size());
+  out = std::copy(end.begin(), end.end(), out);
   WriteBefore(STDERR_FILENO, text, static_cast<std::size_t>(out - text), StopDeadline());
 }
 
@@ -336,8 +336,8 @@ void HandOverPrinterOutput() {
   std::string_view said(message, messageSize);
   while (!said.empty()) {
     const std::size_t end = said.find('\n');
-    std::string_view line = said.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    std::string_view line(said.data(), end == std::string_view::npos ? said.size() : end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.empty()) ReportMessageLine(line);
     said.remove_prefix(end == std::string_view::npos ? said.size() : end + 1);
   }

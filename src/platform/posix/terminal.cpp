@@ -4,8 +4,10 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -15,6 +17,7 @@
 #include <string_view>
 
 #include "platform/dos_codes.h"
+#include "platform/engine/found_modes.h"
 #include "platform/engine/key_decoder.h"
 #include "platform/engine/screen_renderer.h"
 #include "platform/engine/terminal_reset.h"
@@ -28,14 +31,14 @@
 namespace {
 
 constexpr int kInputFd = STDIN_FILENO;
-constexpr int kOutputFd = STDOUT_FILENO;
 constexpr int kEscapeTimeoutMs = 25;
-// After a stop's last text, the rest of the screen in the terminal's own
-// colours: the shell goes on on a clean area; what the system wrote above
-// stays.
-constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
-constexpr char kEnlargeRequest[] =
-    "\x1b[0m\x1b[H\x1b[2JThe Kiro*Vex menu needs a terminal of 80 x 25. Please enlarge it.";
+// Standard output, or the terminal itself where that is elsewhere.
+int outputFd = STDOUT_FILENO;
+// Shown in the screen's place while the terminal is smaller, with the size
+// it has between the two halves; on two lines, which fit a narrow one.
+constexpr std::string_view kEnlargeRequest =
+    "\x1b[0m\x1b[H\x1b[2JThe Kiro*Vex menu needs a terminal of 80 x 25;\r\nthis one is ";
+constexpr std::string_view kEnlargeRequestEnd = ". Please enlarge it.";
 
 // While the system owns the terminal, keys come in the forms that the
 // decoder reads: Alt as an ESC prefix, which xterm sends only in its
@@ -44,28 +47,29 @@ constexpr char kEnlargeRequest[] =
 // transmit mode, which terminfo's smkx sets as curses programs do: st
 // describes its keys in that mode only, and outside it sends Insert as
 // CSI 4 h and Delete as CSI P, which read as nothing and as F1. A decoder
-// rule for CSI 4 h would mend Insert alone. xterm saves its mode and puts
-// back what it was; every hand-over and every stop gives both back. Written
-// from signal handlers too, so filled at the start.
-struct ModeBytes {
-  char bytes[96];
-  std::size_t size;
-};
-
-// False, leaving the bytes as they were, when they do not fit.
-bool Append(ModeBytes& modes, std::string_view more) {
-  if (more.size() > sizeof modes.bytes - modes.size) return false;
-  for (char c : more) modes.bytes[modes.size++] = c;
-  return true;
-}
-
-constexpr std::string_view kSaveAndSetMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
-constexpr std::string_view kRestoreMetaSendsEscape = "\x1b[?1036r";
-
-ModeBytes keyModesOn{};
-ModeBytes givenBackModes{};              // the reset, and the key modes given back
+// rule for CSI 4 h would mend Insert alone. Every hand-over and every stop
+// gives the modes back: as found where the terminal saves them (xterm) or
+// reports them, else the defaults. Written from signal handlers too, so
+// filled at the start.
+TerminalChoices choices;
+TerminalModeBytes modeBytes;
 volatile sig_atomic_t keyModesOwed = 0;  // to be sent with the next paint
 volatile sig_atomic_t keyModesHeld = 0;  // sent and not yet given back
+volatile sig_atomic_t modesSaved = 0;    // xterm has saved them, or they were asked: they can be put back
+volatile sig_atomic_t firstTakeOwed = 0;
+volatile sig_atomic_t childHasRun = 0;  // its cursor shape and palette may be the terminal's
+volatile sig_atomic_t titlePushed = 0;
+
+// A terminal that reports its modes answers within a round trip; one that
+// does not know it would keep the first paint waiting this long.
+constexpr int kModeAnswerDeadlineMs = 1000;
+// Keys typed ahead of the answers, read with them, for the decoder first.
+ModeBytes typedAhead;
+std::size_t typedAheadRead = 0;
+
+// The window's size as found where the system asked for 80 x 25 (empty
+// where not): given back at every stop.
+ModeBytes windowSizeBack;
 
 termios userModes;           // as found at the start
 bool haveUserModes = false;  // standard input is a terminal
@@ -88,6 +92,7 @@ OutputBuffer output;
 KeyDecoder decoder;
 bool screenFits = true;
 bool requestShown = false;
+int terminalColumns = kScreenColumns, terminalRows = kScreenRows;  // as last measured
 
 void EnterRawMode() {
   if (!haveUserModes) return;
@@ -105,7 +110,7 @@ void EnterRawMode() {
   tcsetattr(kInputFd, TCSANOW, &raw);
 }
 
-bool WriteToTerminal(const char* data, std::size_t size) { return WriteAll(kOutputFd, data, size); }
+bool WriteToTerminal(const char* data, std::size_t size) { return WriteAll(outputFd, data, size); }
 
 // A stop's bytes within its deadline: first those that give the terminal
 // back, then the last text. What a terminal that takes nothing (a paused
@@ -117,9 +122,9 @@ bool owedHandedOn = false;
 
 void WriteAtStop(std::string_view restore, std::string_view text) {
   if (owedHandedOn) return;
-  const std::size_t restored = WriteBefore(kOutputFd, restore.data(), restore.size(), StopDeadline());
+  const std::size_t restored = WriteBefore(outputFd, restore.data(), restore.size(), StopDeadline());
   std::size_t shown = 0;
-  if (restored == restore.size()) shown = WriteBefore(kOutputFd, text.data(), text.size(), StopDeadline());
+  if (restored == restore.size()) shown = WriteBefore(outputFd, text.data(), text.size(), StopDeadline());
   if (restored == restore.size() && shown == text.size()) return;
   std::size_t owed = 0;
   restore.remove_prefix(restored);
@@ -129,7 +134,7 @@ void WriteAtStop(std::string_view restore, std::string_view text) {
     for (const char c : kTerminalReset)
       if (owed < sizeof owedBytes) owedBytes[owed++] = c;
   owedHandedOn = true;
-  WriteWhenTheTerminalReads(kOutputFd, owedBytes, owed);
+  WriteWhenTheTerminalReads(outputFd, owedBytes, owed);
 }
 
 // The terminal's job control lets a process of the background write and set
@@ -162,7 +167,7 @@ int SizeFromEnvironment(const char* name, int otherwise) {
 
 void MeasureTerminal() {
   winsize size{};
-  if (ioctl(kOutputFd, TIOCGWINSZ, &size) != 0 && ioctl(kInputFd, TIOCGWINSZ, &size) != 0) {
+  if (ioctl(outputFd, TIOCGWINSZ, &size) != 0 && ioctl(kInputFd, TIOCGWINSZ, &size) != 0) {
     screenFits = true;  // not a terminal: nothing to fit
     return;
   }
@@ -171,35 +176,65 @@ void MeasureTerminal() {
     wide = SizeFromEnvironment("COLUMNS", kScreenColumns);
     high = SizeFromEnvironment("LINES", kScreenRows);
   }
+  terminalColumns = wide;
+  terminalRows = high;
   screenFits = wide >= kScreenColumns && high >= kScreenRows;
   picture.valid = false;  // a resize may have moved or wiped cells
   requestShown = false;
 }
 
-// Builds the key modes' bytes for the terminal that the description and the
-// environment tell of.
-void PrepareKeyModes() {
-  keyModesOn = {};
-  givenBackModes = {};
-  Append(givenBackModes, kTerminalReset);
-  if (TerminalIsXterm()) {
-    Append(keyModesOn, kSaveAndSetMetaSendsEscape);
-    Append(givenBackModes, kRestoreMetaSendsEscape);
-  }
-  ModeBytes on = keyModesOn, off = givenBackModes;
-  if (Append(on, KeypadTransmitOn()) && Append(off, KeypadTransmitOff())) {
-    keyModesOn = on;
-    givenBackModes = off;
-  }
-}
-
-// What gives the terminal back: the reset, and the key modes where they were
-// sent (a restore of xterm's without its save would put back a mode unknown).
-// Async-signal-safe.
+// What gives the terminal back: the reset, the key modes where they were
+// sent, and the modes as found where they can be put back (a restore of
+// xterm's without its save would put back modes unknown). Async-signal-safe.
 std::string_view GivenBackModes() {
   const bool held = keyModesHeld != 0;
   keyModesHeld = 0;
-  return held ? std::string_view(givenBackModes.bytes, givenBackModes.size) : kTerminalReset;
+  return modeBytes.giveBack[held][modesSaved != 0].View();
+}
+
+// Standard input is the terminal that standard output shows: what it sends
+// in answer to a question comes there.
+bool KeyboardIsTheScreen() {
+  struct stat keyboard, screen;
+  return isatty(kInputFd) && fstat(kInputFd, &keyboard) == 0 && fstat(outputFd, &screen) == 0 &&
+         S_ISCHR(keyboard.st_mode) && S_ISCHR(screen.st_mode) && keyboard.st_rdev == screen.st_rdev;
+}
+
+// Asks a terminal that reports its modes for them and reads the answers,
+// within the deadline; keys typed ahead of them are kept, in order, for the
+// decoder. No answer, or a part of them: what is unknown gets the defaults.
+FoundModeStates AskFoundModes() {
+  ModeAnswerReader reader;
+  ModeBytes queries;
+  AppendModeQueries(queries);
+  if (!WriteToTerminal(queries.bytes, queries.size)) return reader.Found();
+  const timespec ends = DeadlineIn(kModeAnswerDeadlineMs);
+  while (!reader.Done() && !reader.Full()) {
+    pollfd keyboard{kInputFd, POLLIN, 0};
+    const int left = MillisecondsUntil(ends);
+    if (left == 0 || !WaitReady(&keyboard, 1, left)) break;
+    if (keyboard.revents == 0) continue;
+    std::uint8_t byte;
+    const ssize_t count = read(kInputFd, &byte, 1);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (count <= 0) break;
+    reader.Feed(byte);
+  }
+  reader.Finish();
+  typedAhead = {};
+  typedAhead.Append(reader.Keys());
+  typedAheadRead = 0;
+  return reader.Found();
+}
+
+// Builds the bytes that take and give back the terminal that the description
+// and the environment tell of, asking it for its modes where it reports them.
+void PrepareModes() {
+  FoundModeStates found;
+  if (choices.reportsModes && KeyboardIsTheScreen()) found = AskFoundModes();
+  modeBytes = BuildTerminalModes(choices, found, KeypadTransmitOn(), KeypadTransmitOff());
+  modesSaved = !choices.savesModes;
+  firstTakeOwed = 1;
 }
 
 // After a resize or a resume; the modes again too, which the shell of a
@@ -225,38 +260,76 @@ void OpenClosedStandardDescriptors() {
   }
 }
 
+// A terminal smaller than the screen whose window may be resized on request
+// is asked for the screen's size and given its own back at every stop; the
+// resize then repaints, and until then the request to enlarge stands.
+void AskForScreenSize() {
+  windowSizeBack = {};
+  if (screenFits || !choices.sizeRequest || !isatty(outputFd)) return;
+  ModeBytes request;
+  AppendWindowSize(request, std::max(terminalRows, kScreenRows), std::max(terminalColumns, kScreenColumns));
+  if (WriteToTerminal(request.bytes, request.size))
+    AppendWindowSize(windowSizeBack, terminalRows, terminalColumns);
+}
+
+// The screen goes to the terminal whatever standard output is (a file, a
+// pipe, /dev/null, closed), as a DOS program's screen did: the controlling
+// terminal, where there is one. Keys still come from standard input.
+void FindTheScreen() {
+  outputFd = STDOUT_FILENO;
+  if (isatty(STDOUT_FILENO)) return;
+  const int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (terminal >= 0) outputFd = terminal;
+}
+
 }  // namespace
 
 void StartTerminal() {
   OpenClosedStandardDescriptors();
+  FindTheScreen();
   haveUserModes = tcgetattr(kInputFd, &userModes) == 0;
   for (int fd = 0; fd < 3; ++fd) foundStatusFlags[fd] = fcntl(fd, F_GETFL);
   OpenWakePipe();
   std::setlocale(LC_CTYPE, "");
   style.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   decoder = KeyDecoder(style.utf8);
-  ReadTerminalDescription(kOutputFd);
-  style.depth = ChooseColourDepth();
-  style.eraseInBackground = EraseInBackgroundKnownToWork();
-  PrepareKeyModes();
+  ReadTerminalDescription(outputFd);
+  choices = ChooseForTerminal(FoundTerminalFacts());
+  style.depth = choices.depth;
+  style.eraseInBackground = choices.eraseInBackground;
   keyModesOwed = 1;
   rawWanted = true;
   EnterRawMode();
   MeasureTerminal();
+  PrepareModes();
+  AskForScreenSize();
 }
 
 void ShowOnTerminal(ConsoleModel& model) {
   if (!screenFits) {
-    if (!requestShown && !WriteToTerminal(kEnlargeRequest, sizeof kEnlargeRequest - 1))
-      PendingIoError = kWriteFault;
+    if (!requestShown) {
+      output.Clear();
+      output.Append(kEnlargeRequest);
+      output.AppendNumber(static_cast<unsigned>(terminalColumns));
+      output.Append(" x ");
+      output.AppendNumber(static_cast<unsigned>(terminalRows));
+      output.Append(kEnlargeRequestEnd);
+      if (!WriteToTerminal(output.View().data(), output.Size())) PendingIoError = kWriteFault;
+    }
     requestShown = true;
     return;
   }
   output.Clear();
   // With the paint that follows every taking of the terminal: the start, a
   // child's end, a resume. Never twice: a second save would lose the first.
+  if (firstTakeOwed) {
+    output.Append(modeBytes.firstTake.View());
+    firstTakeOwed = 0;
+    modesSaved = 1;
+    titlePushed = modeBytes.titleBack.size > 0;
+  }
   if (keyModesOwed && !keyModesHeld) {
-    output.Append(std::string_view(keyModesOn.bytes, keyModesOn.size));
+    output.Append(modeBytes.take.View());
     keyModesHeld = 1;
   }
   keyModesOwed = 0;
@@ -267,6 +340,13 @@ void ShowOnTerminal(ConsoleModel& model) {
     PendingIoError = kWriteFault;
   paintUnderWay = false;
 }
+
+namespace {
+
+// The terminal's ICRNL makes Enter 10; keys from a pipe come as they are.
+void FeedKey(std::uint8_t byte) { decoder.Feed(haveUserModes && byte == '\n' ? std::uint8_t{'\r'} : byte); }
+
+}  // namespace
 
 KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
   for (;;) {
@@ -283,6 +363,11 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
     HandleRepaintNote();
     ShowOnTerminal(model);
     if (PendingIoError != 0) return {KeyRead::Kind::kFault};
+    // Keys typed ahead of the modes' answers come first, as they were typed.
+    if (typedAheadRead < typedAhead.size) {
+      FeedKey(static_cast<std::uint8_t>(typedAhead.bytes[typedAheadRead++]));
+      continue;
+    }
 
     pollfd keyboard{kInputFd, POLLIN, 0};
     const bool incomplete = decoder.Incomplete();
@@ -306,8 +391,7 @@ KeyRead ReadKeyShowingScreen(ConsoleModel& model) {
       PendingIoError = kReadFault;
       return {KeyRead::Kind::kFault};
     }
-    // The terminal's ICRNL makes Enter 10; keys from a pipe come as they are.
-    decoder.Feed(haveUserModes && byte == '\n' ? static_cast<std::uint8_t>('\r') : byte);
+    FeedKey(byte);
   }
 }
 
@@ -319,27 +403,36 @@ void HandOverTerminal() {
   const std::string_view modes = GivenBackModes();
   if (!WriteToTerminal(modes.data(), modes.size())) PendingIoError = kWriteFault;
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
+  childHasRun = 1;
 }
 
 void TakeBackTerminal() {
   rawWanted = true;
   GiveBackStatusFlags();
   EnterRawMode();
-  if (!WriteToTerminal(kChildModesReset.data(), kChildModesReset.size())) PendingIoError = kWriteFault;
+  const std::string_view reset = modeBytes.takeBackFromChild.View();
+  if (!WriteToTerminal(reset.data(), reset.size())) PendingIoError = kWriteFault;
   keyModesOwed = 1;
   picture.valid = false;
   MeasureTerminal();
 }
 
 // The bytes that give the terminal back at a stop: after a program that was
-// ended with the system, what it may have left on as well.
+// ended with the system, what it may have left on as well; the window's
+// title and size as found.
+ModeBytes stopBytes;
+
 std::string_view StopRestoreBytes() {
-  static char bytes[sizeof givenBackModes.bytes + kChildModesReset.size()];
-  std::size_t size = 0;
-  if (!rawWanted)
-    for (const char c : kChildModesReset) bytes[size++] = c;
-  for (const char c : GivenBackModes()) bytes[size++] = c;
-  return {bytes, size};
+  ModeBytes& stop = stopBytes;
+  stop = {};
+  if (!rawWanted) stop.Append(kChildModesReset);
+  stop.Append(GivenBackModes());
+  if (childHasRun) stop.Append(modeBytes.childLeftovers.View());
+  if (titlePushed) stop.Append(modeBytes.titleBack.View());
+  titlePushed = 0;
+  stop.Append(windowSizeBack.View());
+  windowSizeBack.size = 0;
+  return stop.View();
 }
 
 // Once per process: a stop ends it. The modes are set back after the bytes,
@@ -363,8 +456,11 @@ void RestoreTerminalShowing(ConsoleModel& model) {
   if (screenFits && !givenBack) {
     if (paintUnderWay) picture.valid = false;
     picture.attribute = -1;
-    RenderChanges(model, picture, style, output);
+    RenderLastScreen(model, picture, style, output);
   }
+  // Ctrl-C while the request to enlarge stands in the screen's place: its
+  // ^C goes after the request, where every other Ctrl-C's goes at the cursor.
+  if (!screenFits && requestShown && BreaksNoted() > 0) output.Append("^C\r\n");
   output.Append(kCleanBelow);
   GiveTerminalBackAtStop(output.View());
 }
@@ -372,7 +468,7 @@ void RestoreTerminalShowing(ConsoleModel& model) {
 std::string_view RestoredLineEnd() {
   termios modes;
   const bool addsReturn =
-      tcgetattr(kOutputFd, &modes) == 0 && (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
+      tcgetattr(outputFd, &modes) == 0 && (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
   return addsReturn ? "\n" : "\r\n";
 }
 
@@ -389,8 +485,8 @@ void SuspendTerminal() {
   MaskTerminalStops(SIG_BLOCK);
   const timespec deadline = DeadlineIn(1000);
   const std::string_view modes = GivenBackModes();
-  WriteBefore(kOutputFd, modes.data(), modes.size(), deadline);
-  WriteBefore(kOutputFd, kLeave.data(), kLeave.size(), deadline);
+  WriteBefore(outputFd, modes.data(), modes.size(), deadline);
+  WriteBefore(outputFd, kLeave.data(), kLeave.size(), deadline);
   if (haveUserModes) tcsetattr(kInputFd, TCSANOW, &userModes);
   GiveBackStatusFlags();
   MaskTerminalStops(SIG_UNBLOCK);
@@ -407,7 +503,7 @@ void ResumeTerminal() {
 
 // Not a terminal at all: nobody else's either.
 bool TerminalInForeground() {
-  pid_t foreground = tcgetpgrp(kOutputFd);
+  pid_t foreground = tcgetpgrp(outputFd);
   if (foreground < 0) foreground = tcgetpgrp(kInputFd);
   return foreground < 0 || foreground == getpgrp();
 }

@@ -1,12 +1,17 @@
 #pragma once
 // What the terminal's terminfo description says, as read at the start, and
-// what the environment says about the terminal between it and the system.
+// what the environment says about the terminal between it and the system:
+// the facts that the engine's ChooseForTerminal judges.
 #include <string_view>
 
-#include "platform/engine/screen_renderer.h"
+#include "platform/engine/terminal_facts.h"
 
-// Reads TERM's description for the terminal on fd; kept until the next call.
+// Reads TERM's description for the terminal on fd and the environment's
+// word on it; kept until the next call.
 void ReadTerminalDescription(int fd);
+
+// What the last read found.
+const TerminalFacts& FoundTerminalFacts();
 
 // The colours of the terminal: -1 without a usable description.
 int TerminfoColours();
@@ -15,14 +20,3 @@ int TerminfoColours();
 // description has both.
 std::string_view KeypadTransmitOn();
 std::string_view KeypadTransmitOff();
-
-// The system's terminal is xterm itself, with no multiplexer in between:
-// only there are xterm's own modes (meta-sends-escape) set and given back.
-bool TerminalIsXterm();
-
-// The depth to paint in: 24-bit only where it is known to be shown.
-ColourDepth ChooseColourDepth();
-
-// Blanks may be erased in the colours in force rather than written: the
-// description says so (bce) and no multiplexer stands in between.
-bool EraseInBackgroundKnownToWork();

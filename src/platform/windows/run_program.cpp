@@ -63,7 +63,8 @@ void RunProgram(std::string_view path, std::string_view commandTail) {
   *end++ = L'"';
   if (!commandTail.empty()) {
     *end++ = L' ';
-    WidenCp437(commandTail.substr(0, kTailCapacity), end, kTailCapacity + 1);
+    if (commandTail.size() > kTailCapacity) commandTail.remove_suffix(commandTail.size() - kTailCapacity);
+    WidenCp437(commandTail, end, kTailCapacity + 1);
   } else {
     *end = L'\0';
   }

@@ -8,6 +8,7 @@
 #include "platform/engine/console_key_mapper.h"
 #include "platform/engine/cp437.h"
 #include "platform/program_stop.h"
+#include "platform/windows/terminal.h"
 #include "platform/windows/terminal_signals.h"
 #include "platform/windows/windows_api.h"
 
@@ -296,6 +297,8 @@ void EndTheStop() {
 }
 
 }  // namespace
+
+HANDLE PaintedConsole() { return output; }
 
 void StartTerminal() {
   OpenClosedStandardHandles();

@@ -1,4 +1,4 @@
-#include "cups_config.h"
+#include "cups/cups_config.h"
 
 #include <sys/stat.h>
 

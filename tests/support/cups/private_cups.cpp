@@ -1,4 +1,4 @@
-#include "private_cups.h"
+#include "cups/private_cups.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "run_process.h"
+#include "process/run_process.h"
 
 namespace {
 

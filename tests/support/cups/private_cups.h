@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "cups_config.h"
-#include "daemon_process.h"
-#include "scratch_directory.h"
+#include "cups/cups_config.h"
+#include "process/daemon_process.h"
+#include "process/scratch_directory.h"
 
 class PrivateCups {
  public:

@@ -1,7 +1,7 @@
 // The private spooler delivers exactly what lp was given, reports jobs that did not print, and
 // leaves nothing running behind it.
 
-#include "private_cups.h"
+#include "cups/private_cups.h"
 #include "case_name.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "run_process.h"
-#include "scratch_directory.h"
+#include "process/run_process.h"
+#include "process/scratch_directory.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #pragma once
-// A platform in memory for running the menu in-process: the console is a
-// console model, keys come from a script, documents and programs are names in
-// a map, the printer records what it gets, and the current directory is a
-// text. Linked in place of the real platform; every test starts from
-// ResetFakePlatform().
+// A platform in memory for running the menu in-process: the real console over
+// a terminal that records what it shows and takes keys from a script;
+// documents and programs are names in a map, the printer records what it gets,
+// and the current directory is a text. Linked in place of the real platform;
+// every test starts from ResetFakePlatform(). The console's model is the real
+// one's, ConsoleScreen.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/console_model.h"
+#include "platform/seam/console_screen.h"
 
 class TextReader;
 
@@ -48,9 +50,11 @@ struct FakePlatform {
   std::string currentRoot = "C:\\";  // the root at the start of currentDirectory
   int changeDirectoryError = 0;
   std::int16_t adapterCode = 9;
+  bool breakRequested = false;    // Ctrl-C came as a signal
+  bool keyboardGoesAway = false;  // after the last key: a read fault, not the end
+  bool screenWriteFails = false;
 
   // Recorded.
-  ConsoleModel screen;
   ConsoleModel shownScreen;  // as the terminal last showed it
   std::vector<ConsoleModel> screensAtKeyReads;
   std::vector<ProgramRun> programRuns;
@@ -65,5 +69,5 @@ struct FakePlatform {
 
 extern FakePlatform Fake;
 
-// A fresh fake, and the platform's error state cleared.
+// A fresh fake and console, and the platform's error state cleared.
 void ResetFakePlatform();

@@ -1,5 +1,5 @@
 // A printer that keeps the lines it gets and fails where the script says.
-#include "fake_platform.h"
+#include "fake_platform/fake_platform.h"
 #include "platform/dos_codes.h"
 #include "platform/printer_output.h"
 #include "platform/program_stop.h"

@@ -1,5 +1,5 @@
 // Programs, the current directory, the adapter and the stops of the fake.
-#include "fake_platform.h"
+#include "fake_platform/fake_platform.h"
 #include "platform/adapter_detection.h"
 #include "platform/console.h"
 #include "platform/dos_codes.h"
@@ -34,6 +34,12 @@ std::int16_t DetectAdapter() { return Fake.adapterCode; }
 void StopProgram(int exitCode) {
   FlushConsole();
   throw ProgramStopped{exitCode, false};
+}
+
+// Past the console's own break check, as the real stop writes.
+void BreakStop() {
+  ConsoleScreen.WriteText("^C\r\n");
+  StopProgram(kBreakExitCode);
 }
 
 void IoFailureStop() {

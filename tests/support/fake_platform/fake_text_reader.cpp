@@ -1,6 +1,6 @@
 // Documents read from the fake's map, a block at a time; the line rules are
 // the real ones.
-#include "fake_platform.h"
+#include "fake_platform/fake_platform.h"
 #include "platform/dos_codes.h"
 #include "platform/program_stop.h"
 #include "platform/text_reader.h"

@@ -1,4 +1,6 @@
-#include "scenario.h"
+#include "fake_platform/scenario.h"
+
+#include "platform/console.h"
 
 void PrintTo(const Outcome& outcome, std::ostream* out) {
   static constexpr const char* kNames[] = {"returned", "keys ran out", "stopped", "stopped by I/O failure"};
@@ -10,6 +12,16 @@ std::string Scan(std::uint8_t code) { return {'\0', static_cast<char>(code)}; }
 
 void Type(std::string_view keys) {
   for (char key : keys) Fake.keys.push_back(static_cast<std::uint8_t>(key));
+}
+
+void Type(const CaseKeys& keys) { Type(PcCodes(keys)); }
+
+std::string KeysLeft() {
+  std::string codes;
+  RunScenario([&codes] {
+    for (;;) codes += static_cast<char>(ReadKeyChar());
+  });
+  return codes;
 }
 
 std::string DosText(const std::vector<std::string>& lines) {

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_platform.h"
+#include "cases/keys.h"
+#include "fake_platform/fake_platform.h"
 
 enum class Ending { kReturned, kKeysRanOut, kStopped, kIoFailure };
 
@@ -43,6 +44,12 @@ std::string Scan(std::uint8_t code);
 
 // Appends the key codes to the script.
 void Type(std::string_view keys);
+// Appends a table's keys as the console gives them.
+void Type(const CaseKeys& keys);
+
+// The codes that the console gives for the rest of the script, a scan code
+// owed included.
+std::string KeysLeft();
 
 // DOS text: each line ended by 13 and 10.
 std::string DosText(const std::vector<std::string>& lines);

@@ -1,4 +1,6 @@
-#include "screen_text.h"
+#include "fake_platform/screen_text.h"
+
+#include "system_texts.h"
 
 std::string TextAt(const ConsoleModel& screen, Place from, std::size_t length) {
   std::string text;
@@ -7,13 +9,19 @@ std::string TextAt(const ConsoleModel& screen, Place from, std::size_t length) {
   return text;
 }
 
+namespace {
+
+std::string WithoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace
+
 std::vector<std::string> Rows(const ConsoleModel& screen) {
   std::vector<std::string> rows;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::string text = TextAt(screen, {1, row}, kScreenColumns);
-    text.erase(text.find_last_not_of(' ') + 1);
-    rows.push_back(text);
-  }
+  for (int row = 1; row <= kScreenRows; ++row)
+    rows.push_back(WithoutTrailingBlanks(TextAt(screen, {1, row}, kScreenColumns)));
   return rows;
 }
 
@@ -30,4 +38,11 @@ std::vector<std::string> RowsWith(std::initializer_list<std::pair<int, std::stri
   std::vector<std::string> all(kScreenRows);
   for (const auto& [row, text] : rows) all[static_cast<std::size_t>(row - 1)] = text;
   return all;
+}
+
+std::vector<std::string> RowsOfPage(const Page& page) {
+  std::vector<std::string> rows(kScreenRows);
+  for (std::size_t row = 0; row < page.rows.size(); ++row) rows[row] = WithoutTrailingBlanks(page.rows[row]);
+  rows[23] = WithoutTrailingBlanks(std::string(9, ' ') + (page.last ? kReturnPrompt : kMorePrompt));
+  return rows;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cases/pages.h"
 #include "place.h"
 #include "platform/engine/console_model.h"
 
@@ -24,3 +25,7 @@ bool SameCells(const ConsoleModel& left, const ConsoleModel& right);
 // Rows 1 to 25 as Rows() gives them: the rows named hold their texts, every
 // other row is blank.
 std::vector<std::string> RowsWith(std::initializer_list<std::pair<int, std::string>> rows);
+
+// A page of a document as Rows() gives it: its rows from row 1, the pager's
+// prompt from column 10 of row 24.
+std::vector<std::string> RowsOfPage(const Page& page);

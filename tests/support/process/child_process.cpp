@@ -1,4 +1,5 @@
-#include "child_process.h"
+#include "process/child_process.h"
+#include "process/process_facts.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -130,24 +131,10 @@ ChildEnd DecodeWaitStatus(int waitStatus) {
 
 namespace {
 
-std::vector<pid_t> ChildrenOf(pid_t pid) {
-  std::vector<pid_t> children;
-  std::error_code error;
-  for (const auto& task :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream list(task.path() / "children");
-    for (pid_t child; list >> child;) children.push_back(child);
-  }
-  return children;
-}
-
 // Neither gone nor a zombie that only waits for its parent.
 bool Running(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const std::size_t nameEnd = line.rfind(')');
-  return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] != 'Z';
+  const char state = ProcessState(pid);
+  return state != '?' && state != 'Z';
 }
 
 }  // namespace

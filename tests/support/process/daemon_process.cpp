@@ -1,4 +1,4 @@
-#include "daemon_process.h"
+#include "process/daemon_process.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

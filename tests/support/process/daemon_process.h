@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "child_process.h"
+#include "process/child_process.h"
 
 class DaemonProcess {
  public:

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "child_process.h"
+#include "process/child_process.h"
 
 // Members default to empty, so that a run names only what it needs.
 struct ProcessRun {

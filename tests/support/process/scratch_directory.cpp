@@ -1,4 +1,4 @@
-#include "scratch_directory.h"
+#include "process/scratch_directory.h"
 
 #include <stdlib.h>
 

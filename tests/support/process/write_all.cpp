@@ -1,11 +1,23 @@
-#include "write_all.h"
+#include "process/write_all.h"
+
+#include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
 
-#include "platform/posix/write_all.h"
-
 void WriteAll(int fd, std::string_view bytes, const char* what) {
-  if (!WriteAll(fd, bytes.data(), bytes.size()))
-    throw std::system_error(errno, std::generic_category(), what);
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (errno == EAGAIN) {
+      // A descriptor without blocking: wait until it takes more.
+      pollfd ready{fd, POLLOUT, 0};
+      if (poll(&ready, 1, -1) < 0 && errno != EINTR)
+        throw std::system_error(errno, std::generic_category(), what);
+    } else if (errno != EINTR) {
+      throw std::system_error(errno, std::generic_category(), what);
+    }
+  }
 }

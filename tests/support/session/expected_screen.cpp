@@ -1,8 +1,9 @@
-#include "expected_screen.h"
+#include "session/expected_screen.h"
 
 #include <cstdint>
+#include <regex>
 
-#include "kirovex_session.h"
+#include "session/kirovex_session.h"
 
 void Put(Screen& screen, Place from, std::u32string_view text, int foreground, int background) {
   int column = from.column;
@@ -100,10 +101,8 @@ const std::vector<std::string>& RegistrationNoticeLines() {
 
 Screen ColourWarningScreen() {
   Screen screen = FrameScreen();
-  Put(screen, {14, 8}, U" The Kiro*Vex Auto Intstaller was unable to detect a ");
-  Put(screen, {14, 9}, U" Color Graphics Card. Most likely you will be unable ");
-  Put(screen, {14, 10}, U" run this software since color graphics is required! ");
-  Put(screen, {32, 20}, U" Continue y/n ?  ");
+  for (int line = 0; line < 3; ++line) Put(screen, {14, 8 + line}, Glyphs(kColourWarning[line]));
+  Put(screen, {32, 20}, Glyphs(kContinueQuestion));
   return screen;
 }
 
@@ -127,19 +126,25 @@ bool LastIsOn(std::string_view output, std::string_view on, std::string_view off
 }  // namespace
 
 KeyModes KeyModesAfter(std::string_view output) {
-  return {LastIsOn(output, "\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"),
-          LastIsOn(output, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>")};
+  // xterm puts meta-sends-escape back with the modes it saved: CSI ? ...;1036 r.
+  return {LastIsOn(output, "\x1b[?1036h", "1036r"), LastIsOn(output, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>")};
 }
 
 std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session) {
-  // The key modes' part only where the program had set them since it last
-  // gave the terminal back.
+  // After the reset: the key modes off, the modes as found (xterm's restore
+  // of what it saved, or each mode set or reset), the window's title and
+  // size, the cursor's shape and the palette, where the program had changed
+  // or found them.
+  static const std::regex kGivenBack(
+      "(?:\x1b\\[\\?[0-9;]*[hlr]|\x1b[=>]|\x1b\\[23;0t|\x1b\\[8;[0-9]+;[0-9]+t|\x1b\\[0 "
+      "q|\x1b\\]104\x1b\\\\)*");
   const std::string reset = "\x1b[0m\x1b[?25h";
-  const std::string keyModesOff = "\x1b[?1036r\x1b[?1l\x1b>";
   const std::size_t at = session.Output().rfind(reset);
   if (at == std::string::npos) return std::nullopt;
   std::string text = session.Output().substr(at + reset.size());
-  if (text.starts_with(keyModesOff)) text.erase(0, keyModesOff.size());
+  std::smatch modes;
+  if (std::regex_search(text, modes, kGivenBack, std::regex_constants::match_continuous))
+    text.erase(0, static_cast<std::size_t>(modes.length()));
   if (!text.ends_with(kCleanBelow)) return std::nullopt;  // a last text not followed by the erase
   text.resize(text.size() - kCleanBelow.size());
   // The last screen, ended by its own erase, before a report written on the
@@ -149,19 +154,46 @@ std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session
   return text;
 }
 
-void CleanBelow(Screen& screen, Place cursor) {
+namespace {
+
+constexpr Expected kCleanCell{U' ', kDefaultColour, kDefaultColour};
+
+// Calls the function with each cell from the cursor to the end of the screen.
+template <class Function>
+void ForEachCellBelow(Place cursor, Function&& function) {
   for (int row = cursor.row; row <= 25; ++row)
     for (int column = row == cursor.row ? cursor.column : 1; column <= 80; ++column)
-      screen[row - 1][column - 1] = {U' ', kDefaultColour, kDefaultColour};
+      function(Place{column, row});
+}
+
+}  // namespace
+
+void CleanBelow(Screen& screen, Place cursor) {
+  ForEachCellBelow(cursor, [&](Place cell) { screen[cell.row - 1][cell.column - 1] = kCleanCell; });
+}
+
+void ExpectModesGivenBack(const TerminalSession& session) {
+  EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_EQ(KeyModesAfter(session.Output()), KeyModes{}) << "key modes left on";
 }
 
 void ExpectTerminalRestored(const TerminalSession& session) {
-  EXPECT_TRUE(SameModes(session.ModesNow(), session.ModesBefore()));
-  EXPECT_TRUE(session.CursorVisible());
+  ExpectModesGivenBack(session);
   const std::optional<std::string> after = WrittenAfterGivingBack(session);
   ASSERT_TRUE(after.has_value()) << "never given back";
   for (const char* mode : {"\x1b[?", "\x1b=", "\x1b>"})
     EXPECT_EQ(after->find(mode), std::string::npos) << "a mode changed after giving the terminal back";
+}
+
+void ExpectCleanBelowCursor(const TerminalSession& session) {
+  bool clean = true;
+  ForEachCellBelow({session.CursorColumn(), session.CursorRow()}, [&](Place cell) {
+    if (!clean) return;
+    clean = session.Glyph(cell) == kCleanCell.glyph && session.Background(cell) == kCleanCell.background &&
+            session.Foreground(cell) == kCleanCell.foreground;
+    EXPECT_TRUE(clean) << "not clean at " << cell.column << "," << cell.row << "\n" << session.ScreenText();
+  });
 }
 
 char32_t GlyphOfCode(unsigned char code) {

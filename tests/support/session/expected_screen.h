@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal_session.h"
+#include "cases/pages.h"
+#include "system_texts.h"
+#include "terminal/terminal_session.h"
 
 struct Expected {
   char32_t glyph = U' ';
@@ -92,14 +94,7 @@ const std::vector<std::string>& RegistrationNoticeLines();
 // The question that a terminal without colours gets before a program runs.
 Screen ColourWarningScreen();
 
-// One screenful of a document: its rows from row 1 as code page 437 bytes,
-// and the prompt under them on row 24.
-inline const std::string kMorePrompt = " STRIKE ANY KEY FOR MORE . . . ";
-inline const std::string kReturnPrompt = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
-struct Page {
-  std::vector<std::string> rows;
-  bool last = false;  // the return prompt, not the prompt for more
-};
+// One screenful of a document, the prompt under it on row 24.
 Screen PageScreen(const Page& page);
 
 // The keyboard modes that the system sets while it owns the terminal, as
@@ -125,9 +120,18 @@ inline constexpr std::string_view kCleanBelow = "\x1b[0m\x1b[J";
 // when it never gave the terminal back so or the erase is missing.
 std::optional<std::string> WrittenAfterGivingBack(const TerminalSession& session);
 
-// The terminal is as the user had it and nothing after giving it back changed
-// a mode: modes, key modes off, cursor shown, colours reset.
+// The terminal's modes as the user had them, the system's key modes off and
+// the cursor shown.
+void ExpectModesGivenBack(const TerminalSession& session);
+
+// ExpectModesGivenBack, and nothing after giving the terminal back changed a
+// mode.
 void ExpectTerminalRestored(const TerminalSession& session);
+
+// The cells from the cursor to the end of the screen as CleanBelow has them:
+// blanks in the terminal's own colours, so that the shell goes on on a clean
+// area.
+void ExpectCleanBelowCursor(const TerminalSession& session);
 
 // The glyph that a cell shows for a code of code page 437; code 0 is a blank.
 char32_t GlyphOfCode(unsigned char code);

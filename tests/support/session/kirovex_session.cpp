@@ -1,4 +1,5 @@
-#include "kirovex_session.h"
+#include "session/kirovex_session.h"
+#include "system_texts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -65,8 +66,8 @@ bool StartKirovexFromShell(const std::string& directory, std::unique_ptr<Termina
 bool WaitForMenu(TerminalSession& session, double seconds) {
   return session.WaitFor(
       [&] {
-        return session.Text({31, 22}, 19) == "  Your selection?  " && session.CursorColumn() == 48 &&
-               session.CursorRow() == 22 && session.Text({27, 4}, 27) == " THE KIRO*VEX PROGRAM MENU ";
+        return session.Text({31, 22}, 19) == kMenuPrompt && session.CursorColumn() == 48 &&
+               session.CursorRow() == 22 && session.Text({27, 4}, 27) == kMenuTitle;
       },
       seconds);
 }

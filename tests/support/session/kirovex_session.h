@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "scratch_directory.h"
-#include "terminal_session.h"
+#include "process/scratch_directory.h"
+#include "terminal/terminal_session.h"
 
 struct KirovexRun {
   std::string directory{};  // the disk: the current directory of the menu

@@ -1,4 +1,4 @@
-#include "dos_colour.h"
+#include "terminal/dos_colour.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "pty_child.h"
+#include "terminal/pty_child.h"
 
 #include <fcntl.h>
 #include <signal.h>

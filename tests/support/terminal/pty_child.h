@@ -3,8 +3,8 @@
 #include <sys/types.h>
 #include <termios.h>
 
-#include "terminal_session.h"
-#include "unique_fd.h"
+#include "terminal/terminal_session.h"
+#include "terminal/unique_fd.h"
 
 struct PtyChild {
   pid_t pid = -1;

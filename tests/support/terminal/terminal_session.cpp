@@ -1,4 +1,4 @@
-#include "terminal_session.h"
+#include "terminal/terminal_session.h"
 
 #include <poll.h>
 #include <pthread.h>
@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "dos_colour.h"
-#include "pty_child.h"
+#include "terminal/dos_colour.h"
+#include "terminal/pty_child.h"
 
 namespace {
 

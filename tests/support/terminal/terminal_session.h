@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "place.h"
-#include "unique_fd.h"
+#include "terminal/unique_fd.h"
 
 struct SessionOptions {
   std::string program;                 // executable path; no search path, no shell

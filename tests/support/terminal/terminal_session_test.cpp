@@ -1,4 +1,4 @@
-#include "terminal_session.h"
+#include "terminal/terminal_session.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "scratch_directory.h"
+#include "process/scratch_directory.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "case_name.h"
-#include "run_process.h"
+#include "process/run_process.h"
 #include "wine_session.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "private_cups.h"
-#include "run_process.h"
+#include "cups/private_cups.h"
+#include "process/run_process.h"
 #include "system_texts.h"
 #include "wine_session.h"
 
@@ -27,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMore = " STRIKE ANY KEY FOR MORE . . . ";
-const std::string kReturn = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
+const std::string kMore = kMorePrompt;
+const std::string kReturn = kReturnPrompt;
 
 // Glyphs of code page 437 above 127, a tab and a control code: the file is
 // read in binary, and each code is its glyph.
@@ -291,7 +291,7 @@ TEST_F(WinePrintingTest, CtrlCWhilePrintingPrintsTheWholeDocumentFirst) {
   document.Write(firstHalf);
   Start({.environment = cups.Environment()});
   AskForPrinter('D');
-  ASSERT_TRUE(session->WaitForText({32, 12}, "Printing . . . ", kStepSeconds)) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({32, 12}, kPrinting, kStepSeconds)) << session->ScreenText();
   session->TypeChar('c', VTERM_MOD_CTRL);
   // Wine's console hands the Ctrl-C to the system's handler meanwhile.
   ASSERT_TRUE(session->WaitForQuiet(0.5, kStepSeconds));

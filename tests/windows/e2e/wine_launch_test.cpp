@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "case_name.h"
+#include "cases/refused_starts.h"
+#include "system_texts.h"
 #include "wine_session.h"
 
 namespace {
@@ -59,8 +61,7 @@ TEST_P(WindowsChild, ShowsOnTheConsoleAndTheMenuComesBackComplete) {
   EXPECT_TRUE(session->CursorVisible());
   // The keys are the menu's again.
   session->TypeChar('T');
-  ASSERT_TRUE(session->WaitForText({27, 5}, "Kiro*Vex Technical Support", kStepSeconds))
-      << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({27, 5}, kSupportTitle, kStepSeconds)) << session->ScreenText();
   session->TypeChar('x');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
   Exit();
@@ -78,8 +79,7 @@ TEST_F(WineLaunchTest, MissingProgramReturnsAtOnceWithoutAMessage) {
   session->TypeChar('2');
   // The menu's next key is the sentinel: no pause took it.
   session->TypeChar('R');
-  ASSERT_TRUE(session->WaitForText({22, 5}, "REGISTRATION AND COPYRIGHT INFORMATION", kStepSeconds))
-      << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText({22, 5}, kRegistrationTitle, kStepSeconds)) << session->ScreenText();
 }
 
 TEST_F(WineLaunchTest, TextFileNamedAsAProgramIsDosError11) {
@@ -89,7 +89,7 @@ TEST_F(WineLaunchTest, TextFileNamedAsAProgramIsDosError11) {
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 11);
   // The report on the menu's blue; below it the console's own colours.
-  EXPECT_EQ(session->RowText(1), " Dos Error # 11" + std::string(65, ' '));
+  EXPECT_EQ(session->RowText(1), RefusedStartReport(11) + std::string(65, ' '));
   EXPECT_EQ(session->Background({1, 1}), 1);
   EXPECT_EQ(session->Background({80, 1}), 1);
   for (int row = 2; row <= 25; ++row) {
@@ -189,11 +189,21 @@ TEST_F(WineLaunchTest, RedirectedOutputPaintsOnTheConsole) {
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
+  EXPECT_EQ(session->Text({1, 4}, 43), kExitNewUsers);
   std::ifstream log(disk.Path() / "log");
   std::stringstream written;
   written << log.rdbuf();
   EXPECT_EQ(written.str(), "");
+}
+
+// The colour check judges the console painted on, not the redirected
+// output: program 1 starts without the warning about the graphics card.
+TEST_F(WitnessChild, RedirectedOutputPassesTheColourCheck) {
+  PlaceWitness();
+  Start({}, WindowsProgram(), {.shareOptions = {"--output", WinePath(disk.Path() / "log")}});
+  session->TypeChar('1');
+  EndAtTheMenu();
+  EXPECT_EQ(Lines("WITNESS.TXT").size(), 1u);
 }
 
 // Without a console there is no screen: the first paint fails, and the

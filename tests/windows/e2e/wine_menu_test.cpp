@@ -10,7 +10,9 @@
 #include <string>
 
 #include "case_name.h"
-#include "menu_keys.h"
+#include "cases/menu_keys.h"
+#include "session/pressed_keys.h"
+#include "system_texts.h"
 #include "wine_session.h"
 
 namespace {
@@ -18,8 +20,6 @@ namespace {
 using ::PrintTo;
 
 namespace fs = std::filesystem;
-
-const std::string kSupportTitle = "Kiro*Vex Technical Support";
 
 class WineMenuTest : public WineTest {};
 
@@ -31,11 +31,11 @@ TEST_F(WineMenuTest, MenuScreenIsPaintedCellByCell) {
   Exit();
 }
 
-class WineMenuKeys : public WineMenuTest, public ::testing::WithParamInterface<KeyCase> {};
+class WineMenuKeys : public WineMenuTest, public ::testing::WithParamInterface<MenuKeyCase> {};
 
 TEST_P(WineMenuKeys, KeyLeadsToItsScreen) {
   Start();
-  GetParam().press(*session);
+  Press(*session, GetParam().keys);
   EXPECT_TRUE(session->WaitForText(GetParam().shows, GetParam().text, kStepSeconds)) << session->ScreenText();
 }
 
@@ -73,7 +73,7 @@ TEST_F(WineMenuTest, LowerCaseEAndCtrlF8Leave) {
       session->TypeChar('e');
     ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
     EXPECT_EQ(session->ExitCode(), 0);
-    EXPECT_EQ(session->Text({1, 1}, 60), "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>");
+    EXPECT_EQ(session->Text({1, 1}, 60), kExitReturnLine);
   }
 }
 
@@ -94,8 +94,7 @@ TEST_F(WineMenuTest, ExitAtTheRootOfTheDriveSaysHowToComeBack) {
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_EQ(session->RowText(1),
-            "To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>" + std::string(20, ' '));
+  EXPECT_EQ(session->RowText(1), kExitReturnLine + std::string(20, ' '));
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(session->Background({1, 1}), 1);
   ExpectCursor(*session, {1, 2});
@@ -110,12 +109,12 @@ TEST_F(WineMenuTest, ExitFromADirectoryNamesTheWholePathBelowTheDrive) {
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 0);
   for (int row : {1, 2, 3, 5}) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!");
+  EXPECT_EQ(session->Text({1, 4}, 43), kExitNewUsers);
   // Wine's drive Z: is the Unix root.
   const std::string instruction =
       "To get to the program directory, type: CD " + WinePath(games.Path()).substr(2) + " <ENTER>";
   EXPECT_EQ(session->Text({1, 6}, static_cast<int>(instruction.size())), instruction);
-  EXPECT_EQ(session->Text({1, 7}, 41), "Then type KIROVEX <ENTER> to run programs");
+  EXPECT_EQ(session->Text({1, 7}, 41), kExitRunLine);
   ExpectCursor(*session, {1, 8});
   ExpectWineTerminalRestored(*session);
 }
@@ -155,11 +154,10 @@ TEST_F(WineMenuTest, ExitOnANetworkShareLeadsBackFromTheShare) {
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_EQ(session->Text({1, 4}, 43), "New users: you may want to write this down!")
-      << session->ScreenText();
+  EXPECT_EQ(session->Text({1, 4}, 43), kExitNewUsers) << session->ScreenText();
   const std::string instruction = "To get to the program directory, type: CD \\disk <ENTER>";
   EXPECT_EQ(session->Text({1, 6}, static_cast<int>(instruction.size())), instruction);
-  EXPECT_EQ(session->Text({1, 7}, 41), "Then type KIROVEX <ENTER> to run programs");
+  EXPECT_EQ(session->Text({1, 7}, 41), kExitRunLine);
 }
 
 TEST_F(WineMenuTest, CtrlCEndsWithCaretCAndStatus255) {
@@ -265,7 +263,7 @@ TEST_P(WineWayBack, CdShowsTheDirectory) {
   const auto cells = static_cast<int>(
       std::count_if(instruction.begin(), instruction.end(), [](char c) { return (c & 0xC0) != 0x80; }));
   EXPECT_EQ(session->RowText(6), instruction + std::string(80 - cells, ' ')) << session->ScreenText();
-  EXPECT_EQ(session->Text({1, 7}, 41), "Then type KIROVEX <ENTER> to run programs") << session->ScreenText();
+  EXPECT_EQ(session->Text({1, 7}, 41), kExitRunLine) << session->ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(, WineWayBack,

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "run_process.h"
+#include "process/run_process.h"
 #include "wine_session.h"
 
 namespace {

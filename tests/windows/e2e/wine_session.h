@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "expected_screen.h"
-#include "kirovex_session.h"
-#include "terminal_session.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
+#include "terminal/terminal_session.h"
 
 // The Windows build folder and what it holds.
 std::filesystem::path WindowsBuild();

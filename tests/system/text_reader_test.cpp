@@ -16,7 +16,7 @@
 #include "case_name.h"
 #include "platform/program_stop.h"
 #include "platform/text_reader.h"
-#include "scratch_directory.h"
+#include "process/scratch_directory.h"
 
 namespace {
 

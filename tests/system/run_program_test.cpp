@@ -8,10 +8,11 @@
 #include <string>
 
 #include "case_name.h"
+#include "cases/refused_starts.h"
 #include "launcher/program_launch.h"
 #include "platform/run_program.h"
 #include "platform/seam/error_to_dos_code.h"
-#include "scratch_directory.h"
+#include "process/scratch_directory.h"
 
 namespace {
 
@@ -37,29 +38,21 @@ void Write(const std::string& name, const std::string& bytes, fs::perms perms) {
   fs::permissions(name, perms);
 }
 
-// Each test runs in a fresh directory of its own, the current one meanwhile.
-struct ReportCase {
-  int code;
-  const char* text;
-};
-
 // The screen goes to standard error here, where the death test reads it.
 TEST(ReportDosErrorDeathTest, ShowsTheRefusalAndStopsWithTheDosCode) {
-  const ReportCase cases[] = {{8, " Out Of Memory "},
-                              {5, " Dos Error # 5"},
-                              {11, " Dos Error # 11"},
-                              {3, " Dos Error # 3"}};
-  for (const ReportCase& c : cases) {
+  for (const RefusedStartCase& refusal : RefusedStartReports()) {
     EXPECT_EXIT(
         {
           dup2(STDERR_FILENO, STDOUT_FILENO);
-          LastDosError = c.code;
+          LastDosError = refusal.dosError;
           ReportDosError();
         },
-        ::testing::ExitedWithCode(c.code), c.text)
-        << c.code;
+        ::testing::ExitedWithCode(refusal.dosError), refusal.report)
+        << refusal.name;
   }
 }
+
+// Each test runs in a fresh directory of its own, the current one meanwhile.
 
 class RunProgramTest : public ::testing::Test {
  protected:

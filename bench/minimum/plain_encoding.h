@@ -5,8 +5,9 @@
 // cells in reading order. It is worked out from the screens alone, not from
 // the program's output, as a yardstick for that output.
 #include <array>
+#include <string_view>
 
-#include "terminal_session.h"
+#include "terminal/terminal_session.h"
 
 struct ScreenCell {
   char32_t glyph = U' ';
@@ -28,13 +29,20 @@ struct Screen {
 // has written, from which the colours in force are read.
 Screen CaptureScreen(const TerminalSession& session);
 
+// The screen that a terminal of 80 x 25 (libvterm) shows after the bytes.
+Screen ScreenOf(std::string_view bytes);
+
 enum class ColourCodes { kSixteen, kTrue };
 
 // before null: nothing is known of the terminal (cursor, colours, cells), so
 // every cell is painted.
 long ShortestPlainEncoding(const Screen* before, const Screen& after, ColourCodes colours);
 
-// The same with erasing as well, on a terminal that erases in the colours in
-// force: ECH and EL at any cell, ED of the whole screen before the rest, and
-// ED of the rest of the screen from the start of a row.
-long ShortestErasingEncoding(const Screen* before, const Screen& after, ColourCodes colours);
+// What an erase (ECH, EL, ED) leaves: blanks in the colours in force (bce),
+// or in the terminal's own, whatever the pen (GNU screen).
+enum class EraseColours { kInForce, kDefault };
+
+// The same with erasing as well: ECH and EL at any cell, ED 0 at any cell
+// (at most once), and first ED 2 or ED 1 at the end of a run of blanks.
+long ShortestErasingEncoding(const Screen* before, const Screen& after, ColourCodes colours,
+                             EraseColours erase = EraseColours::kInForce);

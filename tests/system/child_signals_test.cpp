@@ -22,7 +22,7 @@
 #include "platform/printer_output.h"
 #include "platform/program_stop.h"
 #include "platform/run_program.h"
-#include "scratch_directory.h"
+#include "process/scratch_directory.h"
 
 namespace {
 
