@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
@@ -33,6 +34,9 @@ int Descriptor(std::intptr_t file) { return static_cast<int>(file); }
 
 // Far ahead of the reader, so that it seldom waits for the helper.
 constexpr int kPipeCapacity = 1 << 20;
+
+// The system, the parent of every helper.
+pid_t reader = -1;
 
 // Helpers ended by Close that had not yet gone: reaped later, so that none
 // stays a zombie of the system.
@@ -83,9 +87,14 @@ bool OnALocalDisk(int file) {
 
 // The helper, in its own process: the result of the open on standard error
 // (its errno, or nothing once the file is open), then the file onto standard
-// output. The exit status is the errno of a failed read, 0 at the end
-// of the file. The system has a single thread, so the child may call what the system calls.
+// output. The exit status is the errno of a failed read, 0 at the end of the
+// file. The system has a single thread, so the child may call what the
+// system calls.
 int CopyDocument(const char* name) {
+  // Ended with the system: a helper that waits to open a FIFO that nobody
+  // writes must not outlive it.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != reader) return 0;
   char found[kDosNameCapacity];
   FindDosFile(name, found);
   int file = open(found, O_RDONLY | O_NOCTTY);  // a name in /proc/self/fd too
@@ -137,10 +146,11 @@ int OpenResult(int answer) {
     if (got == sizeof error) return error;
     if (got == 0) return 0;
     if (got < 0 && errno != EAGAIN && errno != EINTR) return errno;
-    const int left = MillisecondsUntil(quick);
-    if (left == 0 && BreakStopsNow()) BreakStop();
     pollfd ready{answer, POLLIN, 0};
-    WaitReady(&ready, 1, left > 0 ? left : -1);
+    if (const int left = MillisecondsUntil(quick); left > 0)
+      poll(&ready, 1, left);  // the notes are acted on by the next wait, as in any quick step
+    else
+      WaitReady(&ready, 1);
   }
 }
 
@@ -150,6 +160,7 @@ int OpenResult(int answer) {
 // fails here.
 void TextReader::Open(const char* name) {
   ReapLeftHelpers();
+  reader = getpid();
   next_ = size_ = 0;
   name_[std::string_view(name).copy(name_, sizeof name_ - 1)] = '\0';
   int ends[2] = {-1, -1};
@@ -186,7 +197,7 @@ void TextReader::Open(const char* name) {
 
 // A document that never ends (/dev/zero) or whose bytes never come (a FIFO, a
 // terminal, a hung file system) still answers Ctrl-C: every wait is with the
-// signals in view, and a Ctrl-C stops as it does at a key. The screen is
+// signals in view, and a wait acts on a Ctrl-C as a key read does. The screen is
 // brought up to date before any wait, so that what was written shows.
 bool TextReader::Fill() {
   next_ = size_ = 0;
@@ -196,7 +207,6 @@ bool TextReader::Fill() {
     // coming must not keep a Ctrl-C from being acted on.
     pollfd waits{Descriptor(file_), POLLIN, 0};
     WaitReady(&waits, 1, 0);
-    if (BreakStopsNow()) BreakStop();
     const ssize_t got = read(Descriptor(file_), block_, kBlockSize);
     if (got > 0) {
       size_ = static_cast<std::size_t>(got);
@@ -218,7 +228,6 @@ bool TextReader::Fill() {
     }
     FlushConsole();
     WaitReady(&waits, 1);
-    if (BreakStopsNow()) BreakStop();
   }
 }
 
