@@ -23,9 +23,10 @@
 
 // A read that a file system does not answer (a FUSE daemon that hangs, a
 // network mount gone) cannot be interrupted, not even by SIGKILL, until it
-// returns. So the system never reads a document itself: a helper process
-// finds the file, opens it and copies it into a pipe, and the reader waits on
-// the pipe with the signals in view. A stop leaves behind a helper that the
+// returns. So the system reads a document itself only from a local disk;
+// anything else (a FUSE or network file system, a FIFO, a device) a helper
+// process finds, opens and copies into a pipe, and the reader waits on the
+// pipe with the signals in view. A stop leaves behind a helper that the
 // kernel holds; it ends as soon as its read returns, on the closed pipe.
 
 namespace {
@@ -70,26 +71,48 @@ int HelperStatus(std::intptr_t& helper) {
   return !waited ? ECHILD : WIFEXITED(status) ? WEXITSTATUS(status) : EIO;
 }
 
-// A plain file on a disk of the machine's own, whose reads always answer: its
-// pages may go into the pipe uncopied. Elsewhere (FUSE, a network, anything
-// else) a spliced page that its file system has not yet filled would hold
-// the reader of the pipe too, so the bytes are copied.
-bool OnALocalDisk(int file) {
+// A disk of the machine's own, whose reads always answer.
+bool IsLocalDisk(const struct statfs& disk) {
   constexpr unsigned long kLocal[] = {0xEF53 /* ext2-4 */, 0x58465342 /* xfs */, 0x9123683E /* btrfs */,
                                       0x01021994 /* tmpfs */, 0x794C7630 /* overlayfs */};
-  struct stat status {};
-  struct statfs disk {};
-  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode) || fstatfs(file, &disk) != 0) return false;
   for (const unsigned long type : kLocal)
     if (static_cast<unsigned long>(disk.f_type) == type) return true;
   return false;
 }
 
+bool OnALocalDisk(int file) {
+  struct stat status {};
+  struct statfs disk {};
+  return fstat(file, &status) == 0 && S_ISREG(status.st_mode) && fstatfs(file, &disk) == 0 &&
+         IsLocalDisk(disk);
+}
+
+// A plain file of a current folder on a local disk is read by the system
+// itself, as any file: a helper would only copy its bytes once more. The
+// descriptor; -1 when the document goes to a helper (a FIFO, a device, a
+// file system that may hang), or -2 with the errno of a failed open.
+int OpenOnALocalDisk(const char* name, int& error) {
+  struct statfs folder {};
+  if (statfs(".", &folder) != 0 || !IsLocalDisk(folder)) return -1;
+  char found[kDosNameCapacity];
+  FindDosFile(name, found);
+  const int file = open(found, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);  // a FIFO opens at once
+  if (file < 0) {
+    error = errno;
+    return -2;
+  }
+  if (OnALocalDisk(file)) return file;
+  close(file);
+  return -1;
+}
+
 // The helper, in its own process: the result of the open on standard error
 // (its errno, or nothing once the file is open), then the file onto standard
-// output. The exit status is the errno of a failed read, 0 at the end of the
-// file. The system has a single thread, so the child may call what the
-// system calls.
+// output, its pages spliced uncopied from a plain file on a local disk
+// (elsewhere a spliced page that its file system has not yet filled would
+// hold the reader of the pipe too). The exit status is the errno of a failed
+// read, 0 at the end of the file. The system has a single thread, so the
+// child may call what the system calls.
 int CopyDocument(const char* name) {
   // Ended with the system: a helper that waits to open a FIFO that nobody
   // writes must not outlive it.
@@ -163,9 +186,16 @@ void TextReader::Open(const char* name) {
   reader = getpid();
   next_ = size_ = 0;
   name_[std::string_view(name).copy(name_, sizeof name_ - 1)] = '\0';
+  int error = 0;
+  if (const int file = OpenOnALocalDisk(name, error); file != -1) {
+    file_ = file >= 0 ? file : -1;
+    if (file >= 0) return;
+    PendingIoError = DosCodeOf(error);
+    NoteUnreadable(name_, error);
+    return;
+  }
   int ends[2] = {-1, -1};
   int answer[2] = {-1, -1};
-  int error = 0;
   if (pipe2(ends, O_CLOEXEC) != 0 || pipe2(answer, O_CLOEXEC | O_NONBLOCK) != 0) {
     error = errno;
   } else {
@@ -212,6 +242,7 @@ bool TextReader::Fill() {
       size_ = static_cast<std::size_t>(got);
       return true;
     }
+    if (got == 0 && helper_ < 0) return false;  // read by the system itself
     if (got == 0) {
       close(Descriptor(file_));
       file_ = -1;
