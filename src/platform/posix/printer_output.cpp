@@ -149,9 +149,10 @@ bool HandOverHeld() {
 // standard error instead. The keyboard's signals are not for it: Ctrl-C while
 // printing is the system's Ctrl-Break, acted on once the job is handed over
 // whole. Nor is the terminal's hang-up: a window closed while printing ends
-// the system, which hands over what it holds, and lp prints what it got. Always plain text: lp would take a
-// document that begins with %! for PostScript, and a spooler would take cat.doc for a word processor's by its
-// name.
+// the system, which hands over what it holds, and lp prints what it got.
+// Always plain text: lp would take a document that begins with %! for
+// PostScript, and a spooler would take cat.doc for a word processor's file
+// by its name.
 void StartSpooler() {
   int ends[2], errors[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
@@ -22,9 +23,10 @@
 
 // A read that a file system does not answer (a FUSE daemon that hangs, a
 // network mount gone) cannot be interrupted, not even by SIGKILL, until it
-// returns. So the system never reads a document itself: a helper process
-// finds the file, opens it and copies it into a pipe, and the reader waits on
-// the pipe with the signals in view. A stop leaves behind a helper that the
+// returns. So the system reads a document itself only from a local disk;
+// anything else (a FUSE or network file system, a FIFO, a device) a helper
+// process finds, opens and copies into a pipe, and the reader waits on the
+// pipe with the signals in view. A stop leaves behind a helper that the
 // kernel holds; it ends as soon as its read returns, on the closed pipe.
 
 namespace {
@@ -33,6 +35,9 @@ int Descriptor(std::intptr_t file) { return static_cast<int>(file); }
 
 // Far ahead of the reader, so that it seldom waits for the helper.
 constexpr int kPipeCapacity = 1 << 20;
+
+// The system, the parent of every helper.
+pid_t reader = -1;
 
 // Helpers ended by Close that had not yet gone: reaped later, so that none
 // stays a zombie of the system.
@@ -66,26 +71,53 @@ int HelperStatus(std::intptr_t& helper) {
   return !waited ? ECHILD : WIFEXITED(status) ? WEXITSTATUS(status) : EIO;
 }
 
-// A plain file on a disk of the machine's own, whose reads always answer: its
-// pages may go into the pipe uncopied. Elsewhere (FUSE, a network, anything
-// else) a spliced page that its file system has not yet filled would hold
-// the reader of the pipe too, so the bytes are copied.
-bool OnALocalDisk(int file) {
+// A disk of the machine's own, whose reads always answer.
+bool IsLocalDisk(const struct statfs& disk) {
   constexpr unsigned long kLocal[] = {0xEF53 /* ext2-4 */, 0x58465342 /* xfs */, 0x9123683E /* btrfs */,
                                       0x01021994 /* tmpfs */, 0x794C7630 /* overlayfs */};
-  struct stat status {};
-  struct statfs disk {};
-  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode) || fstatfs(file, &disk) != 0) return false;
   for (const unsigned long type : kLocal)
     if (static_cast<unsigned long>(disk.f_type) == type) return true;
   return false;
 }
 
+bool OnALocalDisk(int file) {
+  struct stat status {};
+  struct statfs disk {};
+  return fstat(file, &status) == 0 && S_ISREG(status.st_mode) && fstatfs(file, &disk) == 0 &&
+         IsLocalDisk(disk);
+}
+
+// A plain file of a current folder on a local disk is read by the system
+// itself, as any file: a helper would only copy its bytes once more. The
+// descriptor; -1 when the document goes to a helper (a FIFO, a device, a
+// file system that may hang), or -2 with the errno of a failed open.
+int OpenOnALocalDisk(const char* name, int& error) {
+  struct statfs folder {};
+  if (statfs(".", &folder) != 0 || !IsLocalDisk(folder)) return -1;
+  char found[kDosNameCapacity];
+  FindDosFile(name, found);
+  const int file = open(found, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);  // a FIFO opens at once
+  if (file < 0) {
+    error = errno;
+    return -2;
+  }
+  if (OnALocalDisk(file)) return file;
+  close(file);
+  return -1;
+}
+
 // The helper, in its own process: the result of the open on standard error
 // (its errno, or nothing once the file is open), then the file onto standard
-// output. The exit status is the errno of a failed read, 0 at the end
-// of the file. The system has a single thread, so the child may call what the system calls.
+// output, its pages spliced uncopied from a plain file on a local disk
+// (elsewhere a spliced page that its file system has not yet filled would
+// hold the reader of the pipe too). The exit status is the errno of a failed
+// read, 0 at the end of the file. The system has a single thread, so the
+// child may call what the system calls.
 int CopyDocument(const char* name) {
+  // Ended with the system: a helper that waits to open a FIFO that nobody
+  // writes must not outlive it.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != reader) return 0;
   char found[kDosNameCapacity];
   FindDosFile(name, found);
   int file = open(found, O_RDONLY | O_NOCTTY);  // a name in /proc/self/fd too
@@ -137,10 +169,11 @@ int OpenResult(int answer) {
     if (got == sizeof error) return error;
     if (got == 0) return 0;
     if (got < 0 && errno != EAGAIN && errno != EINTR) return errno;
-    const int left = MillisecondsUntil(quick);
-    if (left == 0 && BreakStopsNow()) BreakStop();
     pollfd ready{answer, POLLIN, 0};
-    WaitReady(&ready, 1, left > 0 ? left : -1);
+    if (const int left = MillisecondsUntil(quick); left > 0)
+      poll(&ready, 1, left);  // the notes are acted on by the next wait, as in any quick step
+    else
+      WaitReady(&ready, 1);
   }
 }
 
@@ -150,11 +183,19 @@ int OpenResult(int answer) {
 // fails here.
 void TextReader::Open(const char* name) {
   ReapLeftHelpers();
+  reader = getpid();
   next_ = size_ = 0;
   name_[std::string_view(name).copy(name_, sizeof name_ - 1)] = '\0';
+  int error = 0;
+  if (const int file = OpenOnALocalDisk(name, error); file != -1) {
+    file_ = file >= 0 ? file : -1;
+    if (file >= 0) return;
+    PendingIoError = DosCodeOf(error);
+    NoteUnreadable(name_, error);
+    return;
+  }
   int ends[2] = {-1, -1};
   int answer[2] = {-1, -1};
-  int error = 0;
   if (pipe2(ends, O_CLOEXEC) != 0 || pipe2(answer, O_CLOEXEC | O_NONBLOCK) != 0) {
     error = errno;
   } else {
@@ -186,7 +227,7 @@ void TextReader::Open(const char* name) {
 
 // A document that never ends (/dev/zero) or whose bytes never come (a FIFO, a
 // terminal, a hung file system) still answers Ctrl-C: every wait is with the
-// signals in view, and a Ctrl-C stops as it does at a key. The screen is
+// signals in view, and a wait acts on a Ctrl-C as a key read does. The screen is
 // brought up to date before any wait, so that what was written shows.
 bool TextReader::Fill() {
   next_ = size_ = 0;
@@ -196,12 +237,12 @@ bool TextReader::Fill() {
     // coming must not keep a Ctrl-C from being acted on.
     pollfd waits{Descriptor(file_), POLLIN, 0};
     WaitReady(&waits, 1, 0);
-    if (BreakStopsNow()) BreakStop();
     const ssize_t got = read(Descriptor(file_), block_, kBlockSize);
     if (got > 0) {
       size_ = static_cast<std::size_t>(got);
       return true;
     }
+    if (got == 0 && helper_ < 0) return false;  // read by the system itself
     if (got == 0) {
       close(Descriptor(file_));
       file_ = -1;
@@ -218,7 +259,6 @@ bool TextReader::Fill() {
     }
     FlushConsole();
     WaitReady(&waits, 1);
-    if (BreakStopsNow()) BreakStop();
   }
 }
 
