@@ -55,8 +55,12 @@ class ModeAnswerReader {
   void Finish();
   // The device attributes have come: every answer is in.
   bool Done() const { return done_; }
-  // Room for the keys typed ahead; when it is gone the rest stays unread.
-  bool Full() const { return sizeof keys_.bytes - keys_.size < sizeof pending_; }
+  // The bytes that may be fed yet, whatever they are: keys typed ahead take
+  // room, and the rest stays unread once it is gone.
+  std::size_t Room() const {
+    const std::size_t left = sizeof keys_.bytes - keys_.size;
+    return left > sizeof pending_ ? left - sizeof pending_ : 0;
+  }
   const FoundModeStates& Found() const { return found_; }
   std::string_view Keys() const { return keys_.View(); }
 

@@ -209,16 +209,18 @@ FoundModeStates AskFoundModes() {
   AppendModeQueries(queries);
   if (!WriteToTerminal(queries.bytes, queries.size)) return reader.Found();
   const timespec ends = DeadlineIn(kModeAnswerDeadlineMs);
-  while (!reader.Done() && !reader.Full()) {
+  while (!reader.Done() && reader.Room() > 0) {
     pollfd keyboard{kInputFd, POLLIN, 0};
     const int left = MillisecondsUntil(ends);
     if (left == 0 || !WaitReady(&keyboard, 1, left)) break;
     if (keyboard.revents == 0) continue;
-    std::uint8_t byte;
-    const ssize_t count = read(kInputFd, &byte, 1);
+    // What has come, at most the room left: the answers come together, and
+    // a key typed after them is the menu's first as well.
+    std::uint8_t bytes[64];
+    const ssize_t count = read(kInputFd, bytes, std::min(sizeof bytes, reader.Room()));
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) break;
-    reader.Feed(byte);
+    for (ssize_t i = 0; i < count; ++i) reader.Feed(bytes[i]);
   }
   reader.Finish();
   typedAhead = {};
