@@ -311,7 +311,7 @@ TEST_F(WinePrintingTest, CtrlCWhilePrintingPrintsTheWholeDocumentFirst) {
 TEST_F(WinePrintingTest, ARefusedJobIsRuntimeError160AndNothingPrints) {
   PrivateCups cups;
   const ProcessResult rejected =
-      RunProcess({.argv = {"cupsreject", "-h", cups.ServerSocket(), cups.QueueName()}});
+      RunProcess({.argv = {"/usr/sbin/cupsreject", "-h", cups.ServerSocket(), cups.QueueName()}});
   ASSERT_EQ(rejected.end.exitCode, 0) << rejected.out << rejected.err;
   disk.Write("DISK.DOC", Numbered(1) + "\r\n");
   Start({.environment = cups.Environment()});
