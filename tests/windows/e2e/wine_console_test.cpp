@@ -35,7 +35,8 @@ TEST_F(WineConsoleTest, BelowTheDirectionsIsTheConsolesOwnColour) {
   session->TypeChar('E');
   ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
   EXPECT_EQ(session->ExitCode(), 0);
-  EXPECT_TRUE(session->RowText(1).starts_with("To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"));
+  EXPECT_TRUE(
+      session->RowText(1).starts_with("To return to the Kiro*Vex Program Menu Type: KiroVex <ENTER>"));
   for (int row = 2; row <= 25; ++row) {
     EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
     EXPECT_EQ(session->Background({1, row}), kConsoleGreen) << row;
