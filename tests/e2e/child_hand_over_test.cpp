@@ -18,7 +18,9 @@ constexpr fs::perms kRunnable = fs::perms::owner_all;
 class ChildHandOver : public ::testing::Test {
  protected:
   // Program 1 of the disk, a shell script.
-  void WriteProgram(const std::string& body) { disk.Write("ZOB-RIN.EXE", "#!/bin/sh\n" + body + "\n", kRunnable); }
+  void WriteProgram(const std::string& body) {
+    disk.Write("ZOB-RIN.EXE", "#!/bin/sh\n" + body + "\n", kRunnable);
+  }
 
   // The menu started by a script of the disk's, as the shell line says
   // (PROGRAM stands for it).
@@ -69,8 +71,9 @@ TEST_F(ChildHandOver, CtrlZForAChildThatIgnoresItStopsNothing) {
   EXPECT_EQ(session->Output().find("Stopped"), std::string::npos) << session->ScreenText();
   EXPECT_EQ(Seen("answer"), "went on");
   session->TypeChar('E');
-  EXPECT_TRUE(session->WaitFor([&] { return session->ScreenText().find("KIROVEX <ENTER>") != std::string::npos; }))
-      << session->ScreenText();
+  EXPECT_TRUE(session->WaitFor([&] {
+    return session->ScreenText().find("KIROVEX <ENTER>") != std::string::npos;
+  })) << session->ScreenText();
 }
 
 }  // namespace

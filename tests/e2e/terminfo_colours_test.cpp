@@ -38,8 +38,8 @@ TEST_P(TerminfoColours, AsTheDescriptionSays) {
   KirovexRun run{.directory = disk.Path().string(), .environment = {{"TERM", given.term}}};
   if (given.source != nullptr) {
     terminfo.Write("entry.src", given.source);
-    const ProcessResult compiled = RunProcess(
-        {.argv = {"/usr/bin/tic", "-x", "-o", terminfo.Path().string(), (terminfo.Path() / "entry.src").string()}});
+    const ProcessResult compiled = RunProcess({.argv = {"/usr/bin/tic", "-x", "-o", terminfo.Path().string(),
+                                                        (terminfo.Path() / "entry.src").string()}});
     ASSERT_EQ(compiled.end.exitCode, 0) << compiled.out << compiled.err;
     run.environment.emplace_back("TERMINFO", terminfo.Path().string());
   }
@@ -55,15 +55,15 @@ TEST_P(TerminfoColours, AsTheDescriptionSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     , TerminfoColours,
-    ::testing::Values(
-        DescriptionCase{"UnknownTermWithTc", "kvtest-tc", "kvtest-tc|Tc,\n\tTc, use=xterm-256color,\n", true,
-                        Colours::kTrue},
-        DescriptionCase{"UnknownTermWithRgb", "kvtest-rgb", "kvtest-rgb|RGB,\n\tRGB, use=xterm-256color,\n",
-                        true, Colours::kTrue},
-        DescriptionCase{"UnknownTermWithNeither", "kvtest-256", "kvtest-256|neither,\n\tuse=xterm-256color,\n",
-                        true, Colours::kSixteen},
-        DescriptionCase{"Xterm16Color", "xterm-16color", nullptr, false, Colours::kSixteen},
-        DescriptionCase{"Rxvt16Color", "rxvt-16color", nullptr, false, Colours::kSixteen}),
+    ::testing::Values(DescriptionCase{"UnknownTermWithTc", "kvtest-tc",
+                                      "kvtest-tc|Tc,\n\tTc, use=xterm-256color,\n", true, Colours::kTrue},
+                      DescriptionCase{"UnknownTermWithRgb", "kvtest-rgb",
+                                      "kvtest-rgb|RGB,\n\tRGB, use=xterm-256color,\n", true, Colours::kTrue},
+                      DescriptionCase{"UnknownTermWithNeither", "kvtest-256",
+                                      "kvtest-256|neither,\n\tuse=xterm-256color,\n", true,
+                                      Colours::kSixteen},
+                      DescriptionCase{"Xterm16Color", "xterm-16color", nullptr, false, Colours::kSixteen},
+                      DescriptionCase{"Rxvt16Color", "rxvt-16color", nullptr, false, Colours::kSixteen}),
     CaseName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "case_name.h"
+#include "child_leaving_modes.h"
 #include "emulator.h"
 #include "expected_screen.h"
 #include "kirovex_session.h"
@@ -24,21 +25,13 @@ using ::PrintTo;
 
 namespace fs = std::filesystem;
 
-// Program 1 leaves on every mode that changes what the keyboard sends or what
-// the screen shows: kitty's keyboard protocol, xterm's modifyOtherKeys,
-// bracketed paste, mouse and focus reports, and line drawing as its shifted
-// character set, shifted in.
-const std::string kChild =
-    "#!/bin/sh\nprintf '\\033[>1u\\033[>4;2m\\033[?2004h\\033[?1000h\\033[?1002h\\033[?1003h\\033[?1006h"
-    "\\033[?1004h\\033)0\\016'\n: > ran-program-1\n";
-
 // The menu in the disk's GAMES folder, with that program 1; the shell notes
 // the menu's status.
 class RealKeys : public ::testing::Test {
  protected:
   RealKeys() : games(disk.Path() / "GAMES") {
     fs::create_directories(games);
-    disk.Write("GAMES/ZOB-RIN.EXE", kChild, fs::perms::owner_all);
+    disk.Write("GAMES/ZOB-RIN.EXE", kChildLeavingModesOn, fs::perms::owner_all);
     // A shell without job control shares the menu's Ctrl-C: it goes on to
     // note the status.
     std::ofstream(Script()) << "cd '" << games.string() << "' || exit 1\ntrap : INT\n'" << KirovexProgram()

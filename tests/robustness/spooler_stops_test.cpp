@@ -94,7 +94,8 @@ class SpoolerStops : public ::testing::Test {
   void TypeBreakAndWaitTaken() {
     session->TypeChar('c', VTERM_MOD_CTRL);
     ASSERT_TRUE(session->WaitForQuiet(0.1));
-    ASSERT_TRUE(session->WaitFor([&] { return !SignalPending(session->Pid(), SIGINT); })) << "Ctrl-C not taken";
+    ASSERT_TRUE(session->WaitFor([&] { return !SignalPending(session->Pid(), SIGINT); }))
+        << "Ctrl-C not taken";
   }
 
   ScratchDirectory disk;
@@ -133,9 +134,9 @@ TEST_F(SpoolerStops, AfterASecondCtrlCNoMoreOfTheDocumentGoesToLp) {
     document += "Line " + std::to_string(number) + " of a document that lp is slow to take\r\n";
   disk.Write("DISK.DOC", document);
   const fs::path gate = disk.Path() / "go", job = disk.Path() / "job";
-  const std::string path =
-      PathWithSpooler("trap '' INT HUP\nwhile [ ! -e '" + gate.string() + "' ]; do sleep 0.02; done\ncat > '" +
-                      job.string() + ".part' && mv '" + job.string() + ".part' '" + job.string() + "'");
+  const std::string path = PathWithSpooler("trap '' INT HUP\nwhile [ ! -e '" + gate.string() +
+                                           "' ]; do sleep 0.02; done\ncat > '" + job.string() +
+                                           ".part' && mv '" + job.string() + ".part' '" + job.string() + "'");
   session = StartKirovex({.directory = disk.Path().string(), .environment = {{"PATH", path}}});
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   ASSERT_NO_FATAL_FAILURE(Print('D'));
