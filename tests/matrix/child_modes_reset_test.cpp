@@ -4,15 +4,13 @@
 // bytes of each key and shows its text in plain letters.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 
+#include "await.h"
 #include "case_name.h"
 #include "child_leaving_modes.h"
 #include "emulator.h"
@@ -24,21 +22,6 @@ namespace {
 using ::PrintTo;
 
 namespace fs = std::filesystem;
-
-bool Await(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ostringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
 
 bool ShowsMenu(const ShownScreen& shown) {
   return shown.CursorColumn() == 48 && shown.CursorRow() == 22 &&
@@ -89,19 +72,20 @@ TEST_P(ChildModesReset, TheShellAfterTheMenuGetsPlainKeys) {
     shown = emulator->Show();
     return fs::exists(status) && shown.ScreenText().find("shell-reads") != std::string::npos;
   })) << shown.ScreenText();
-  EXPECT_EQ(ReadAll(status), "0\n");
+  EXPECT_EQ(ReadAll(status.string()), "0\n");
   emulator->Press("ctrl+a Tab Escape x");
   ASSERT_TRUE(Await([&] {
     emulator->Show();
     return fs::exists(keys);
   })) << emulator->Show().ScreenText();
-  EXPECT_EQ(ReadAll(keys), "\x01\t\x1bx");
+  EXPECT_EQ(ReadAll(keys.string()), "\x01\t\x1bx");
 }
 
 INSTANTIATE_TEST_SUITE_P(, ChildModesReset,
                          ::testing::Values(ResetCase{"Kitty", StartKitty},
                                            ResetCase{"Xterm",
-                                                     [](const std::string& script, const std::string& scratch) {
+                                                     [](const std::string& script,
+                                                        const std::string& scratch) {
                                                        return StartXterm(script, scratch);
                                                      }}),
                          CaseName());

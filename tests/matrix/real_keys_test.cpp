@@ -11,6 +11,7 @@
 #include <thread>
 #include <tuple>
 
+#include "await.h"
 #include "case_name.h"
 #include "child_leaving_modes.h"
 #include "emulator.h"
@@ -54,21 +55,6 @@ template <class Shown>
 bool ShowsMenu(const Shown& shown) {
   return shown.CursorColumn() == 48 && shown.CursorRow() == 22 &&
          ShowsText(shown, {31, 22}, "  Your selection?  ");
-}
-
-bool Await(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ostringstream text;
-  text << std::ifstream(path).rdbuf();
-  return text.str();
 }
 
 // What the test sees after a key: the screen, the menu's status as the shell
