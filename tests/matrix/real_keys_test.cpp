@@ -11,7 +11,9 @@
 #include <thread>
 #include <tuple>
 
+#include "await.h"
 #include "case_name.h"
+#include "child_leaving_modes.h"
 #include "emulator.h"
 #include "session/expected_screen.h"
 #include "session/kirovex_session.h"
@@ -24,21 +26,13 @@ using ::PrintTo;
 
 namespace fs = std::filesystem;
 
-// Program 1 leaves on every mode that changes what the keyboard sends or what
-// the screen shows: kitty's keyboard protocol, xterm's modifyOtherKeys,
-// bracketed paste, mouse and focus reports, and line drawing as its shifted
-// character set, shifted in.
-const std::string kChild =
-    "#!/bin/sh\nprintf '\\033[>1u\\033[>4;2m\\033[?2004h\\033[?1000h\\033[?1002h\\033[?1003h\\033[?1006h"
-    "\\033[?1004h\\033)0\\016'\n: > ran-program-1\n";
-
 // The menu in the disk's GAMES folder, with that program 1; the shell notes
 // the menu's status.
 class RealKeys : public ::testing::Test {
  protected:
   RealKeys() : games(disk.Path() / "GAMES") {
     fs::create_directories(games);
-    disk.Write("GAMES/ZOB-RIN.EXE", kChild, fs::perms::owner_all);
+    disk.Write("GAMES/ZOB-RIN.EXE", kChildLeavingModesOn, fs::perms::owner_all);
     // A shell without job control shares the menu's Ctrl-C: it goes on to
     // note the status.
     std::ofstream(Script()) << "cd '" << games.string() << "' || exit 1\ntrap : INT\n'" << KirovexProgram()
@@ -60,21 +54,6 @@ bool ShowsText(const Shown& shown, Place from, const std::string& text) {
 template <class Shown>
 bool ShowsMenu(const Shown& shown) {
   return shown.CursorColumn() == 48 && shown.CursorRow() == 22 && ShowsText(shown, {31, 22}, kMenuPrompt);
-}
-
-bool Await(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ostringstream text;
-  text << std::ifstream(path).rdbuf();
-  return text.str();
 }
 
 // What the test sees after a key: the screen, the menu's status as the shell

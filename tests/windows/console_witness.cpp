@@ -5,7 +5,9 @@
 //     started with to
 //     WITNESS.TXT in the current directory, and ends; with
 //     WITNESS_ENDS_WITH_CTRL_C set, it sends Ctrl-C to its console as it
-//     ends: the console's other processes see it only after the end.
+//     ends: the console's other processes see it only after the end; with
+//     WITNESS_LEAVES_COLOURS set to a hex attribute, it leaves the console's
+//     text in those colours.
 //   console_witness share [OPTION...] PROGRAM [ARGUMENT...]
 //     starts PROGRAM on the console it is on, as a shell does, and ends with its
 //     exit code. Ctrl-C and Ctrl-Break are for the program.
@@ -13,6 +15,8 @@
 //       --type CHAR N   CHAR typed as one key event repeated N times, first
 //       --alt-keypad N  the character of code N typed with Alt on the keypad, first
 //       --earlier       the whole window written full of text, first
+//       --colours HEX   the console's text attribute set to HEX, first, as
+//                       `color 1F` does
 //       --output FILE   PROGRAM's standard output to FILE
 //       --no-console    PROGRAM without a console
 //       --closed-input  PROGRAM's standard input a handle already closed
@@ -112,6 +116,12 @@ void WriteEarlierText() {
   }
 }
 
+void SetColours(const wchar_t* hex) {
+  if (!SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE),
+                               static_cast<WORD>(std::wcstoul(hex, nullptr, 16))))
+    std::exit(96);
+}
+
 int Share(int argc, wchar_t** argv) {
   const wchar_t* modesFile = nullptr;
   const wchar_t* outputFile = nullptr;
@@ -128,6 +138,8 @@ int Share(int argc, wchar_t** argv) {
       TypeOnTheKeypadWithAlt(argv[++at]);
     } else if (option == L"--earlier") {
       WriteEarlierText();
+    } else if (option == L"--colours") {
+      SetColours(argv[++at]);
     } else if (option == L"--output") {
       outputFile = argv[++at];
     } else if (option == L"--no-console") {
@@ -185,6 +197,8 @@ int Share(int argc, wchar_t** argv) {
 int wmain(int argc, wchar_t** argv) {
   if (argc > 2 && std::wstring(argv[1]) == L"share") return Share(argc, argv);
   Append(L"WITNESS.TXT", "child " + Modes());
+  wchar_t colours[8];
+  if (GetEnvironmentVariableW(L"WITNESS_LEAVES_COLOURS", colours, 8) != 0) SetColours(colours);
   if (GetEnvironmentVariableW(L"WITNESS_ENDS_WITH_CTRL_C", nullptr, 0) != 0) {
     SetConsoleCtrlHandler(LeaveItToTheProgram, TRUE);
     if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) return 95;

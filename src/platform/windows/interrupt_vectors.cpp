@@ -4,24 +4,15 @@
 
 #include "platform/seam/console_screen.h"
 #include "platform/seam/terminal.h"
+#include "platform/windows/child_event_grace.h"
 #include "platform/windows/terminal_signals.h"
 #include "platform/windows/windows_api.h"
 
 namespace {
 
-// The control handler's thread delivers an event late: one that comes this
-// soon after a child has ended was typed for the child.
-constexpr ULONGLONG kChildsEventsMs = 250;
-
 // Read by the control handler's thread.
 volatile LONG childRunning = 0;
 std::atomic<ULONGLONG> childEndedAt{0};  // GetTickCount64 then; 0 before the first child
-
-bool EventIsTheChilds() {
-  if (childRunning) return true;
-  const ULONGLONG ended = childEndedAt.load();
-  return ended != 0 && GetTickCount64() - ended < kChildsEventsMs;
-}
 
 // Ctrl-C and Ctrl-Break are Ctrl-Break, noted for the main thread, which acts
 // on it; while a child runs they are the child's alone. The handler never
@@ -31,7 +22,7 @@ BOOL WINAPI OnControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      if (!EventIsTheChilds()) NoteBreakSignal();
+      if (!EventIsTheChilds(childRunning != 0, childEndedAt.load(), GetTickCount64())) NoteBreakSignal();
       return TRUE;
     default: NoteConsoleClosing(); return FALSE;
   }

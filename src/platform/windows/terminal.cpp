@@ -8,6 +8,7 @@
 #include "platform/engine/console_key_mapper.h"
 #include "platform/engine/cp437.h"
 #include "platform/program_stop.h"
+#include "platform/windows/console_output.h"
 #include "platform/windows/terminal.h"
 #include "platform/windows/terminal_signals.h"
 #include "platform/windows/windows_api.h"
@@ -63,17 +64,6 @@ void OpenClosedStandardHandles() {
                                    &inherited, OPEN_EXISTING, 0, nullptr);
     if (nul != INVALID_HANDLE_VALUE) SetStdHandle(which, nul);
   }
-}
-
-// Output redirected to a file (kirovex > log): the screen is still the
-// console's, when one is attached.
-HANDLE ConsoleOutput() {
-  const HANDLE standard = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  if (GetConsoleMode(standard, &mode)) return standard;
-  const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  return console != INVALID_HANDLE_VALUE ? console : standard;
 }
 
 // Blanks the rows of the buffer from first to last, columns left to right.
@@ -303,7 +293,7 @@ HANDLE PaintedConsole() { return output; }
 void StartTerminal() {
   OpenClosedStandardHandles();
   input = GetStdHandle(STD_INPUT_HANDLE);
-  output = ConsoleOutput();
+  output = OpenConsoleOutput();
   breakEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   inputIsConsole = GetConsoleMode(input, &userInputMode) != 0;
   haveUserConsole = GetConsoleMode(output, &userOutputMode) &&

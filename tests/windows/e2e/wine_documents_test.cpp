@@ -152,6 +152,26 @@ class PrintedJob {
     return rows;
   }
 
+  // The size in points of each font that the job selects: wine's PostScript
+  // draws in device dots ("72 300 div 72 300 div scale") with fonts made to
+  // their size in dots ("[42 0 0 -42 0 0] makefont").
+  static std::vector<double> PointSizes(const std::string& postScript) {
+    double dotsPerInch = 0;
+    const std::size_t scale = postScript.find("\n72 ");
+    if (scale != std::string::npos) std::sscanf(postScript.c_str() + scale, "\n72 %lf div", &dotsPerInch);
+    EXPECT_GT(dotsPerInch, 0) << "no scale to device dots";
+    std::vector<double> sizes;
+    for (std::size_t at = postScript.find("\n["); at != std::string::npos;
+         at = postScript.find("\n[", at + 1)) {
+      double size = 0;
+      int end = 0;
+      if (std::sscanf(postScript.c_str() + at, "\n[%lf 0 0 %*f 0 0]\nmakefont%n", &size, &end) == 1 &&
+          end > 0)
+        sizes.push_back(size * 72 / dotsPerInch);
+    }
+    return sizes;
+  }
+
   // The ink of each page in points, as the bbox device measures it: left,
   // bottom, right, top.
   std::vector<std::array<double, 4>> Inks() const {
@@ -228,8 +248,13 @@ TEST_F(WinePrintingTest, EightyColumnsFitTheLineAndTenPointRowsFillThePage) {
   Start({.environment = cups.Environment()});
   AskForPrinter('D');
   ASSERT_TRUE(WaitForMenu(*session, kStepSeconds)) << session->ScreenText();
-  const PrintedJob job(cups.WaitForPrintedBytes(), disk.Path() / "job");
+  const std::string postScript = cups.WaitForPrintedBytes();
+  const PrintedJob job(postScript, disk.Path() / "job");
   EXPECT_EQ(job.Rows(), lines) << "each line on a row of its own";
+  // Ten points, to the dot that the printer's resolution rounds it to.
+  const std::vector<double> sizes = job.PointSizes(postScript);
+  ASSERT_FALSE(sizes.empty()) << "no font selected";
+  for (const double size : sizes) EXPECT_NEAR(size, 10, 0.25);
   const std::vector<std::vector<std::string>> pages = job.Pages();
   ASSERT_GE(pages.size(), 2U);
   // Ten inches of paper in rows of 1 to 1.3 times 10 points.
@@ -311,7 +336,7 @@ TEST_F(WinePrintingTest, CtrlCWhilePrintingPrintsTheWholeDocumentFirst) {
 TEST_F(WinePrintingTest, ARefusedJobIsRuntimeError160AndNothingPrints) {
   PrivateCups cups;
   const ProcessResult rejected =
-      RunProcess({.argv = {"cupsreject", "-h", cups.ServerSocket(), cups.QueueName()}});
+      RunProcess({.argv = {"/usr/sbin/cupsreject", "-h", cups.ServerSocket(), cups.QueueName()}});
   ASSERT_EQ(rejected.end.exitCode, 0) << rejected.out << rejected.err;
   disk.Write("DISK.DOC", Numbered(1) + "\r\n");
   Start({.environment = cups.Environment()});
