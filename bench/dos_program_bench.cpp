@@ -9,8 +9,8 @@
 #include "bench_support.h"
 #include "menu_programs.h"
 #include "platform/dos/dosbox_configuration.h"
-#include "run_process.h"
-#include "scratch_directory.h"
+#include "process/run_process.h"
+#include "process/scratch_directory.h"
 
 namespace {
 

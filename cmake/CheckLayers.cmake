@@ -6,7 +6,9 @@ cmake_minimum_required(VERSION 3.20)
 #   platform/engine/: the standard library and the engine;
 #   platform/ (top) and platform/seam/: the standard library, the engine, the
 #     DOS rules, the seam and the faces;
-#   platform/posix/, platform/windows/: anything below the menu.
+#   platform/posix/, platform/windows/: anything below the menu, and the
+#     system's own DOS programs that they hand to the emulator
+#     (platform/dos_programs/).
 # Nothing but the twins names _WIN32, so that nothing above them knows which
 # system it runs on; and seam/ is reached only from platform code.
 set(standard_headers
@@ -48,7 +50,7 @@ function(layer_allows row header out_allowed)
     if(row MATCHES "^(platform|twin)$")
       set(allowed TRUE)
     endif()
-  elseif(header MATCHES "^platform/(posix|windows)/[^/]+$")
+  elseif(header MATCHES "^platform/(posix|windows|dos_programs)/[^/]+$")
     if(row STREQUAL twin)
       set(allowed TRUE)
     endif()

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "kirovex_session.h"
+#include "session/kirovex_session.h"
 
 namespace {
 

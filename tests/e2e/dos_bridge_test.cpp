@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "dos_bridge_session.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
+#include "session/dos_bridge_session.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
 
 namespace {
 

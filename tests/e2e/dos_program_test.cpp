@@ -16,10 +16,10 @@
 #include <thread>
 
 #include "case_name.h"
-#include "child_process.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
-#include "run_process.h"
+#include "process/child_process.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
+#include "process/run_process.h"
 #include "xvfb_display.h"
 
 namespace {

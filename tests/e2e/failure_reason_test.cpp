@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "case_name.h"
-#include "kirovex_session.h"
+#include "session/kirovex_session.h"
 #include "system_texts.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "case_name.h"
-#include "kirovex_session.h"
-#include "private_cups.h"
+#include "session/kirovex_session.h"
+#include "cups/private_cups.h"
 #include "system_texts.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "case_name.h"
 #include "child_leaving_modes.h"
 #include "emulator.h"
-#include "expected_screen.h"
-#include "kirovex_session.h"
+#include "session/expected_screen.h"
+#include "session/kirovex_session.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "case_name.h"
-#include "dos_bridge_session.h"
+#include "session/dos_bridge_session.h"
 #include "emulator.h"
 #include "shown_screen.h"
 

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "case_name.h"
-#include "child_process.h"
-#include "expected_screen.h"
+#include "process/child_process.h"
+#include "session/expected_screen.h"
 #include "robust_session.h"
-#include "run_process.h"
+#include "process/run_process.h"
 #include "system_texts.h"
 
 namespace {

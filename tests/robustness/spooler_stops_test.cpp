@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "kirovex_session.h"
+#include "session/kirovex_session.h"
 #include "system_texts.h"
 
 namespace {
