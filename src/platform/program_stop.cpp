@@ -6,6 +6,7 @@
 
 #include "platform/dos/runtime_error_report.h"
 #include "platform/dos_codes.h"
+#include "platform/failure_reason.h"
 #include "platform/printer_output.h"
 #include "platform/seam/console_screen.h"
 #include "platform/seam/executable_image.h"
@@ -16,6 +17,7 @@ int PendingIoError = 0;
 void StopProgram(int exitCode) {
   RestoreTerminalShowing(ConsoleScreen);
   HandOverPrinterOutput();
+  WriteFailureReason();
   std::exit(exitCode);
 }
 
@@ -35,5 +37,6 @@ void IoFailureStop() {
   const std::size_t length = FormatRuntimeErrorReport(code, place, RestoredLineEnd(), report);
   WriteOnRestoredTerminal(std::string_view(report, length));
   HandOverPrinterOutput();
+  WriteFailureReason();
   std::exit(code);
 }

@@ -27,7 +27,9 @@ class TextReader {
   int PeekByte();
 
   static constexpr std::size_t kBlockSize = 64 * 1024;
-  std::intptr_t file_ = -1;  // the system's handle of the open file, -1 when none
+  char name_[256] = {};        // the document's name, for the reason of a failure
+  std::intptr_t file_ = -1;    // the system's handle of the open file, -1 when none
+  std::intptr_t helper_ = -1;  // the process that reads the file, where the system has one
   std::size_t next_ = 0;
   std::size_t size_ = 0;
   char block_[kBlockSize];

@@ -507,9 +507,10 @@ TEST_P(ReportLineEnd, IsOneCarriageReturnAndLineFeed) {
   EXPECT_EQ(session->ExitCode(), 2);
   EXPECT_TRUE(
       std::regex_search(session->Output(),
-                        std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n\x1b\\[0m\x1b\\[J$")))
-      << session->Output().substr(session->Output().size() - 40);
-  ExpectCursor(*session, {1, 2});
+                        std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n\x1b\\[0m\x1b\\[J"
+                                   "kirovex: [^\r\n]*\r\n$")))
+      << session->Output().substr(session->Output().size() - 160);
+  EXPECT_EQ(session->CursorColumn(), 1);  // after the reason that follows on standard error
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ReportLineEnd, ::testing::Values("onlcr", "-onlcr"),

@@ -207,7 +207,8 @@ struct MissingCase {
 
 class UnreadableDocument : public PagerTest, public ::testing::WithParamInterface<MissingCase> {};
 
-// The report stands alone on the cleared screen.
+// The report stands alone on the cleared screen, and the reason follows it
+// on standard error, here the terminal.
 TEST_P(UnreadableDocument, StopsWithTheRuntimeError) {
   if (GetParam().directory != nullptr) std::filesystem::create_directory(disk.Path() / GetParam().directory);
   Start();
@@ -218,12 +219,16 @@ TEST_P(UnreadableDocument, StopsWithTheRuntimeError) {
   const std::string report = "Runtime error 00" + std::to_string(GetParam().code) + " at ";
   EXPECT_TRUE(std::regex_match(session->RowText(1), std::regex(report + "[0-9A-F]{4}:[0-9A-F]{4}\\. *")))
       << session->ScreenText();
-  for (int row = 2; row <= 25; ++row) EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(session->CursorRow(), 2);
+  EXPECT_TRUE(session->RowText(2).starts_with("kirovex: ")) << session->ScreenText();
+  for (int row = session->CursorRow(); row <= 25; ++row)
+    EXPECT_EQ(session->RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(session->CursorColumn(), 1);
   ExpectModesGivenBack(*session);
-  EXPECT_TRUE(std::regex_match(WrittenAfterGivingBack(*session).value_or("none"),
-                               std::regex(report + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")));
+  // The reason goes after the erase below the report: on rows already clean.
+  EXPECT_TRUE(
+      std::regex_search(session->Output(), std::regex(report + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"
+                                                               "\x1b\\[0m\x1b\\[Jkirovex: [^\r\n]*\r\n$")))
+      << session->Output().substr(session->Output().size() - 160);
 }
 
 INSTANTIATE_TEST_SUITE_P(, UnreadableDocument,

@@ -95,6 +95,31 @@ int UnreadKeys(pid_t reader) {
   return count;
 }
 
+// The system reads a document through a helper of its own, a child running
+// the same program, which hands the bytes on through a pipe: true once no
+// helper holds a byte that the system has not taken.
+bool ReaderHasNoneLeft(pid_t system) {
+  const fs::path program = fs::read_symlink("/proc/" + std::to_string(system) + "/exe");
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    char state;
+    pid_t parent;
+    std::error_code error;
+    if (!(fields >> state >> parent) || parent != system ||
+        fs::read_symlink(entry.path() / "exe", error) != program)
+      continue;
+    const int pipe = open((entry.path() / "fd" / "1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int unread = -1;
+    const bool empty = pipe >= 0 && ioctl(pipe, FIONREAD, &unread) == 0 && unread == 0;
+    if (pipe >= 0) close(pipe);
+    if (!empty) return false;
+  }
+  return true;
+}
+
 class PrintingTest : public ::testing::Test {
  protected:
   // Each start of cupsd takes a while: one spooler serves the whole suite.
@@ -328,7 +353,7 @@ TEST_F(PrintingTest, ThreeTimesInARow) {
 }
 
 TEST_F(PrintingTest, MissingDocumentStopsBeforeThePrinterIsOpened) {
-  Start();
+  StartWithErrorsApart(cups->Environment());
   const int jobs = cups->CompletedJobs();
   AskForPrinter('D');
   ExpectStoppedAfterPrinting(2);
@@ -470,7 +495,7 @@ TEST_P(StopWhilePrinting, LosesNoLineGiven) {
       [&] {
         int unread = -1;
         const std::string channel = WaitChannel(session->Pid());
-        return ioctl(fifo, FIONREAD, &unread) == 0 && unread == 0 &&
+        return ioctl(fifo, FIONREAD, &unread) == 0 && unread == 0 && ReaderHasNoneLeft(session->Pid()) &&
                (channel.find("pipe_read") != std::string::npos || channel.find("poll") != std::string::npos);
       },
       30))

@@ -28,6 +28,11 @@ namespace {
     if (quiet > STDERR_FILENO) close(quiet);
   }
   if (start.errors >= 0) dup2(start.errors, STDERR_FILENO);
+  if (start.output >= 0) dup2(start.output, STDOUT_FILENO);
+  if (start.helper != nullptr) {
+    close(report);
+    _exit(start.helper(start.file));
+  }
   if (start.searchPath)
     execvpe(start.file, start.arguments, environ);
   else

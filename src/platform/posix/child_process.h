@@ -1,6 +1,6 @@
 #pragma once
-// The one way the system starts a child program and waits for it: programs
-// and the print spooler alike. Every signal stays blocked from before the
+// The one way the system starts a child program and waits for it: programs,
+// the print spooler and the system's own helpers alike. Every signal stays blocked from before the
 // fork until the child has the dispositions of before the start, so that no
 // handler of the system ever runs in a child.
 #include <sys/types.h>
@@ -12,7 +12,11 @@ struct ChildStart {
   int input = -1;               // the child's standard input when set
   bool quiet = false;           // standard output and error to /dev/null
   int errors = -1;              // the child's standard error when set, quiet or not
+  int output = -1;              // the child's standard output when set, quiet or not
   bool deafToKeyboard = false;  // Ctrl-C and Ctrl-\ ignored by the child
+  // In place of the exec, a helper of the system's own: the child runs it on
+  // file and exits with its result. Async-signal-safe calls only.
+  int (*helper)(const char* file) = nullptr;
 };
 
 // The child's pid; -1 when the pipe, the fork or the exec failed, with the

@@ -13,6 +13,7 @@
 
 #include "platform/dos/printable_form.h"
 #include "platform/dos_codes.h"
+#include "platform/failure_reason.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/noted_signals.h"
 #include "platform/posix/write_all.h"
@@ -40,6 +41,7 @@ int spoolerInput = -1;   // the pipe to lp of the run, once lp is started; non-b
 int spoolerErrors = -1;  // what lp says on its standard error
 int spoolerEnd = -1;     // readable once lp has ended
 pid_t spooler = -1;
+char jobTitle[256];
 
 // The beginning of what lp said, for the report of a failed job; the rest is
 // read and dropped, so that lp never waits on it.
@@ -111,7 +113,8 @@ bool HandOverHeld() {
 // standard error instead. The keyboard's signals are not for it: Ctrl-C while
 // printing is the system's Ctrl-Break, acted on once the job is handed over
 // whole. Always plain text: lp would take a document that begins with %! for
-// PostScript.
+// PostScript, and a spooler would take cat.doc for a word processor's by its
+// name.
 void StartSpooler() {
   int ends[2], errors[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
@@ -124,8 +127,13 @@ void StartSpooler() {
     PendingIoError = kWriteFault;
     return;
   }
-  char* arguments[] = {const_cast<char*>("lp"), const_cast<char*>("-s"), const_cast<char*>("-o"),
-                       const_cast<char*>("document-format=text/plain"), nullptr};
+  char* arguments[] = {const_cast<char*>("lp"),
+                       const_cast<char*>("-s"),
+                       const_cast<char*>("-t"),
+                       jobTitle,
+                       const_cast<char*>("-o"),
+                       const_cast<char*>("document-format=text/plain"),
+                       nullptr};
   int error = 0;
   spooler = StartChild({.file = "lp",
                         .arguments = arguments,
@@ -142,6 +150,10 @@ void StartSpooler() {
   if (spooler < 0) {
     close(ends[1]);
     PendingIoError = kWriteFault;
+    if (error == ENOENT)
+      NoteFailureReason({"lp is not installed: install the package cups-client to print"});
+    else
+      NoteFailureReason({"lp cannot be started: ", strerror(error)});
     return;
   }
   spoolerEnd = static_cast<int>(syscall(SYS_pidfd_open, spooler, 0));  // -1 on kernels before 5.3
@@ -178,8 +190,12 @@ void ReportMessageLine(std::string_view line) {
 
 }  // namespace
 
-// lp names the job itself.
-void PrinterOutput::Open(std::string_view) {
+// The job is the document's: its name is the title that the spooler shows and
+// prints.
+void PrinterOutput::Open(std::string_view documentName) {
+  const std::size_t titleLength = std::min(documentName.size(), sizeof jobTitle - 1);
+  std::copy_n(documentName.data(), titleLength, jobTitle);
+  jobTitle[titleLength] = '\0';
   spoolerInput = -1;
   spooler = -1;
   messageSize = 0;

@@ -4,22 +4,43 @@
 #include <io.h>
 #include <cstdlib>
 
+#include "platform/dos_codes.h"
+#include "platform/dos_directory.h"
+#include "platform/failure_reason.h"
 #include "platform/program_stop.h"
 #include "platform/seam/dos_file_names.h"
 #include "platform/seam/error_to_dos_code.h"
 #include "platform/windows/wide_text.h"
 
+namespace {
+
+// The file and the folder it was looked for in: a menu started outside its
+// disk finds no document.
+void NoteUnreadable(const char* name, int code) {
+  const DirectoryText folder = GetCurrentDirectory(0);
+  if (code == kFileNotFound)
+    NoteFailureReason({name, ": no such file in ", folder.View(),
+                       " (not a disk folder? see \"Make your own disk\" in the README)"});
+  else
+    NoteFailureReason({name, ": cannot be read in ", folder.View(),
+                       code == kAccessDenied ? ": access denied" : ": not found"});
+}
+
+}  // namespace
+
 // Binary: line ends and character 26 are the reader's own rules, not the C
 // library's text mode. The C library keeps the Windows error of a failure in
 // _doserrno.
 void TextReader::Open(const char* name) {
-  char file[kDosNameCapacity];
-  FindDosFile(name, file);
+  FindDosFile(name, name_);
   wchar_t wide[kDosNameCapacity];
-  WidenCp437(file, wide, kDosNameCapacity);
+  WidenCp437(name_, wide, kDosNameCapacity);
   next_ = size_ = 0;
   file_ = _wopen(wide, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-  if (file_ < 0) PendingIoError = DosCodeOf(static_cast<int>(_doserrno));
+  if (file_ < 0) {
+    PendingIoError = DosCodeOf(static_cast<int>(_doserrno));
+    NoteUnreadable(name_, PendingIoError);
+  }
 }
 
 bool TextReader::Fill() {
@@ -27,6 +48,7 @@ bool TextReader::Fill() {
   const int got = _read(static_cast<int>(file_), block_, static_cast<unsigned>(kBlockSize));
   if (got < 0) {
     PendingIoError = DosCodeOf(static_cast<int>(_doserrno));
+    NoteUnreadable(name_, PendingIoError);
     return false;
   }
   size_ = static_cast<std::size_t>(got);

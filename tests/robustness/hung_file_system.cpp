@@ -1,0 +1,83 @@
+// A FUSE file system whose reads do not answer, as a hung network mount's:
+// one document, cat.doc (also as DISK.DOC), whose every read waits for the
+// given seconds, or until the file system is ended (SIGTERM), and then fails.
+//   hung_file_system SECONDS MOUNTPOINT
+#define FUSE_USE_VERSION 31
+#include <fuse.h>
+#include <fuse_lowlevel.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kNames[] = {"/cat.doc", "/DISK.DOC"};
+int readSeconds = 30;
+
+bool IsDocument(const char* path) {
+  for (const char* name : kNames)
+    if (std::strcmp(path, name) == 0) return true;
+  return false;
+}
+
+int GetAttributes(const char* path, struct stat* status, fuse_file_info*) {
+  std::memset(status, 0, sizeof *status);
+  if (std::strcmp(path, "/") == 0) {
+    status->st_mode = S_IFDIR | 0755;
+    status->st_nlink = 2;
+    return 0;
+  }
+  if (!IsDocument(path)) return -ENOENT;
+  status->st_mode = S_IFREG | 0444;
+  status->st_nlink = 1;
+  status->st_size = 1 << 20;
+  return 0;
+}
+
+int ReadDirectory(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
+                  fuse_readdir_flags) {
+  if (std::strcmp(path, "/") != 0) return -ENOENT;
+  fill(buffer, ".", nullptr, 0, FUSE_FILL_DIR_PLUS);
+  fill(buffer, "..", nullptr, 0, FUSE_FILL_DIR_PLUS);
+  for (const char* name : kNames) fill(buffer, name + 1, nullptr, 0, FUSE_FILL_DIR_PLUS);
+  return 0;
+}
+
+int Open(const char* path, fuse_file_info* file) {
+  if (!IsDocument(path)) return -ENOENT;
+  file->direct_io = 1;  // every read reaches the daemon: none from the page cache
+  return 0;
+}
+
+// Waits in small steps, so that the end of the file system ends the wait.
+int Read(const char*, char*, size_t, off_t, fuse_file_info*) {
+  fuse_session* session = fuse_get_session(fuse_get_context()->fuse);
+  for (int step = 0; step < readSeconds * 100 && !fuse_session_exited(session); ++step) {
+    const timespec pause{0, 10'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  return -EIO;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  readSeconds = std::atoi(argv[1]);
+  fuse_operations operations{};
+  operations.getattr = GetAttributes;
+  operations.readdir = ReadDirectory;
+  operations.open = Open;
+  operations.read = Read;
+  // Foreground, the kernel's own permission checks, the mount point.
+  char* arguments[] = {argv[0],
+                       const_cast<char*>("-f"),
+                       const_cast<char*>("-o"),
+                       const_cast<char*>("default_permissions"),
+                       argv[2],
+                       nullptr};
+  return fuse_main(5, arguments, &operations, nullptr);
+}
