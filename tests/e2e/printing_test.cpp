@@ -69,21 +69,6 @@ std::pair<std::string, std::string> EveryByte() {
   return {document, printed};
 }
 
-// Processes, zombies included, whose parent is the given one.
-int Children(pid_t parent) {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    char state;
-    pid_t ppid;
-    if (fields >> state >> ppid && ppid == parent) ++count;
-  }
-  return count;
-}
-
 // Bytes typed into the process's terminal that nobody has read yet.
 int UnreadKeys(pid_t reader) {
   const int terminal =
@@ -100,18 +85,11 @@ int UnreadKeys(pid_t reader) {
 // helper holds a byte that the system has not taken.
 bool ReaderHasNoneLeft(pid_t system) {
   const fs::path program = fs::read_symlink("/proc/" + std::to_string(system) + "/exe");
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    char state;
-    pid_t parent;
+  for (const pid_t child : ProcessesWithParent(system)) {
+    const fs::path entry = "/proc/" + std::to_string(child);
     std::error_code error;
-    if (!(fields >> state >> parent) || parent != system ||
-        fs::read_symlink(entry.path() / "exe", error) != program)
-      continue;
-    const int pipe = open((entry.path() / "fd" / "1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fs::read_symlink(entry / "exe", error) != program) continue;
+    const int pipe = open((entry / "fd" / "1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     int unread = -1;
     const bool empty = pipe >= 0 && ioctl(pipe, FIONREAD, &unread) == 0 && unread == 0;
     if (pipe >= 0) close(pipe);
@@ -349,7 +327,7 @@ TEST_F(PrintingTest, ThreeTimesInARow) {
   EXPECT_EQ(Print('O', 'y'), "catalog\r\n");
   EXPECT_EQ(Print('D'), "disk\r\n\f\r\n");
   EXPECT_EQ(OpenFiles(session->Pid()), filesBefore);
-  EXPECT_EQ(Children(session->Pid()), 0) << "lp is waited for";
+  EXPECT_TRUE(ProcessesWithParent(session->Pid()).empty()) << "lp is waited for";
 }
 
 TEST_F(PrintingTest, MissingDocumentStopsBeforeThePrinterIsOpened) {
