@@ -169,7 +169,7 @@ void Documents(const Settings& settings) {
   std::cout << "  printing: the menu " << Fixed(p.programSeconds, 2) << " s (on the printer after "
             << Fixed(p.programPrintedSeconds, 2) << " s), lp " << Fixed(p.lpSeconds, 2)
             << " s (on the printer after " << Fixed(p.lpPrintedSeconds, 2) << " s)\n";
-  Check("printing against lp",
+  Check("printing " + Fixed(static_cast<double>(p.bytes) / (1 << 20), 0) + " MiB against lp",
         Fixed(p.programSeconds, 2) + " s / " + Fixed(p.lpSeconds, 2) +
             " s = " + Fixed(p.programSeconds / p.lpSeconds, 2),
         "at most 1.1", p.programSeconds <= 1.1 * p.lpSeconds);

@@ -28,6 +28,7 @@ namespace {
 
 constexpr long kLineBytes = 81;  // 79 characters, CR, LF
 constexpr long kSmall = 1L << 20;
+constexpr long kPrinted = 256L << 20;
 const std::string kOutputQuestion = "Print Documentation to S)creen or P)rinter?";
 const std::string kPrinterQuestion = "Is your printer ready? (y/n)";
 
@@ -128,7 +129,7 @@ PrintingFigures MeasurePrinting(const std::string& disk, long bytes, int runs) {
       }
     }
   }
-  return {Median(program), Median(programPrinted), Median(lp), Median(lpPrinted)};
+  return {bytes, Median(program), Median(programPrinted), Median(lp), Median(lpPrinted)};
 }
 
 // From S at the output question to the last byte of the first page.
@@ -229,7 +230,7 @@ DocumentFigures MeasureDocuments(long bytes, int runs) {
   // Whole lines, so that the printer gets exactly the document's bytes.
   bytes -= bytes % kLineBytes;
   // The two large documents, and the spooler's copy of each printed job.
-  RequireFreeSpace("/tmp", (4 + runs) * bytes);
+  RequireFreeSpace("/tmp", (5 + runs) * bytes);
   DocumentFigures figures;
   figures.bytes = bytes;
 
@@ -247,6 +248,10 @@ DocumentFigures MeasureDocuments(long bytes, int runs) {
   figures.largeLines = PageThrough(large.Path(), bytes / kLineBytes / 22 + 2);
   figures.smallLine = PageThrough(smallLine.Path(), 1);
   figures.largeLine = PageThrough(largeLine.Path(), 1);
-  figures.printing = MeasurePrinting(large.Path(), bytes, runs);
+  // 256 MiB at the most: what lp alone takes for it is the pace to keep.
+  const long printed = std::min(bytes, kPrinted - kPrinted % kLineBytes);
+  ScratchDirectory print("/tmp");
+  if (printed < bytes) WriteDocument(print.Path().string() + "/DISK.DOC", printed, false);
+  figures.printing = MeasurePrinting(printed < bytes ? print.Path() : large.Path(), printed, runs);
   return figures;
 }

@@ -4,6 +4,7 @@
 // single line: resident memory, and the time to the first page against a
 // small document's.
 struct PrintingFigures {
+  long bytes = 0;                    // the printed document's
   double programSeconds = 0;         // from Y to the menu back (medians)
   double programPrintedSeconds = 0;  // from Y to the last byte on the printer
   double lpSeconds = 0;              // lp's run

@@ -9,8 +9,8 @@
 class PrinterOutput {
  public:
   // The spooler refuses an empty job, so it is started with the first line:
-  // a run that writes nothing sends nothing. The job is named after the
-  // document where the spooler shows names.
+  // a run that writes nothing sends nothing. The job is titled with the
+  // document's name.
   void Open(std::string_view documentName);
   // The text and its line end. A spooler that cannot be started or has gone
   // sets PendingIoError to 160, a write fault, found when the buffer is handed

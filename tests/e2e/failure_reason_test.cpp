@@ -36,7 +36,7 @@ struct ReasonCase {
 
 class FailureReason : public KirovexTest, public ::testing::WithParamInterface<ReasonCase> {};
 
-TEST_P(FailureReason, FollowsTheReportOnStandardError) {
+TEST_P(FailureReason, FollowsTheReport) {
   const ReasonCase& c = GetParam();
   const fs::path folder = disk.Path() / c.folder;
   fs::create_directories(folder);

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "case_name.h"
 #include "process_watch.h"
@@ -48,9 +49,21 @@ pid_t PidIn(const fs::path& file) {
 
 bool Gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
-// A stop while the terminal takes nothing (a paused emulator, a stopped ssh:
-// its output stopped, as XOFF stops it, so that every write waits): the
-// stop is acted on within its deadline, and the bytes that give the terminal
+// The terminal's output stopped, as XOFF stops it, so that every write
+// waits, the smallest too; then a screen to write, which waits. The terminal
+// is the caller's to start again (tcflow TCOON) and close.
+void StopTheOutputWhilePainting(TerminalSession& session, int& terminal) {
+  terminal =
+      open(("/proc/" + std::to_string(session.Pid()) + "/fd/1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0) << std::strerror(errno);
+  ASSERT_EQ(tcflow(terminal, TCOOFF), 0) << std::strerror(errno);
+  session.TypeChar('R');
+  ASSERT_TRUE(WaitUnread([&] { return WaitChannel(session.Pid()).find("wait_woken") != std::string::npos; }))
+      << "waits in " << WaitChannel(session.Pid());
+}
+
+// A stop while the terminal takes nothing (a paused emulator, a stopped
+// ssh): the stop is acted on within its deadline, and the bytes that give the terminal
 // back reach it once it reads again.
 struct DeafTerminalCase {
   const char* name;
@@ -62,13 +75,8 @@ class DeafTerminal : public KirovexTest, public ::testing::WithParamInterface<De
 
 TEST_P(DeafTerminal, StopsAndTheTerminalIsGivenBackLater) {
   Start();
-  const int terminal =
-      open(("/proc/" + std::to_string(session->Pid()) + "/fd/1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0) << std::strerror(errno);
-  ASSERT_EQ(tcflow(terminal, TCOOFF), 0) << std::strerror(errno);
-  session->TypeChar('R');  // a screen to write, which the terminal does not take
-  ASSERT_TRUE(WaitUnread([&] { return WaitChannel(session->Pid()).find("wait_woken") != std::string::npos; }))
-      << "waits in " << WaitChannel(session->Pid());
+  int terminal = -1;
+  ASSERT_NO_FATAL_FAILURE(StopTheOutputWhilePainting(*session, terminal));
 
   GetParam().stop(*session);
   const bool ended = WaitUnread([&] { return ProcessState(session->Pid()) == 'Z'; }, 5);
@@ -89,6 +97,61 @@ INSTANTIATE_TEST_SUITE_P(
                                        255},
                       DeafTerminalCase{"KillInt", [](TerminalSession& s) { s.Signal(SIGINT); }, 255},
                       DeafTerminalCase{"Sigterm", [](TerminalSession& s) { s.Signal(SIGTERM); }, -1}),
+    CaseName());
+
+// The processes of the menu's own that stand in its folder: a writer of what
+// a deaf terminal was owed outlives the menu until the terminal reads again or
+// goes.
+int MenuProcessesIn(const fs::path& folder) {
+  int count = 0;
+  for (const fs::directory_entry& process : fs::directory_iterator("/proc")) {
+    std::error_code unreadable;
+    if (fs::read_symlink(process.path() / "exe", unreadable) == fs::path(KirovexProgram()) &&
+        fs::read_symlink(process.path() / "cwd", unreadable) == folder)
+      ++count;
+  }
+  return count;
+}
+
+// Closed while it took nothing: the writer of what it was owed ends too.
+TEST_F(KirovexTest, AWriterForADeafTerminalEndsWhenItIsClosed) {
+  Start();
+  int terminal = -1;
+  ASSERT_NO_FATAL_FAILURE(StopTheOutputWhilePainting(*session, terminal));
+  close(terminal);
+  session->Signal(SIGTERM);
+  ASSERT_TRUE(WaitUnread([&] { return ProcessState(session->Pid()) == 'Z'; }, 5));
+  ASSERT_TRUE(WaitUnread([&] { return MenuProcessesIn(disk.Path()) == 1; })) << "no writer";
+  session->HangUp();
+  EXPECT_TRUE(WaitUnread([&] { return MenuProcessesIn(disk.Path()) == 0; }, 5)) << "the writer lives on";
+}
+
+// The bytes that give the terminal back come before the stop's last text, so
+// that a terminal that takes only a little of the stop takes them.
+struct LastTextCase {
+  const char* name;
+  std::function<void(TerminalSession&)> stop;
+  const char* lastText;
+};
+
+class GivenBackFirst : public KirovexTest, public ::testing::WithParamInterface<LastTextCase> {};
+
+TEST_P(GivenBackFirst, ThenTheLastText) {
+  Start();
+  GetParam().stop(*session);
+  ASSERT_TRUE(WaitForStop(*session));
+  const std::string& output = session->Output();
+  const std::size_t givenBack = output.rfind("\x1b[0m\x1b[?25h");
+  const std::size_t lastText = output.rfind(GetParam().lastText);
+  ASSERT_NE(lastText, std::string::npos) << output;
+  EXPECT_LT(givenBack, lastText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , GivenBackFirst,
+    ::testing::Values(LastTextCase{"Exit", [](TerminalSession& s) { s.TypeChar('E'); }, "Then type KIROVEX"},
+                      LastTextCase{"CtrlC", [](TerminalSession& s) { s.TypeChar('c', VTERM_MOD_CTRL); },
+                                   "^C"}),
     CaseName());
 
 // The menu stopped by Ctrl-Z, or then sent to the background, under a shell
@@ -152,6 +215,54 @@ INSTANTIATE_TEST_SUITE_P(, StopFromOutside, ::testing::Values(SIGTTOU, SIGTTIN),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return info.param == SIGTTOU ? std::string("Sigttou") : std::string("Sigttin");
                          });
+
+// While the terminal is cooked, from the first taking of it to the stop,
+// Ctrl-C and Ctrl-\ are ignored: the menu's signal changes and terminal
+// modes, in the order the menu made them (strace), around a program's start
+// and end. Nothing but SIG_IGN for SIGINT or SIGQUIT between a cooked TCSETS
+// and the next raw one.
+TEST_F(KirovexTest, NoKeyboardSignalOfTheMenusWhileAProgramHasTheTerminal) {
+  const fs::path strace = "/usr/bin/strace";
+  ASSERT_TRUE(fs::exists(strace)) << "strace is missing: scripts/install-dependencies test installs it";
+  fs::create_symlink("/bin/true", disk.Path() / "ZOB-RIN.EXE");
+  const fs::path log = disk.Path() / "calls.log";
+  session = StartProgramAsKirovex(strace.string(), {.directory = disk.Path().string(),
+                                                    .arguments = {"-qq", "-e", "trace=rt_sigaction,ioctl",
+                                                                  "-o", log.string(), KirovexProgram()}});
+  ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  const int launches = 3;
+  for (int launch = 0; launch < launches; ++launch) {
+    session->TypeChar('1');
+    ASSERT_TRUE(session->WaitForQuiet(0.3));
+    ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
+  }
+  Exit();
+
+  std::ifstream calls(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(calls, line);) lines.push_back(line);
+  std::size_t lastModes = 0;
+  for (std::size_t at = 0; at < lines.size(); ++at)
+    if (lines[at].find("TCSETS") != std::string::npos) lastModes = at;
+  bool taken = false, cooked = false;
+  int handOvers = 0;
+  for (std::size_t at = 0; at < lastModes; ++at) {
+    const std::string& line = lines[at];
+    if (line.find("TCSETS") != std::string::npos) {
+      const std::size_t localModes = line.find("c_lflag=");
+      const bool canonical = line.find("ICANON", localModes) != std::string::npos;
+      if (taken && canonical && !cooked) ++handOvers;
+      cooked = taken && canonical;
+      taken = taken || !canonical;
+      continue;
+    }
+    const bool keyboardSignal =
+        line.starts_with("rt_sigaction(SIGINT, {") || line.starts_with("rt_sigaction(SIGQUIT, {");
+    EXPECT_FALSE(cooked && keyboardSignal && line.find("sa_handler=SIG_IGN") == std::string::npos)
+        << "while the terminal is cooked: " << line;
+  }
+  EXPECT_EQ(handOvers, launches);
+}
 
 // A Ctrl-\ that the terminal driver made a SIGQUIT of (as it does for one
 // typed while a program starts or ends, when the terminal is cooked) is

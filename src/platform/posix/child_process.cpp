@@ -19,6 +19,11 @@ namespace {
 // memory but not its other threads.
 [[noreturn]] void BecomeChild(const ChildStart& start, const sigset_t& mask, int report) {
   ApplySavedVectorsInChild(start.deafToKeyboard);
+  if (start.deafToHangUp) {
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignored, nullptr);
+  }
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   if (start.input >= 0) dup2(start.input, STDIN_FILENO);
   if (start.quiet) {
@@ -82,8 +87,8 @@ void OnChildChange(int) { NoteChildChange(); }
 // signal does, and an ending signal meanwhile ends the program with the
 // system. False when the child cannot be waited for.
 bool WaitForProgram(pid_t child, int& status) {
-  struct sigaction wake {
-  }, before{};
+  struct sigaction wake {};
+  struct sigaction before {};
   wake.sa_handler = OnChildChange;
   sigemptyset(&wake.sa_mask);
   sigaction(SIGCHLD, &wake, &before);

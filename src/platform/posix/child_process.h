@@ -14,6 +14,7 @@ struct ChildStart {
   int errors = -1;              // the child's standard error when set, quiet or not
   int output = -1;              // the child's standard output when set, quiet or not
   bool deafToKeyboard = false;  // Ctrl-C and Ctrl-\ ignored by the child
+  bool deafToHangUp = false;    // the terminal's hang-up (SIGHUP) ignored by the child
   // In place of the exec, a helper of the system's own: the child runs it on
   // file and exits with its result. Async-signal-safe calls only.
   int (*helper)(const char* file) = nullptr;

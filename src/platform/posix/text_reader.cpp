@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -32,6 +35,9 @@ int Descriptor(std::intptr_t file) { return static_cast<int>(file); }
 
 // Far ahead of the reader, so that it seldom waits for the helper.
 constexpr int kPipeCapacity = 1 << 20;
+
+// The system, the parent of every helper.
+pid_t reader = -1;
 
 // Helpers ended by Close that had not yet gone: reaped later, so that none
 // stays a zombie of the system.
@@ -65,12 +71,31 @@ int HelperStatus(std::intptr_t& helper) {
   return !waited ? ECHILD : WIFEXITED(status) ? WEXITSTATUS(status) : EIO;
 }
 
+// A plain file on a disk of the machine's own, whose reads always answer: its
+// pages may go into the pipe uncopied. Elsewhere (FUSE, a network, anything
+// else) a spliced page that its file system has not yet filled would hold
+// the reader of the pipe too, so the bytes are copied.
+bool OnALocalDisk(int file) {
+  constexpr unsigned long kLocal[] = {0xEF53 /* ext2-4 */, 0x58465342 /* xfs */, 0x9123683E /* btrfs */,
+                                      0x01021994 /* tmpfs */, 0x794C7630 /* overlayfs */};
+  struct stat status {};
+  struct statfs disk {};
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode) || fstatfs(file, &disk) != 0) return false;
+  for (const unsigned long type : kLocal)
+    if (static_cast<unsigned long>(disk.f_type) == type) return true;
+  return false;
+}
+
 // The helper, in its own process: the result of the open on standard error
 // (its errno, or nothing once the file is open), then the file onto standard
-// output. Copied, not spliced: a spliced page that its file system has not
-// filled would hold the reader of the pipe too. The exit status is the errno of a failed read, 0 at the end
-// of the file. The system has a single thread, so the child may call what the system calls.
+// output. The exit status is the errno of a failed read, 0 at the end of the
+// file. The system has a single thread, so the child may call what the
+// system calls.
 int CopyDocument(const char* name) {
+  // Ended with the system: a helper that waits to open a FIFO that nobody
+  // writes must not outlive it.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != reader) return 0;
   char found[kDosNameCapacity];
   FindDosFile(name, found);
   int file = open(found, O_RDONLY | O_NOCTTY);  // a name in /proc/self/fd too
@@ -87,8 +112,17 @@ int CopyDocument(const char* name) {
     dup2(nothing, STDIN_FILENO);
     close(nothing);
   }
+  bool splicing = OnALocalDisk(file);
   static char block[kPipeCapacity / 4];
   for (;;) {
+    if (splicing) {
+      const ssize_t moved = splice(file, nullptr, STDOUT_FILENO, nullptr, kPipeCapacity, 0);
+      if (moved == 0) return 0;
+      if (moved > 0 || errno == EINTR) continue;
+      if (errno == EPIPE) return 0;
+      if (errno != EINVAL) return errno;
+      splicing = false;  // a file that does not splice: copied
+    }
     const ssize_t got = read(file, block, sizeof block);
     if (got == 0) return 0;
     if (got < 0 && errno == EINTR) continue;
@@ -113,10 +147,11 @@ int OpenResult(int answer) {
     if (got == sizeof error) return error;
     if (got == 0) return 0;
     if (got < 0 && errno != EAGAIN && errno != EINTR) return errno;
-    const int left = MillisecondsUntil(quick);
-    if (left == 0 && BreakStopsNow()) BreakStop();
     pollfd ready{answer, POLLIN, 0};
-    WaitReady(&ready, 1, left > 0 ? left : -1);
+    if (const int left = MillisecondsUntil(quick); left > 0)
+      poll(&ready, 1, left);  // the notes are acted on by the next wait, as in any quick step
+    else
+      WaitReady(&ready, 1);
   }
 }
 
@@ -126,6 +161,7 @@ int OpenResult(int answer) {
 // fails here.
 void TextReader::Open(const char* name) {
   ReapLeftHelpers();
+  reader = getpid();
   next_ = size_ = 0;
   const std::size_t nameLength = std::min(std::strlen(name), sizeof name_ - 1);
   std::copy_n(name, nameLength, name_);
@@ -164,7 +200,7 @@ void TextReader::Open(const char* name) {
 
 // A document that never ends (/dev/zero) or whose bytes never come (a FIFO, a
 // terminal, a hung file system) still answers Ctrl-C: every wait is with the
-// signals in view, and a Ctrl-C stops as it does at a key. The screen is
+// signals in view, and a wait acts on a Ctrl-C as a key read does. The screen is
 // brought up to date before any wait, so that what was written shows.
 bool TextReader::Fill() {
   next_ = size_ = 0;
@@ -174,7 +210,6 @@ bool TextReader::Fill() {
     // coming must not keep a Ctrl-C from being acted on.
     pollfd waits{Descriptor(file_), POLLIN, 0};
     WaitReady(&waits, 1, 0);
-    if (BreakStopsNow()) BreakStop();
     const ssize_t got = read(Descriptor(file_), block_, kBlockSize);
     if (got > 0) {
       size_ = static_cast<std::size_t>(got);
@@ -196,7 +231,6 @@ bool TextReader::Fill() {
     }
     FlushConsole();
     WaitReady(&waits, 1);
-    if (BreakStopsNow()) BreakStop();
   }
 }
 

@@ -14,6 +14,16 @@
 
 namespace {
 
+// The DOS code of a failed open or read in words.
+std::string_view Cause(int code) {
+  switch (code) {
+    case kPathNotFound: return "no such folder";
+    case kTooManyOpenFiles: return "too many open files";
+    case kAccessDenied: return "access denied";
+    default: return "the system refused it";
+  }
+}
+
 // The file and the folder it was looked for in: a menu started outside its
 // disk finds no document.
 void NoteUnreadable(const char* name, int code) {
@@ -22,8 +32,7 @@ void NoteUnreadable(const char* name, int code) {
     NoteFailureReason({name, ": no such file in ", folder.View(),
                        " (not a disk folder? see \"Make your own disk\" in the README)"});
   else
-    NoteFailureReason({name, ": cannot be read in ", folder.View(),
-                       code == kAccessDenied ? ": access denied" : ": not found"});
+    NoteFailureReason({name, ": cannot be read in ", folder.View(), ": ", Cause(code)});
 }
 
 }  // namespace
