@@ -1,5 +1,6 @@
 #include "platform/failure_reason.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/seam/standard_error.h"
@@ -20,7 +21,7 @@ char ShownSafely(char c) {
 }  // namespace
 
 void NoteFailureReason(std::initializer_list<std::string_view> parts) {
-  reasonSize = kPrefix.copy(reason, kPrefix.size());
+  reasonSize = static_cast<std::size_t>(std::copy(kPrefix.begin(), kPrefix.end(), reason) - reason);
   for (const std::string_view part : parts)
     for (const char c : part)
       if (reasonSize < sizeof reason) reason[reasonSize++] = ShownSafely(c);

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "session/kirovex_session.h"
 #include "cups/private_cups.h"
 #include "process/run_process.h"
+#include "session/kirovex_session.h"
 #include "system_texts.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "case_name.h"
-#include "session/kirovex_session.h"
 #include "cups/private_cups.h"
+#include "session/kirovex_session.h"
 #include "system_texts.h"
 
 namespace {

@@ -69,25 +69,6 @@ std::pair<std::string, std::string> EveryByte() {
   return {document, printed};
 }
 
-// The parent of a process of /proc, -1 when it cannot be read.
-pid_t ParentOf(const fs::path& process) {
-  std::ifstream stat(process / "stat");
-  std::string line;
-  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return -1;
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  char state;
-  pid_t ppid;
-  return fields >> state >> ppid ? ppid : -1;
-}
-
-// Processes, zombies included, whose parent is the given one.
-int Children(pid_t parent) {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator("/proc"))
-    if (ParentOf(entry.path()) == parent) ++count;
-  return count;
-}
-
 // Bytes typed into the process's terminal that nobody has read yet.
 int UnreadKeys(pid_t reader) {
   const int terminal =
@@ -104,11 +85,11 @@ int UnreadKeys(pid_t reader) {
 // helper holds a byte that the system has not taken.
 bool ReaderHasNoneLeft(pid_t system) {
   const fs::path program = fs::read_symlink("/proc/" + std::to_string(system) + "/exe");
-  for (const auto& entry : fs::directory_iterator("/proc")) {
+  for (const pid_t child : ProcessesWithParent(system)) {
+    const fs::path entry = "/proc/" + std::to_string(child);
     std::error_code error;
-    if (ParentOf(entry.path()) != system || fs::read_symlink(entry.path() / "exe", error) != program)
-      continue;
-    const int pipe = open((entry.path() / "fd" / "1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fs::read_symlink(entry / "exe", error) != program) continue;
+    const int pipe = open((entry / "fd" / "1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     int unread = -1;
     const bool empty = pipe >= 0 && ioctl(pipe, FIONREAD, &unread) == 0 && unread == 0;
     if (pipe >= 0) close(pipe);
@@ -346,7 +327,7 @@ TEST_F(PrintingTest, ThreeTimesInARow) {
   EXPECT_EQ(Print('O', 'y'), "catalog\r\n");
   EXPECT_EQ(Print('D'), "disk\r\n\f\r\n");
   EXPECT_EQ(OpenFiles(session->Pid()), filesBefore);
-  EXPECT_EQ(Children(session->Pid()), 0) << "lp is waited for";
+  EXPECT_TRUE(ProcessesWithParent(session->Pid()).empty()) << "lp is waited for";
 }
 
 TEST_F(PrintingTest, MissingDocumentStopsBeforeThePrinterIsOpened) {

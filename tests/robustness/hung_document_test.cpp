@@ -16,9 +16,9 @@
 
 #include "case_name.h"
 #include "process/child_process.h"
-#include "session/expected_screen.h"
-#include "robust_session.h"
 #include "process/run_process.h"
+#include "robust_session.h"
+#include "session/expected_screen.h"
 #include "system_texts.h"
 
 namespace {

@@ -92,7 +92,7 @@ void SpoolerFailed() {
 // The keyboard is watched for its hang-up too, where it is a terminal: a
 // hung lp must not keep a system whose terminal has gone.
 void WaitForSpooler(bool forTheEnd) {
-  static const int keyboard = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+  const int keyboard = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
   const short events = forTheEnd ? POLLIN : POLLOUT;
   pollfd waits[3] = {{forTheEnd ? spoolerEnd : spoolerInput, events, 0},
                      {spoolerErrors, POLLIN, 0},
@@ -270,7 +270,9 @@ void EndHungSpooler(int& watch, std::size_t given) {
 // The job is the document's: its name is the title that the spooler shows and
 // prints.
 void PrinterOutput::Open(std::string_view documentName) {
-  jobTitle[documentName.copy(jobTitle, sizeof jobTitle - 1)] = '\0';
+  const std::size_t titleLength = std::min(documentName.size(), sizeof jobTitle - 1);
+  std::copy_n(documentName.data(), titleLength, jobTitle);
+  jobTitle[titleLength] = '\0';
   spoolerInput = -1;
   spooler = -1;
   messageSize = 0;

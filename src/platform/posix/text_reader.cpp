@@ -7,6 +7,7 @@
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -185,7 +186,9 @@ void TextReader::Open(const char* name) {
   ReapLeftHelpers();
   reader = getpid();
   next_ = size_ = 0;
-  name_[std::string_view(name).copy(name_, sizeof name_ - 1)] = '\0';
+  const std::size_t nameLength = std::min(std::strlen(name), sizeof name_ - 1);
+  std::copy_n(name, nameLength, name_);
+  name_[nameLength] = '\0';
   int error = 0;
   if (const int file = OpenOnALocalDisk(name, error); file != -1) {
     file_ = file >= 0 ? file : -1;

@@ -16,3 +16,6 @@ int OpenFiles(pid_t pid);
 
 // Its children, of all its threads.
 std::vector<pid_t> ChildrenOf(pid_t pid);
+
+// Every process whose parent it is, zombies included.
+std::vector<pid_t> ProcessesWithParent(pid_t parent);
