@@ -17,9 +17,9 @@
 
 #include "case_name.h"
 #include "process/child_process.h"
+#include "process/run_process.h"
 #include "session/expected_screen.h"
 #include "session/kirovex_session.h"
-#include "process/run_process.h"
 #include "xvfb_display.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "case_name.h"
+#include "process/run_process.h"
 #include "session/expected_screen.h"
 #include "session/kirovex_session.h"
-#include "process/run_process.h"
 
 namespace {
 

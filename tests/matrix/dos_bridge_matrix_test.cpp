@@ -9,8 +9,8 @@
 #include <string>
 
 #include "case_name.h"
-#include "session/dos_bridge_session.h"
 #include "emulator.h"
+#include "session/dos_bridge_session.h"
 #include "shown_screen.h"
 
 namespace {

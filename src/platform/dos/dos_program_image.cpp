@@ -1,15 +1,21 @@
 #include "platform/dos/dos_program_image.h"
 
+#include <algorithm>
+
 namespace {
+
+// std::string_view's starts_with checks a range and so links the exception
+// runtime into a Debug build.
+bool Begins(std::string_view bytes, std::string_view magic) {
+  return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
 
 std::uint32_t Word(std::string_view bytes, std::size_t at) {
   return static_cast<unsigned char>(bytes[at]) |
          static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
 }
 
-bool StartsMz(std::string_view dosHeader) {
-  return dosHeader.starts_with("MZ") || dosHeader.starts_with("ZM");
-}
+bool StartsMz(std::string_view dosHeader) { return Begins(dosHeader, "MZ") || Begins(dosHeader, "ZM"); }
 
 // NE's target system: 5 is European DOS 4, 6 Borland's DOS extender.
 bool NeForDos(std::string_view header) {
@@ -36,8 +42,8 @@ std::uint32_t NewHeaderOffset(std::string_view dosHeader, std::uint64_t fileSize
 
 bool IsDosProgram(std::string_view dosHeader, std::string_view newHeader) {
   if (!StartsMz(dosHeader)) return false;
-  if (newHeader.starts_with(std::string_view("PE\0\0", 4))) return false;
-  if (newHeader.starts_with("NE")) return NeForDos(newHeader);
-  if (newHeader.starts_with("LE")) return LeForDos(newHeader);
-  return !newHeader.starts_with("LX") && !newHeader.starts_with("W3") && !newHeader.starts_with("W4");
+  if (Begins(newHeader, std::string_view("PE\0\0", 4))) return false;
+  if (Begins(newHeader, "NE")) return NeForDos(newHeader);
+  if (Begins(newHeader, "LE")) return LeForDos(newHeader);
+  return !Begins(newHeader, "LX") && !Begins(newHeader, "W3") && !Begins(newHeader, "W4");
 }

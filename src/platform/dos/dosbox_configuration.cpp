@@ -1,5 +1,7 @@
 #include "platform/dos/dosbox_configuration.h"
 
+#include <algorithm>
+
 #include "platform/dos/plain_dos_name.h"
 
 namespace {
@@ -62,7 +64,7 @@ class Text {
       full_ = true;
       return *this;
     }
-    length_ += text.copy(out_ + length_, text.size());
+    length_ = static_cast<std::size_t>(std::copy(text.begin(), text.end(), out_ + length_) - out_);
     return *this;
   }
   std::size_t Length() const { return full_ ? 0 : length_; }

@@ -48,7 +48,8 @@ bool PrepareEnvironment(char* video) {
   std::size_t count = 0;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view setting = *entry;
-    if (setting.starts_with("SDL_VIDEODRIVER=") || setting.starts_with("SDL_AUDIODRIVER=")) continue;
+    // Not starts_with, whose range check links the exception runtime into a Debug build.
+    if (setting.rfind("SDL_VIDEODRIVER=", 0) == 0 || setting.rfind("SDL_AUDIODRIVER=", 0) == 0) continue;
     if (count == kEnvironmentCapacity) return false;
     emulatorEnvironment[count++] = *entry;
   }

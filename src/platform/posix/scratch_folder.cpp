@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -53,8 +54,9 @@ bool MakeScratchFolder(char (&folder)[kScratchPathCapacity]) {
   const char* base = std::getenv("TMPDIR");
   if (base == nullptr || !PlainPath(base) || std::strlen(base) + kTemplate.size() >= sizeof folder)
     base = "/tmp";
-  const std::size_t length = std::string_view(base).copy(folder, sizeof folder);
-  folder[length + kTemplate.copy(folder + length, kTemplate.size())] = '\0';
+  const std::string_view start = base;
+  char* end = std::copy(start.begin(), start.end(), folder);
+  *std::copy(kTemplate.begin(), kTemplate.end(), end) = '\0';
   return mkdtemp(folder) != nullptr;
 }
 

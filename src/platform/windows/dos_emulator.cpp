@@ -1,5 +1,6 @@
 #include "platform/seam/dos_emulator.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string_view>
 
@@ -34,17 +35,18 @@ bool IsFile(const wchar_t* path) {
 bool Join(std::wstring_view folder, std::wstring_view name, wchar_t (&out)[kLongestPath]) {
   while (folder.ends_with(L'\\')) folder.remove_suffix(1);
   if (folder.size() + 1 + name.size() >= kLongestPath) return false;
-  wchar_t* end = out + folder.copy(out, folder.size());
+  wchar_t* end = std::copy(folder.begin(), folder.end(), out);
   *end++ = L'\\';
-  end += name.copy(end, name.size());
+  end = std::copy(name.begin(), name.end(), end);
   *end = L'\0';
   return true;
 }
 
 // A folder of PATH: absolute ones only, so that the disk's own folder, the
-// current one, is never searched.
+// current one, is never searched. (rfind at 0, not starts_with, whose range
+// check links the exception runtime into a Debug build.)
 bool Absolute(std::wstring_view folder) {
-  return (folder.size() >= 3 && folder[1] == L':' && folder[2] == L'\\') || folder.starts_with(L"\\\\");
+  return (folder.size() >= 3 && folder[1] == L':' && folder[2] == L'\\') || folder.rfind(L"\\\\", 0) == 0;
 }
 
 // dosbox.exe in a folder of PATH, else where DOSBox's installer puts it.
