@@ -12,9 +12,11 @@
 
 #include "case_name.h"
 #include "cases/menu_keys.h"
+#include "cases/stop_paths.h"
 #include "session/expected_screen.h"
 #include "session/kirovex_session.h"
 #include "session/pressed_keys.h"
+#include "session/stop_path.h"
 #include "system_texts.h"
 
 namespace {
@@ -474,24 +476,28 @@ INSTANTIATE_TEST_SUITE_P(
         SplitKeyCase{"EscapeAloneEndsANotice", TypeRForTheRegistration, "\x1b", "", MenuShows}),
     CaseName());
 
-TEST_F(MenuTest, SigtermRestoresTheTerminalAndEndsByTheSignal) {
-  Start();
-  session->Signal(SIGTERM);
-  ASSERT_TRUE(WaitForStop(*session));
-  EXPECT_EQ(session->TermSignal(), SIGTERM);
+// The stop paths that prove the wiring of a signal and of the keyboard's
+// end; the robustness tier runs them all.
+class MenuStops : public MenuTest, public ::testing::WithParamInterface<StopPathCase> {};
+
+TEST_P(MenuStops, RestoreTheTerminalAndEndByTheirRule) {
+  const StopPathCase& stop = GetParam();
+  KirovexRun run;
+  PrepareStop(stop, disk, run);
+  Start(run);
+  ASSERT_NO_FATAL_FAILURE(ReachAndStop(*session, stop));
+  ExpectStopEnding(*session, stop);
   ExpectTerminalRestored(*session);
-  EXPECT_EQ(session->Text({27, 4}, 27), kMenuTitle);  // still readable
+  EXPECT_EQ(session->Text(stop.lastTextAt, static_cast<int>(stop.lastText.size())), stop.lastText)
+      << session->ScreenText();  // still readable
+  if (stop.reportAfterGivingBack.empty()) return;
+  const std::string report = WrittenAfterGivingBack(*session).value_or("none");
+  EXPECT_TRUE(std::regex_match(report, std::regex(stop.reportAfterGivingBack))) << report;
 }
 
-TEST_F(MenuTest, KeyboardAtEndOfFileIsAReadFault) {
-  Start({.stdinIsPty = false});
-  session->CloseStdin();
-  ASSERT_TRUE(WaitForStop(*session));
-  EXPECT_EQ(session->ExitCode(), 161);
-  const std::string report = WrittenAfterGivingBack(*session).value_or("none");
-  EXPECT_TRUE(std::regex_match(report, std::regex("Runtime error 161 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << report;
-}
+INSTANTIATE_TEST_SUITE_P(, MenuStops,
+                         ::testing::ValuesIn(StopPaths({"SigtermAtTheMenu", "KeyboardAtEndOfFile"})),
+                         CaseName());
 
 // The report is written once the terminal is restored: its line end is what
 // the terminal then wants, whether it makes CR LF of a line feed or not.

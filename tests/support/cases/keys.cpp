@@ -20,6 +20,7 @@ std::string PcCodesOf(NamedKey key) {
     case NamedKey::kF10: return scan(68);
     case NamedKey::kShiftF1: return scan(84);
     case NamedKey::kAltF7: return scan(110);
+    case NamedKey::kCtrlC: return "\x03";
   }
   return {};
 }

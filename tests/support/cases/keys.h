@@ -23,6 +23,7 @@ enum class NamedKey : std::uint8_t {
   kF10,
   kShiftF1,
   kAltF7,
+  kCtrlC,
 };
 
 struct CaseKey {

@@ -20,6 +20,7 @@ void PressNamed(TerminalSession& session, NamedKey key) {
     case NamedKey::kF10: return session.TypeKey(VTermFunctionKey(10));
     case NamedKey::kShiftF1: return session.TypeKey(VTermFunctionKey(1), VTERM_MOD_SHIFT);
     case NamedKey::kAltF7: return session.TypeKey(VTermFunctionKey(7), VTERM_MOD_ALT);
+    case NamedKey::kCtrlC: return session.TypeChar('c', VTERM_MOD_CTRL);
   }
 }
 
