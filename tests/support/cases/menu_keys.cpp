@@ -48,3 +48,13 @@ const CaseKeys& RejectedAllMenuKeys() {
                                Named(NamedKey::kPageDown) + Named(NamedKey::kDelete) + Named(NamedKey::kF2);
   return keys;
 }
+
+const CaseKeys& RejectedMenuKeysWithoutEscape() {
+  static const CaseKeys keys = [] {
+    CaseKeys kept;
+    for (const CaseKey& key : RejectedAllMenuKeys())
+      if (!key.named || key.key != NamedKey::kEscape) kept.push_back(key);
+    return kept;
+  }();
+  return keys;
+}

@@ -23,3 +23,6 @@ const std::vector<MenuKeyCase>& MenuEdgeKeys();
 // Keys that are no menu key, by character or by scan code: the menu takes
 // them without a change.
 const CaseKeys& RejectedAllMenuKeys();
+// Those without Escape, for a console that reads an Escape sharing a read
+// with the next key as one key with it.
+const CaseKeys& RejectedMenuKeysWithoutEscape();

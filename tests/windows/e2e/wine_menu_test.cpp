@@ -45,13 +45,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, WineMenuKeys, ::testing::ValuesIn(MenuEdgeKeys())
 
 TEST_F(WineMenuTest, RejectedKeysChangeNothing) {
   Start();
-  for (char key : std::string("0789XQz ")) session->TypeChar(static_cast<unsigned char>(key));
-  // Keys whose scan codes are no menu key: F1 59 ';', Up 72 'H', Home 71 'G',
-  // PgDn 81 'Q', Delete 83 'S', F2 60 '<'. No Escape: wine reads an Escape
-  // that shares a read with the next key as one key with it.
-  for (VTermKey key : {VTERM_KEY_ENTER, VTermFunctionKey(1), VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN,
-                       VTERM_KEY_DEL, VTermFunctionKey(2)})
-    session->TypeKey(key);
+  // No Escape: wine reads an Escape that shares a read with the next key as
+  // one key with it.
+  Press(*session, RejectedMenuKeysWithoutEscape());
   // The menu still waits at its prompt: the next key is its own.
   session->TypeChar('T');
   ASSERT_TRUE(session->WaitForText({27, 5}, kSupportTitle, kStepSeconds)) << session->ScreenText();
