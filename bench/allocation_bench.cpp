@@ -11,12 +11,10 @@
 #include "hook_counters.h"
 #include "menu_programs.h"
 #include "process/scratch_directory.h"
+#include "system_texts.h"
 #include "terminal/terminal_session.h"
 
 namespace {
-
-const std::string kMore = " STRIKE ANY KEY FOR MORE . . . ";
-const std::string kReturn = " STRIKE ANY KEY TO RETURN TO MENU . . . ";
 
 SessionOptions OnTheDemoDisk(const std::string& program) {
   SessionOptions options;
@@ -53,11 +51,11 @@ class SharedCounters {
 
 int PagesOf(char documentKey) {
   TerminalSession session(OnTheDemoDisk(ProgramPath()));
-  const auto menu = [&] { return session.Text({31, 22}, 19) == "  Your selection?  "; };
+  const auto menu = [&] { return session.Text({31, 22}, 19) == kMenuPrompt; };
   if (!session.WaitFor(menu)) throw std::runtime_error("no menu:\n" + session.ScreenText());
   const auto prompt = [&] {
     const std::string row = session.RowText(24);
-    return row.find(kMore) != std::string::npos || row.find(kReturn) != std::string::npos;
+    return row.find(kMorePrompt) != std::string::npos || row.find(kReturnPrompt) != std::string::npos;
   };
   session.TypeChar(static_cast<uint32_t>(documentKey));
   session.TypeText("S");
@@ -65,7 +63,7 @@ int PagesOf(char documentKey) {
     Clock::time_point lastByte;
     if (!WaitForPaint(session, prompt, lastByte))
       throw std::runtime_error("no page:\n" + session.ScreenText());
-    if (session.RowText(24).find(kReturn) != std::string::npos) {
+    if (session.RowText(24).find(kReturnPrompt) != std::string::npos) {
       session.TypeText("x");
       return pages;
     }
@@ -131,7 +129,7 @@ AllocationFigures CountAllocations(int menuPasses) {
   // that every screen is shown rather than typed past. A flush may come in
   // parts: an answer is whole once the output has gone quiet; after a
   // printing run, once the menu is back.
-  const auto menu = [&] { return session.Text({31, 22}, 19) == "  Your selection?  "; };
+  const auto menu = [&] { return session.Text({31, 22}, 19) == kMenuPrompt; };
   Clock::time_point lastByte;
   if (!WaitForPaint(session, menu, lastByte)) throw std::runtime_error("the counted run shows no menu");
   for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -23,14 +23,13 @@
 #include "process/run_process.h"
 #include "process/scratch_directory.h"
 #include "process/write_all.h"
+#include "system_texts.h"
 
 namespace {
 
 constexpr long kLineBytes = 81;  // 79 characters, CR, LF
 constexpr long kSmall = 1L << 20;
 constexpr long kPrinted = 256L << 20;
-const std::string kOutputQuestion = "Print Documentation to S)creen or P)rinter?";
-const std::string kPrinterQuestion = "Is your printer ready? (y/n)";
 
 SessionOptions OnDisk(const std::string& directory, const Environment& extra = {}) {
   SessionOptions options;
@@ -49,15 +48,19 @@ void Await(TerminalSession& session, const std::function<bool()>& condition, con
 }
 
 bool AtMenu(const TerminalSession& session) {
-  return session.Text({31, 22}, 19) == "  Your selection?  " && session.CursorRow() == 22;
+  return session.Text({31, 22}, 19) == kMenuPrompt && session.CursorRow() == 22;
 }
 
-bool Shows(const TerminalSession& session, const std::string& text) {
-  return session.ScreenText().find(text) != std::string::npos;
+bool Shows(const TerminalSession& session, Place place, const std::string& text) {
+  return session.Text(place, static_cast<int>(text.size())) == text;
 }
+
+bool AtOutputQuestion(const TerminalSession& session) { return Shows(session, {18, 10}, kOutputQuestion); }
+
+bool AtPrinterQuestion(const TerminalSession& session) { return Shows(session, {21, 10}, kPrinterQuestion); }
 
 bool AtPagerPrompt(const TerminalSession& session) {
-  return session.RowText(24).find(" STRIKE ANY KEY ") != std::string::npos;
+  return Shows(session, {10, 24}, kMorePrompt) || Shows(session, {10, 24}, kReturnPrompt);
 }
 
 long FileSize(const std::string& path) {
@@ -88,10 +91,10 @@ std::pair<double, double> PrintWithProgram(const PrivateCups& cups, const std::s
       session, [&] { return AtMenu(session); }, "no menu");
   session.TypeText("D");
   Await(
-      session, [&] { return Shows(session, kOutputQuestion); }, "no output question");
+      session, [&] { return AtOutputQuestion(session); }, "no output question");
   session.TypeText("P");
   Await(
-      session, [&] { return Shows(session, kPrinterQuestion); }, "no printer question");
+      session, [&] { return AtPrinterQuestion(session); }, "no printer question");
   const auto start = Clock::now();
   session.TypeText("Y");
   Await(
@@ -139,7 +142,7 @@ double FirstPageMs(const std::string& disk) {
       session, [&] { return AtMenu(session); }, "no menu");
   session.TypeText("D");
   Await(
-      session, [&] { return Shows(session, kOutputQuestion); }, "no output question");
+      session, [&] { return AtOutputQuestion(session); }, "no output question");
   const auto start = Clock::now();
   session.TypeText("S");
   Clock::time_point lastByte;

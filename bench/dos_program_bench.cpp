@@ -11,6 +11,7 @@
 #include "platform/dos/dosbox_configuration.h"
 #include "process/run_process.h"
 #include "process/scratch_directory.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ Environment DosEnvironment(const fs::path& home) {
 }
 
 bool MenuShown(const TerminalSession& session) {
-  return session.Text({31, 22}, 19) == "  Your selection?  " && session.CursorColumn() == 48 &&
+  return session.Text({31, 22}, 19) == kMenuPrompt && session.CursorColumn() == 48 &&
          session.CursorRow() == 22;
 }
 

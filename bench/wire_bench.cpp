@@ -8,6 +8,7 @@
 #include "bench_support.h"
 #include "menu_programs.h"
 #include "plain_encoding.h"
+#include "system_texts.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const std::vector<std::vector<Step>> kWalks = {
      {nullptr, "O", [](const TerminalSession& s) { return CursorAt(s, 63, 10); }},
      {"pager, first page", "S",
       [](const TerminalSession& s) {
-        return s.Text({10, 24}, 31) == " STRIKE ANY KEY FOR MORE . . . ";
+        return s.Text({10, 24}, 31) == kMorePrompt;
       }}},
     {{nullptr, "", ShowsMenu}, {"E, exit text", "E", nullptr}},
 };
