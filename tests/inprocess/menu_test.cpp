@@ -8,6 +8,8 @@
 #include "cases/menu_keys.h"
 #include "fake_platform/scenario.h"
 #include "fake_platform/screen_text.h"
+#include "fake_platform/shown_console.h"
+#include "screens/screen.h"
 #include "shell/main_menu_loop.h"
 #include "system_texts.h"
 
@@ -81,7 +83,7 @@ TEST_P(MenuKeyRuns, ItsProgramWithAnEmptyCommandTail) {
   ASSERT_EQ(Fake.programRuns.size(), 1u);
   EXPECT_EQ(Fake.programRuns[0].path, GetParam().executable);
   EXPECT_EQ(Fake.programRuns[0].commandTail, "");
-  EXPECT_EQ(TextAt(ConsoleScreen, {27, 4}, 27), kMenuTitle) << "back at the menu";
+  EXPECT_TRUE(ShowsScreen(ShownConsole(ConsoleScreen), MenuScreen())) << "back at the menu";
 }
 
 INSTANTIATE_TEST_SUITE_P(

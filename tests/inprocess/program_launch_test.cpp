@@ -11,9 +11,11 @@
 #include "cases/refused_starts.h"
 #include "fake_platform/scenario.h"
 #include "fake_platform/screen_text.h"
+#include "fake_platform/shown_console.h"
 #include "launcher/colour_check.h"
 #include "launcher/program_launch.h"
 #include "platform/run_program.h"
+#include "screens/screen.h"
 #include "system_texts.h"
 
 namespace {
@@ -43,11 +45,8 @@ class NoColourAdapter : public ColourCheckTest, public ::testing::WithParamInter
 TEST_P(NoColourAdapter, WarnsAndAsks) {
   Fake.adapterCode = GetParam();
   EXPECT_EQ(RunScenario(CheckColourGraphics), kKeysRanOut);
-  for (int line = 0; line < 3; ++line)
-    EXPECT_EQ(TextAt(ConsoleScreen, {14, 8 + line}, 53), kColourWarning[line]);
-  EXPECT_EQ(TextAt(ConsoleScreen, {32, 20}, 17), kContinueQuestion);
+  ExpectScreen(ShownConsole(ConsoleScreen), ColourWarningScreen());
   EXPECT_EQ(CursorOf(ConsoleScreen), (Place{48, 20}));
-  EXPECT_EQ(ConsoleScreen.At(1, 1).code, 213) << "on the frame";
 }
 
 // 0 and codes above 10 are no adapter that DetectAdapter names, but count as none.

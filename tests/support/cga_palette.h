@@ -12,3 +12,6 @@ inline constexpr std::uint32_t kCgaPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 
 // either way: the ANSI index of a dark DOS colour, and the DOS colour of an
 // ANSI index.
 inline constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// A cell's colour that is the terminal's own, not one of DOS's 16.
+inline constexpr int kDefaultColour = -1;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "cga_palette.h"
 #include "place.h"
 #include "terminal/unique_fd.h"
 
@@ -37,9 +38,10 @@ struct SessionOptions {
 // VTERM_KEY_FUNCTION(n) is an int in C++.
 inline VTermKey VTermFunctionKey(int number) { return static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)); }
 
-// Colour numbers reported for a cell.
-inline constexpr int kDefaultColour = -1;    // the terminal's default colour
-inline constexpr int kUnmatchedColour = -2;  // neither a 16-colour index nor an exact CGA RGB
+// Colour numbers reported for a cell: a DOS colour, kDefaultColour
+// (cga_palette.h), or kUnmatchedColour, neither a 16-colour index nor an
+// exact CGA RGB.
+inline constexpr int kUnmatchedColour = -2;
 
 class TerminalSession {
  public:
