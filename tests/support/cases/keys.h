@@ -1,8 +1,8 @@
 #pragma once
 // Keys as the tables of cases type them: characters by their code page 437
-// code, and the PC keys without a character by name. Each tier presses them
-// its own way: in-process as the codes the console gives, end to end as the
-// keys of a terminal's keyboard.
+// code from 32 on, and the PC keys without one (and Ctrl-C) by name. Each
+// tier presses them its own way: in-process as the codes the console gives,
+// end to end as the keys of a terminal's keyboard.
 #include <cstdint>
 #include <string>
 #include <string_view>

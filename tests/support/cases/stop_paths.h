@@ -10,7 +10,7 @@
 #include "place.h"
 
 enum class StopSetting : std::uint8_t {
-  kDisk,                     // a disk of the test's own, the program's own files only
+  kDisk,                     // the tier's own disk as it is
   kAtTheRoot,                // started from the root directory
   kUnreadableProgram,        // TUMEX.EXE there, but not executable
   kLongDocument,             // DISK.DOC longer than a page
