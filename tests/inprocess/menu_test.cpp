@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "case_name.h"
 #include "cases/menu_keys.h"
@@ -39,6 +40,30 @@ TEST_P(MenuKeys, KeyLeadsToItsScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, MenuKeys, ::testing::ValuesIn(AllMenuKeys()), CaseName());
+
+// A notice's key: the notice, cell by cell as the end-to-end tier sees it,
+// waiting for a key with the cursor after its last line.
+struct NoticeCase {
+  const char* name;
+  std::string key;
+  const std::vector<std::string>& lines;
+  Place cursor;
+};
+
+class MenuNotice : public MenuTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(MenuNotice, IsItsScreen) {
+  Type(GetParam().key);
+  EXPECT_EQ(RunScenario(MainMenuLoop), kKeysRanOut);
+  ExpectScreen(ShownConsole(ConsoleScreen), NoticeScreen(GetParam().lines));
+  ExpectCursor(ShownConsole(ConsoleScreen), GetParam().cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , MenuNotice,
+    ::testing::Values(NoticeCase{"Support", "T", SupportNoticeLines(), {50, 21}},
+                      NoticeCase{"Registration", "R", RegistrationNoticeLines(), {50, 22}}),
+    CaseName());
 
 // A document's key, then S: the document's first page.
 struct ScreenCase {
