@@ -43,6 +43,12 @@ class WindowedEmulator : public Emulator {
   virtual void Press(const std::string& keys) = 0;
 };
 
+// A row of a table of windowed emulators: its name and how it starts.
+struct WindowedTerminal {
+  const char* name;
+  std::unique_ptr<WindowedEmulator> (*start)(const std::string& script, const std::string& scratch);
+};
+
 // script is run by /bin/sh (a path of no blanks or quotes); scratch is a private directory of the test's that
 // outlives the emulator. Each throws when its emulator cannot be started.
 std::unique_ptr<Emulator> StartXtermJs(const std::string& script, const std::string& scratch);

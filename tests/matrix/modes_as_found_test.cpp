@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "await.h"
 #include "case_name.h"
 #include "emulator.h"
 #include "process/scratch_directory.h"
@@ -25,28 +26,17 @@ using ::PrintTo;
 
 namespace fs = std::filesystem;
 
-struct ReportingTerminal {
-  const char* name;
-  std::unique_ptr<WindowedEmulator> (*start)(const std::string& script, const std::string& scratch);
-};
-
-const ReportingTerminal kTerminals[] = {{"Xterm",
-                                         [](const std::string& script, const std::string& scratch) {
-                                           return StartXterm(script, scratch);
-                                         }},
-                                        {"Vte", StartVte}};
+const WindowedTerminal kTerminals[] = {{"Xterm",
+                                        [](const std::string& script, const std::string& scratch) {
+                                          return StartXterm(script, scratch);
+                                        }},
+                                       {"Vte", StartVte}};
 
 // Cursor keys and keypad in application mode, bracketed paste, focus and
 // mouse reports in SGR form on, autowrap off, the cursor hidden.
 constexpr const char* kUsersModes =
     "\\033[?1h\\033=\\033[?2004h\\033[?1004h\\033[?1000h\\033[?1006h\\033[?7l\\033[?25l";
 constexpr const char* kModesAsked = "1 66 25 1000 1006 1004 2004 7";
-
-std::string ReadAll(const fs::path& path) {
-  std::ostringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
 
 bool ShowsMenu(const ShownScreen& shown) {
   return shown.CursorColumn() == 48 && shown.CursorRow() == 22 &&
@@ -80,7 +70,7 @@ class FoundAtTheStart : public ::testing::Test {
   ShownScreen shown;
 };
 
-class ModesAsFound : public FoundAtTheStart, public ::testing::WithParamInterface<ReportingTerminal> {};
+class ModesAsFound : public FoundAtTheStart, public ::testing::WithParamInterface<WindowedTerminal> {};
 
 // After a program that reads its modes, and after E.
 TEST_P(ModesAsFound, InTheProgramAndAfterTheMenu) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "await.h"
 #include "case_name.h"
 #include "emulator.h"
 #include "process/scratch_directory.h"
@@ -24,18 +25,7 @@ using ::PrintTo;
 
 namespace fs = std::filesystem;
 
-struct WindowedTerminal {
-  const char* name;
-  std::unique_ptr<WindowedEmulator> (*start)(const std::string& script, const std::string& scratch);
-};
-
 const WindowedTerminal kTerminals[] = {{"Vte", StartVte}, {"Kitty", StartKitty}};
-
-std::string ReadAll(const fs::path& path) {
-  std::ostringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
 
 bool ShowsText(const ShownScreen& shown, Place from, const std::string& text) {
   return shown.Text(from, static_cast<int>(Glyphs(text).size())) == text;

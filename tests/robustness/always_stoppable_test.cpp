@@ -17,6 +17,7 @@
 #include "process_watch.h"
 #include "robust_session.h"
 #include "session/expected_screen.h"
+#include "session/stop_path.h"
 #include "system_texts.h"
 
 namespace {
@@ -134,10 +135,8 @@ TEST_P(HungSpooler, GivesTheTerminalBack) {
   }
   // The stop's writes have a second in all: this bound only proves no hang.
   ASSERT_TRUE(WaitForStop(*session, 5)) << "still running:\n" << session->ScreenText();
-  if (stop.signal != 0) {
-    EXPECT_EQ(session->TermSignal(), stop.signal) << "exit code " << session->ExitCode();
-  } else {
-    EXPECT_EQ(session->ExitCode(), 255);
+  ExpectEnding(*session, stop.signal != 0 ? StopEnding{.signal = stop.signal} : StopEnding{.exitCode = 255});
+  if (stop.signal == 0) {
     EXPECT_EQ(session->Text({32, 12}, 17), kPrinting + "^C") << session->ScreenText();
   }
   ExpectTerminalGivenBack(*session);

@@ -19,6 +19,7 @@
 #include "process/run_process.h"
 #include "robust_session.h"
 #include "session/expected_screen.h"
+#include "session/stop_path.h"
 #include "system_texts.h"
 
 namespace {
@@ -111,10 +112,8 @@ TEST_P(HungRead, EndsTheMenuAtOnce) {
   }
   // The read waits 30 s: this bound proves that nothing waits for it.
   ASSERT_TRUE(WaitForStop(*session, 5)) << "still running:\n" << session->ScreenText();
-  if (stop.signal != 0) {
-    EXPECT_EQ(session->TermSignal(), stop.signal) << "exit code " << session->ExitCode();
-  } else {
-    EXPECT_EQ(session->ExitCode(), 255);
+  ExpectEnding(*session, stop.signal != 0 ? StopEnding{.signal = stop.signal} : StopEnding{.exitCode = 255});
+  if (stop.signal == 0) {
     EXPECT_NE(session->ScreenText().find("^C"), std::string::npos) << session->ScreenText();
   }
   ExpectTerminalGivenBack(*session);

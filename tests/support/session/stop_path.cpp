@@ -44,9 +44,13 @@ void ReachAndStop(TerminalSession& session, const StopPathCase& stop) {
 
 void ExpectStopEnding(TerminalSession& session, const StopPathCase& stop) {
   ASSERT_TRUE(WaitForStop(session)) << "still running:\n" << session.ScreenText();
-  if (stop.ending.signal >= 0) {
-    EXPECT_EQ(session.TermSignal(), stop.ending.signal) << "exit code " << session.ExitCode();
+  ExpectEnding(session, stop.ending);
+}
+
+void ExpectEnding(const TerminalSession& session, const StopEnding& ending) {
+  if (ending.signal >= 0) {
+    EXPECT_EQ(session.TermSignal(), ending.signal) << "exit code " << session.ExitCode();
   } else {
-    EXPECT_EQ(session.ExitCode(), stop.ending.exitCode) << "signal " << session.TermSignal();
+    EXPECT_EQ(session.ExitCode(), ending.exitCode) << "signal " << session.TermSignal();
   }
 }

@@ -16,3 +16,6 @@ void ReachAndStop(TerminalSession& session, const StopPathCase& stop);
 
 // The program ended, by the case's signal or with its exit code.
 void ExpectStopEnding(TerminalSession& session, const StopPathCase& stop);
+
+// The ended program's status: death by the signal, or the exit code.
+void ExpectEnding(const TerminalSession& session, const StopEnding& ending);
