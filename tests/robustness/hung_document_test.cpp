@@ -4,19 +4,15 @@
 // at once, with the terminal given back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "case_name.h"
-#include "process/child_process.h"
-#include "process/run_process.h"
+#include "fuse/hung_mount.h"
 #include "robust_session.h"
 #include "session/expected_screen.h"
 #include "session/stop_path.h"
@@ -32,45 +28,15 @@ bool Blank(const TerminalSession& session) {
   return session.ScreenText().find_first_not_of(" \n") == std::string::npos;
 }
 
-bool Mounted(const fs::path& point) {
-  std::ifstream mounts("/proc/self/mountinfo");
-  for (std::string line; std::getline(mounts, line);)
-    if (line.find(" " + point.string() + " ") != std::string::npos) return true;
-  return false;
-}
-
 class HungDocument : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::string(HUNG_FILE_SYSTEM).empty())
-      GTEST_SKIP() << "built without libfuse3-dev: scripts/install-dependencies test installs it";
-    if (access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no FUSE here: /dev/fuse cannot be opened";
-    fs::create_directory(mount_);
-    const int log = open(log_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    daemon_ = LaunchChild({.argv = {HUNG_FILE_SYSTEM, "30", mount_.string()}, .stderrFd = log});
-    close(log);
-    for (int tries = 0; tries < 500 && !Mounted(mount_); ++tries) {
-      int status = 0;
-      if (waitpid(daemon_, &status, WNOHANG) == daemon_) {
-        daemon_ = -1;
-        GTEST_SKIP() << "FUSE cannot be mounted here (as user " << getuid() << "): " << ReadFile(log_);
-      }
-      usleep(10'000);
-    }
-    ASSERT_TRUE(Mounted(mount_)) << "the file system never came: " << ReadFile(log_);
-  }
-
-  // The daemon's end fails the read that waits; the menu's helper then ends.
-  void TearDown() override {
-    EndChild(daemon_);
-    if (Mounted(mount_)) umount2(mount_.c_str(), MNT_DETACH);
-    if (Mounted(mount_)) RunProcess({.argv = {"fusermount3", "-u", "-z", mount_.string()}});
+    const std::string unavailable = mount_.Mount();
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
   }
 
   ScratchDirectory disk;
-  fs::path mount_ = disk.Path() / "hung";
-  fs::path log_ = disk.Path() / "fuse.log";
-  pid_t daemon_ = -1;
+  HungMount mount_{disk.Path() / "hung", disk.Path() / "fuse.log", 30};
 };
 
 struct HungReadCase {
@@ -84,7 +50,7 @@ class HungRead : public HungDocument, public ::testing::WithParamInterface<HungR
 
 TEST_P(HungRead, EndsTheMenuAtOnce) {
   const HungReadCase& stop = GetParam();
-  auto session = StartKirovex({.directory = mount_.string()});
+  auto session = StartKirovex({.directory = mount_.Point().string()});
   ASSERT_TRUE(WaitForMenu(*session)) << session->ScreenText();
   session->TypeChar(static_cast<unsigned char>(stop.menuKey));
   ASSERT_TRUE(session->WaitForText({18, 10}, kOutputQuestion)) << session->ScreenText();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cups/private_cups.h"
+#include "fuse/hung_mount.h"
 #include "process/run_process.h"
 #include "system_texts.h"
 #include "wine_session.h"
@@ -346,6 +347,27 @@ TEST_F(WinePrintingTest, ARefusedJobIsRuntimeError160AndNothingPrints) {
   EXPECT_TRUE(session->RowText(12).starts_with(std::string(31, ' ') + "Printing . . . Runtime error 160 at "))
       << session->ScreenText();
   EXPECT_EQ(cups.WaitForPrintedBytes(), "");
+  EXPECT_EQ(cups.CompletedJobs(), 0);
+}
+
+// The document cannot be read on after its first lines have been drawn: the
+// report of the read's failure, and the job that was begun goes unprinted,
+// not half a document. Wine gives CUPS the job only when it is ended.
+TEST_F(WinePrintingTest, AReadFailureHalfwayIsReportedAndPrintsNothing) {
+  PrivateCups cups;
+  std::string firstLines;
+  for (int number = 1; number <= 100; ++number) firstLines += Numbered(number) + "\r\n";
+  disk.Write("first-lines", firstLines);
+  HungMount document(disk.Path() / "hung", disk.Path() / "fuse.log", 0, disk.Path() / "first-lines");
+  const std::string unavailable = document.Mount();
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  Start({.directory = document.Point().string(), .environment = cups.Environment()});
+  AskForPrinter('D');
+  ASSERT_TRUE(WaitForStop(*session, kStepSeconds)) << session->ScreenText();
+  const std::string report = std::string(31, ' ') + "Printing . . . Runtime error ";
+  const std::string row = session->RowText(12);
+  ASSERT_TRUE(row.starts_with(report)) << session->ScreenText();
+  EXPECT_EQ(session->ExitCode(), std::stoi(row.substr(report.size(), 3))) << session->ScreenText();
   EXPECT_EQ(cups.CompletedJobs(), 0);
 }
 

@@ -1,21 +1,28 @@
 // A FUSE file system whose reads do not answer, as a hung network mount's:
 // one document, cat.doc (also as DISK.DOC), whose every read waits for the
 // given seconds, or until the file system is ended (SIGTERM), and then fails.
-//   hung_file_system SECONDS MOUNTPOINT
+// Where a file is given, the document's first bytes are that file's and come
+// at once: the reads past them wait and fail.
+//   hung_file_system SECONDS MOUNTPOINT [FIRST_BYTES]
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 #include <fuse_lowlevel.h>
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
 constexpr const char* kNames[] = {"/cat.doc", "/DISK.DOC"};
 int readSeconds = 30;
+std::string firstBytes;
 
 bool IsDocument(const char* path) {
   for (const char* name : kNames)
@@ -53,7 +60,12 @@ int Open(const char* path, fuse_file_info* file) {
 }
 
 // Waits in small steps, so that the end of the file system ends the wait.
-int Read(const char*, char*, size_t, off_t, fuse_file_info*) {
+int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info*) {
+  if (static_cast<std::size_t>(offset) < firstBytes.size()) {
+    const std::size_t count = std::min(size, firstBytes.size() - static_cast<std::size_t>(offset));
+    std::memcpy(buffer, firstBytes.data() + offset, count);
+    return static_cast<int>(count);
+  }
   fuse_session* session = fuse_get_session(fuse_get_context()->fuse);
   for (int step = 0; step < readSeconds * 100 && !fuse_session_exited(session); ++step) {
     const timespec pause{0, 10'000'000};
@@ -65,8 +77,13 @@ int Read(const char*, char*, size_t, off_t, fuse_file_info*) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4) return 2;
   readSeconds = std::atoi(argv[1]);
+  if (argc == 4) {
+    std::ifstream file(argv[3], std::ios::binary);
+    if (!file) return 2;
+    firstBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
   fuse_operations operations{};
   operations.getattr = GetAttributes;
   operations.readdir = ReadDirectory;
