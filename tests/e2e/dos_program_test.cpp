@@ -94,6 +94,36 @@ class DosProgramTest : public KirovexTest {
 
   fs::path Errors() const { return errorsFolder.Path() / "errors"; }
 
+  // The menu started from a shell that stays, and the DOS program run until
+  // it waits for a key that never comes.
+  void RunFromShellUntilWaiting(pid_t& menu, pid_t& emulator) {
+    PutProgram("TEXTKEYS.EXE");
+    StartWithErrorsApart({}, true);
+    menu = ChildNamed(session->Pid(), "kirovex");
+    ASSERT_NE(menu, 0);
+    session->TypeChar('1');
+    ASSERT_TRUE(session->WaitFor(
+        [&] {
+          emulator = ChildNamed(menu, "dosbox");
+          return emulator != 0 && fs::exists(disk.Path() / "KEYS.TXT");
+        },
+        30))
+        << session->ScreenText();
+  }
+
+  // What the shell says once the menu has ended, "menu-ended" and its status.
+  bool WaitForShellToSay(const std::string& ended) {
+    return session->WaitFor([&] { return session->Output().find(ended) != std::string::npos; }, 5);
+  }
+
+  static void ExpectEndedSoon(pid_t emulator) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Alive(emulator) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(Alive(emulator)) << "dosbox outlived the menu";
+    if (Alive(emulator)) kill(emulator, SIGKILL);
+  }
+
   // For a failure: the screen and what the menu said on standard error.
   std::string Shown() const {
     return session->ScreenText() + (fs::exists(Errors()) ? "stderr: " + ReadFile(Errors()) : "");
@@ -230,31 +260,14 @@ INSTANTIATE_TEST_SUITE_P(, NoDosProgram,
 // The program waits for a key that never comes: SIGTERM ends the menu and
 // the emulator with it, and the terminal is given back as it was found.
 TEST_F(DosProgramTest, SigtermEndsTheEmulatorAndTheMenu) {
-  PutProgram("TEXTKEYS.EXE");
-  StartWithErrorsApart({}, true);
-  const pid_t menu = ChildNamed(session->Pid(), "kirovex");
-  ASSERT_NE(menu, 0);
-  session->TypeChar('1');
-  pid_t emulator = 0;
-  ASSERT_TRUE(session->WaitFor(
-      [&] {
-        emulator = ChildNamed(menu, "dosbox");
-        return emulator != 0 && fs::exists(disk.Path() / "KEYS.TXT");
-      },
-      30))
-      << session->ScreenText();
+  pid_t menu = 0, emulator = 0;
+  ASSERT_NO_FATAL_FAILURE(RunFromShellUntilWaiting(menu, emulator));
   kill(menu, SIGTERM);
   // The stop's own bound is about 2 s; more here for a busy machine.
-  ASSERT_TRUE(session->WaitFor([&] { return session->Output().find("menu-ended") != std::string::npos; }, 5))
-      << session->ScreenText();
+  ASSERT_TRUE(WaitForShellToSay("menu-ended 143")) << session->ScreenText();
   const std::string output = session->Output();
   const std::size_t ended = output.find("menu-ended");
-  EXPECT_EQ(output.substr(ended, 14), "menu-ended 143");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (Alive(emulator) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(Alive(emulator)) << "dosbox outlived the menu";
-  if (Alive(emulator)) kill(emulator, SIGKILL);
+  ExpectEndedSoon(emulator);
   EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
   EXPECT_TRUE(session->CursorVisible());
   // The stop's last bytes before the shell's: the colours reset and the
@@ -262,6 +275,17 @@ TEST_F(DosProgramTest, SigtermEndsTheEmulatorAndTheMenu) {
   const std::string stop = output.substr(0, ended);
   EXPECT_NE(stop.rfind("\x1b[0m\x1b[?25h"), std::string::npos) << "the terminal was not given back";
   EXPECT_TRUE(stop.ends_with(kCleanBelow)) << "the terminal was not given back";
+}
+
+// A menu killed outright cannot end its child, and the shell takes the
+// terminal back: nobody could see the emulator or type into it, so it dies
+// with the menu rather than run on unseen.
+TEST_F(DosProgramTest, SigkillOfTheMenuEndsTheEmulatorToo) {
+  pid_t menu = 0, emulator = 0;
+  ASSERT_NO_FATAL_FAILURE(RunFromShellUntilWaiting(menu, emulator));
+  kill(menu, SIGKILL);
+  ASSERT_TRUE(WaitForShellToSay("menu-ended 137")) << session->ScreenText();
+  ExpectEndedSoon(emulator);
 }
 
 // Without a display the program shows in the terminal, and Ctrl-C typed

@@ -1,6 +1,7 @@
 #include "platform/posix/child_process.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -17,7 +18,11 @@ namespace {
 
 // Only async-signal-safe calls here: the child of a fork has the parent's
 // memory but not its other threads.
-[[noreturn]] void BecomeChild(const ChildStart& start, const sigset_t& mask, int report) {
+[[noreturn]] void BecomeChild(const ChildStart& start, const sigset_t& mask, int report, pid_t system) {
+  if (start.endsWithSystem) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != system) _exit(127);  // the system died before the call
+  }
   ApplySavedVectorsInChild(start.deafToKeyboard);
   if (start.deafToHangUp) {
     struct sigaction ignored {};
@@ -59,8 +64,9 @@ pid_t StartChild(const ChildStart& start, int& error) {
   sigset_t all, before;
   sigfillset(&all);
   sigprocmask(SIG_SETMASK, &all, &before);
+  const pid_t system = getpid();
   const pid_t child = fork();
-  if (child == 0) BecomeChild(start, before, report[1]);
+  if (child == 0) BecomeChild(start, before, report[1], system);
   const int forkError = errno;
   sigprocmask(SIG_SETMASK, &before, nullptr);
   close(report[1]);

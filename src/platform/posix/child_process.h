@@ -15,6 +15,7 @@ struct ChildStart {
   int output = -1;                     // the child's standard output when set, quiet or not
   bool deafToKeyboard = false;         // Ctrl-C and Ctrl-\ ignored by the child
   bool deafToHangUp = false;           // the terminal's hang-up (SIGHUP) ignored by the child
+  bool endsWithSystem = false;         // killed when the system dies, however it dies
   char* const* environment = nullptr;  // the child's, when set; the system's otherwise
   // In place of the exec, a helper of the system's own: the child runs it on
   // file and exits with its result. Async-signal-safe calls only.

@@ -140,7 +140,8 @@ int RunInScratch(const char* file, const char* scratch) {
     return kNotEnoughMemory;
 
   // Its messages to the log, never onto the menu's terminal; the keys are
-  // not its to read.
+  // not its to read. Without a display only the system shows it: it dies
+  // with the system, even by SIGKILL, not left to run unseen.
   const int log = Uninterrupted([&] { return open(logPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
   if (log < 0) return CannotRun(file, "dosbox's log cannot be made in ", scratch);
   const int nothing = Uninterrupted([&] { return open("/dev/null", O_RDONLY | O_CLOEXEC); });
@@ -154,6 +155,7 @@ int RunInScratch(const char* file, const char* scratch) {
                            .input = nothing,
                            .errors = log,
                            .output = log,
+                           .endsWithSystem = !display,
                            .environment = emulatorEnvironment},
                           error);
   close(log);
