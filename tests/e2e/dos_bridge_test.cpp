@@ -182,7 +182,8 @@ TEST_F(DosBridgeTest, SigtermEndsEmulatorAndMenuTerminalAsFound) {
 }
 
 // The terminal closed under a running DOS program: the menu and the emulator
-// end, whichever notices first (the hang-up, or the keyboard gone).
+// end, whichever notices first (the hang-up, or the keyboard gone), and
+// dosbox's files go.
 TEST_F(DosBridgeTest, HangUpEndsEmulatorAndMenu) {
   RunProgram("TEXTKEYS.EXE");
   ASSERT_TRUE(session->WaitForText({1, 6}, "Press keys; Escape ends.", 20)) << session->ScreenText();
@@ -192,6 +193,7 @@ TEST_F(DosBridgeTest, HangUpEndsEmulatorAndMenu) {
   while (!EmulatorsOf(scratch.Path()).empty() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(EmulatorsOf(scratch.Path()).empty());
+  EXPECT_TRUE(fs::is_empty(scratch.Path() / "tmp")) << "dosbox's scratch folder is left";
 }
 
 // Keys from a pipe that ends: nobody can type into the program any more, so

@@ -258,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(, NoDosProgram,
                          CaseName());
 
 // The program waits for a key that never comes: SIGTERM ends the menu and
-// the emulator with it, and the terminal is given back as it was found.
+// the emulator with it, dosbox's files go, and the terminal is given back as
+// it was found.
 TEST_F(DosProgramTest, SigtermEndsTheEmulatorAndTheMenu) {
   pid_t menu = 0, emulator = 0;
   ASSERT_NO_FATAL_FAILURE(RunFromShellUntilWaiting(menu, emulator));
@@ -268,6 +269,7 @@ TEST_F(DosProgramTest, SigtermEndsTheEmulatorAndTheMenu) {
   const std::string output = session->Output();
   const std::size_t ended = output.find("menu-ended");
   ExpectEndedSoon(emulator);
+  ExpectNothingLeft();
   EXPECT_TRUE(SameModes(session->ModesNow(), session->ModesBefore()));
   EXPECT_TRUE(session->CursorVisible());
   // The stop's last bytes before the shell's: the colours reset and the

@@ -7,6 +7,7 @@
 #include "platform/posix/child_signals.h"
 #include "platform/posix/interrupt_vectors.h"
 #include "platform/posix/noted_signals.h"
+#include "platform/posix/scratch_folder.h"
 #include "platform/posix/terminal.h"
 #include "platform/printer_output.h"
 #include "platform/program_stop.h"
@@ -92,6 +93,7 @@ bool IsCrash(int signal) {
 // terminal is given back once nobody else uses it.
 [[noreturn]] void EndBySignal(int signal) {
   EndRunningProgram(IsCrash(signal) ? SIGTERM : signal);
+  RemoveScratchFolderLeft();
   RestoreTerminal();
   HandOverPrinterOutput();
   Install(signal, SIG_DFL);

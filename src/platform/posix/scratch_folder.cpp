@@ -14,6 +14,11 @@ namespace {
 
 constexpr std::string_view kTemplate = "/kirovex-dos-XXXXXX";
 
+// The folder of the child that runs, for a stop that ends the system
+// before the run has removed it.
+char folderLeft[kScratchPathCapacity];
+volatile bool anyFolderLeft = false;
+
 // The folder's path goes into a child's configuration: only characters that
 // no configuration reads as more than a text.
 bool PlainPath(std::string_view path) {
@@ -57,7 +62,10 @@ bool MakeScratchFolder(char (&folder)[kScratchPathCapacity]) {
   const std::string_view start = base;
   char* end = std::copy(start.begin(), start.end(), folder);
   *std::copy(kTemplate.begin(), kTemplate.end(), end) = '\0';
-  return mkdtemp(folder) != nullptr;
+  if (mkdtemp(folder) == nullptr) return false;
+  std::memcpy(folderLeft, folder, sizeof folderLeft);
+  anyFolderLeft = true;
+  return true;
 }
 
 bool ScratchFile(const char* folder, const char* name, char (&path)[kScratchPathCapacity]) {
@@ -74,4 +82,9 @@ void RemoveScratchFolder(const char* folder) {
   const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) RemoveContents(fd, 8);
   rmdir(folder);
+  anyFolderLeft = false;  // a child at a time, so a folder at a time
+}
+
+void RemoveScratchFolderLeft() {
+  if (anyFolderLeft) RemoveScratchFolder(folderLeft);
 }

@@ -14,5 +14,9 @@ bool MakeScratchFolder(char (&folder)[kScratchPathCapacity]);
 bool ScratchFile(const char* folder, const char* name, char (&path)[kScratchPathCapacity]);
 
 // Removes the folder with everything in it, whatever the child left there;
-// symbolic links are removed, never followed.
+// symbolic links are removed, never followed. Async-signal-safe.
 void RemoveScratchFolder(const char* folder);
+
+// For a stop while the child runs, once it has ended: removes the folder
+// made and not yet removed, if any. Async-signal-safe.
+void RemoveScratchFolderLeft();
