@@ -41,6 +41,10 @@ class Emulator {
 class WindowedEmulator : public Emulator {
  public:
   virtual void Press(const std::string& keys) = 0;
+  // The mouse, as ClickCell clicks it.
+  virtual void Click(Place cell, int button, int clicks) = 0;
+  // The keyboard's focus away from the window, until the next Press.
+  virtual void FocusAway() = 0;
 };
 
 // A row of a table of windowed emulators: its name and how it starts.

@@ -48,6 +48,10 @@ class Kitty : public WindowedEmulator {
   }
 
   void Press(const std::string& keys) override { PressKeys(display_, window_, keys); }
+  void Click(Place cell, int button, int clicks) override {
+    ClickCell(display_, window_, cell, button, clicks);
+  }
+  void FocusAway() override { ::FocusAway(display_); }
 
  private:
   // A remote-control command; until kitty listens, it is tried again.

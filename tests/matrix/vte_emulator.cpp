@@ -35,6 +35,10 @@ class Vte : public WindowedEmulator {
   }
 
   void Press(const std::string& keys) override { PressKeys(display_, window_, keys); }
+  void Click(Place cell, int button, int clicks) override {
+    ClickCell(display_, window_, cell, button, clicks);
+  }
+  void FocusAway() override { ::FocusAway(display_); }
 
  private:
   XvfbDisplay display_;

@@ -95,6 +95,10 @@ class Xterm : public WindowedEmulator {
   }
 
   void Press(const std::string& keys) override { PressKeys(display_, std::to_string(window_), keys); }
+  void Click(Place cell, int button, int clicks) override {
+    ClickCell(display_, std::to_string(window_), cell, button, clicks);
+  }
+  void FocusAway() override { ::FocusAway(display_); }
 
  private:
   XvfbDisplay display_;

@@ -100,6 +100,26 @@ void PressKeys(const XvfbDisplay& display, const std::string& window, const std:
   Xdotool(display, arguments);
 }
 
+void FocusAway(const XvfbDisplay& display) {
+  const std::string root = Xdotool(display, {"search", "--maxdepth", "0", "--name", ""});
+  Xdotool(display, {"windowfocus", "--sync", root.substr(0, root.find('\n'))});
+}
+
+void ClickCell(const XvfbDisplay& display, const std::string& window, Place cell, int button, int clicks) {
+  std::istringstream geometry(Xdotool(display, {"getwindowgeometry", "--shell", window}));
+  int width = 0, height = 0;
+  for (std::string line; std::getline(geometry, line);) {
+    if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+    if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+  }
+  if (width <= 0 || height <= 0) throw std::runtime_error("xdotool gave no size of window " + window);
+  // Not sent to the window (which xterm ignores) but made on the display.
+  Xdotool(display,
+          {"mousemove", "--sync", "--window", window, std::to_string((2 * cell.column - 1) * width / 160),
+           std::to_string((2 * cell.row - 1) * height / 50), "click", "--repeat", std::to_string(clicks),
+           "--delay", "80", std::to_string(button)});
+}
+
 std::string WindowOfClass(const XvfbDisplay& display, const std::string& windowClass) {
   // Only a mapped one: kitty makes, and drops, an unmapped window of its class first.
   const std::string found = Xdotool(display, {"search", "--sync", "--onlyvisible", "--class", windowClass});

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "place.h"
+
 class XvfbDisplay {
  public:
   explicit XvfbDisplay(const std::string& scratch);
@@ -33,5 +35,12 @@ pid_t StartOnDisplay(const XvfbDisplay& display, const std::vector<std::string>&
 // after the other where blanks part them), as a person does, into the window
 // given, which gets the focus first.
 void PressKeys(const XvfbDisplay& display, const std::string& window, const std::string& keys);
+// Gives the keyboard's focus to the display's root window, away from every
+// window; the next PressKeys gives it back.
+void FocusAway(const XvfbDisplay& display);
+// Moves the pointer onto the middle of a cell of the window's 80 x 25 and
+// clicks the button given (1 left, 2 middle) as many times as given, quickly,
+// as a person does: a double click selects a word.
+void ClickCell(const XvfbDisplay& display, const std::string& window, Place cell, int button, int clicks);
 // The id of the mapped window of the class given, once there is one.
 std::string WindowOfClass(const XvfbDisplay& display, const std::string& windowClass);
