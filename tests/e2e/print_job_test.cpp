@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "cups/private_cups.h"
@@ -35,23 +36,36 @@ class PrintJob : public KirovexTest {
     cups->WaitForPrintedBytes();
   }
 
-  // The job's name and format as CUPS keeps them, asked over IPP: "name,format".
+  // The newest job's name and format as CUPS keeps them, asked over IPP:
+  // "name,format". Every job, whatever its state, and the newest by its
+  // number, whatever the order of the answer.
   std::string LastJob() const {
     const fs::path test = disk.Path() / "last-job.test";
-    std::ofstream(test) << "{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
-                        << " ATTR charset attributes-charset utf-8\n"
-                        << " ATTR language attributes-natural-language en\n ATTR uri printer-uri $uri\n"
-                        << " ATTR name requesting-user-name $user\n ATTR keyword which-jobs completed\n"
-                        << " ATTR keyword requested-attributes job-id,job-name,document-format\n"
-                        << " STATUS successful-ok\n DISPLAY job-name\n DISPLAY document-format\n}\n";
+    std::ofstream(test)
+        << "{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
+        << " ATTR charset attributes-charset utf-8\n"
+        << " ATTR language attributes-natural-language en\n ATTR uri printer-uri $uri\n"
+        << " ATTR name requesting-user-name $user\n ATTR keyword which-jobs all\n"
+        << " ATTR keyword requested-attributes job-id,job-name,document-format\n"
+        << " STATUS successful-ok\n DISPLAY job-id\n DISPLAY job-name\n DISPLAY document-format\n}\n";
     std::string socket;
     for (const char c : cups->ServerSocket()) socket += c == '/' ? "%2F" : std::string(1, c);
     const ProcessResult result = RunProcess(
         {.argv = {"ipptool", "-c", "ipp://" + socket + "/printers/" + cups->QueueName(), test.string()}});
     EXPECT_EQ(result.end.exitCode, 0) << result.out << result.err;
-    // A header line, then one line a job, the oldest first.
-    const std::size_t last = result.out.find_last_of('\n', result.out.size() - 2);
-    return result.out.substr(last + 1, result.out.size() - last - 2);
+    // A header line, then one line a job: "id,name,format".
+    std::istringstream lines(result.out);
+    std::string line, newest;
+    int newestId = 0;
+    for (std::getline(lines, line); std::getline(lines, line);) {
+      const std::size_t comma = line.find(',');
+      if (comma == std::string::npos || comma == 0) continue;
+      if (const int id = std::stoi(line.substr(0, comma)); id > newestId) {
+        newestId = id;
+        newest = line.substr(comma + 1);
+      }
+    }
+    return newest;
   }
 
   static inline std::unique_ptr<PrivateCups> cups;

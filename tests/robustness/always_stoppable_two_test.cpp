@@ -172,8 +172,10 @@ TEST_P(StoppedMenu, EndsOnTheShellsSignal) {
   ASSERT_TRUE(session->WaitFor([&] { return session->ScreenText().find("Stopped") != std::string::npos; }))
       << session->ScreenText();
   session->TypeText(std::string(GetParam().command) + "; sleep 1; jobs; echo jobs-listed\r");
+  // The line that the echo prints, not the command's own echo, which ends
+  // with the same word.
   ASSERT_TRUE(session->WaitFor([&] {
-    return session->ScreenText().find("jobs-listed\n$") != std::string::npos;
+    return session->ScreenText().find("\njobs-listed\n$") != std::string::npos;
   })) << session->ScreenText();
   const std::string screen = session->ScreenText();
   EXPECT_NE(screen.find(GetParam().report), std::string::npos) << screen;
