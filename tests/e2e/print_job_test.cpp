@@ -39,7 +39,7 @@ class PrintJob : public KirovexTest {
   // The newest job's name and format as CUPS keeps them, asked over IPP:
   // "name,format". Every job, whatever its state, and the newest by its
   // number, whatever the order of the answer.
-  std::string LastJob() const {
+  std::string LastJob() {
     const fs::path test = disk.Path() / "last-job.test";
     std::ofstream(test)
         << "{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
@@ -53,6 +53,7 @@ class PrintJob : public KirovexTest {
     const ProcessResult result = RunProcess(
         {.argv = {"ipptool", "-c", "ipp://" + socket + "/printers/" + cups->QueueName(), test.string()}});
     EXPECT_EQ(result.end.exitCode, 0) << result.out << result.err;
+    listing = result.out;
     // A header line, then one line a job: "id,name,format".
     std::istringstream lines(result.out);
     std::string line, newest;
@@ -68,6 +69,7 @@ class PrintJob : public KirovexTest {
     return newest;
   }
 
+  std::string listing;  // every job, as the last LastJob was told, for a failure
   static inline std::unique_ptr<PrivateCups> cups;
 };
 
@@ -75,9 +77,9 @@ TEST_F(PrintJob, IsTitledByTheDocumentAndPlainText) {
   disk.Write("cat.doc", "%!PS looks like PostScript\r\n");
   disk.Write("DISK.DOC", "a line\r\n");
   Print('O');
-  EXPECT_EQ(LastJob(), "cat.doc,text/plain");
+  EXPECT_EQ(LastJob(), "cat.doc,text/plain") << listing;
   Print('D');
-  EXPECT_EQ(LastJob(), "DISK.DOC,text/plain");
+  EXPECT_EQ(LastJob(), "DISK.DOC,text/plain") << listing;
 }
 
 }  // namespace
