@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "emulator.h"
 #include "installed.h"
@@ -121,7 +122,16 @@ void ClickCell(const XvfbDisplay& display, const std::string& window, Place cell
 }
 
 std::string WindowOfClass(const XvfbDisplay& display, const std::string& windowClass) {
-  // Only a mapped one: kitty makes, and drops, an unmapped window of its class first.
-  const std::string found = Xdotool(display, {"search", "--sync", "--onlyvisible", "--class", windowClass});
-  return found.substr(0, found.find('\n'));
+  // Only a mapped one: kitty makes, and drops, an unmapped window of its class first. A window
+  // that goes while xdotool looks at it ends the search with BadWindow: it is searched again.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      const std::string found =
+          Xdotool(display, {"search", "--sync", "--onlyvisible", "--class", windowClass});
+      return found.substr(0, found.find('\n'));
+    } catch (const std::runtime_error& failure) {
+      if (attempt == 20 || std::string(failure.what()).find("BadWindow") == std::string::npos) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
 }
