@@ -81,14 +81,19 @@ class KeyMonkey {
     return functionKeys_[static_cast<std::size_t>(Pick(static_cast<int>(functionKeys_.size())))];
   }
 
-  // Any byte but e and E, ESC (only in sequences above) and the bytes the
-  // terminal turns into signals: Ctrl-C, Ctrl-\ and Ctrl-Z. NUL is among
-  // them, and so is Ctrl-D, which the terminal's line editing turns into NUL
-  // while a program runs.
+  // Any byte but e and E, ESC (only in sequences above) and the bytes that
+  // the terminal takes for itself: Ctrl-C, Ctrl-\ and Ctrl-Z, which it turns
+  // into signals, and Ctrl-S and Ctrl-Q, which stop and start its output
+  // while a program runs. (A Ctrl-S far behind a full input queue can be
+  // taken by the kernel's look-ahead just as the menu turns flow control
+  // off, and then nothing lifts the stop.) NUL is among the junk, and so is
+  // Ctrl-D, which the terminal's line editing turns into NUL while a program
+  // runs.
   char JunkByte() {
     for (;;) {
       const int byte = Pick(256);
-      if (byte != 'e' && byte != 'E' && byte != 0x1b && byte != 0x03 && byte != 0x1c && byte != 0x1a)
+      if (byte != 'e' && byte != 'E' && byte != 0x1b && byte != 0x03 && byte != 0x1c && byte != 0x1a &&
+          byte != 0x13 && byte != 0x11)
         return static_cast<char>(byte);
     }
   }
