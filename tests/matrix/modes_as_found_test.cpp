@@ -4,13 +4,11 @@
 // well; VTE is asked for them), the window's title and palette, its size.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "await.h"
 #include "case_name.h"
@@ -54,13 +52,10 @@ class FoundAtTheStart : public ::testing::Test {
   }
 
   bool Await(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
+    return ::Await([&] {
       shown = emulator->Show();
-      if (condition()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+      return condition();
+    });
   }
 
   ScratchDirectory disk;
@@ -138,11 +133,10 @@ TEST_P(WindowSize, AskedForWhereHonouredAndGivenBack) {
   // A window of 24 rows shows no whole screen: until the note, only the
   // relay's own questions carry the program's output and size.
   const auto awaitNote = [&](const std::string& name) {
-    for (int tries = 0; tries < 600 && !Noted(name); ++tries) {
+    return ::Await([&] {
       emulator->Type("");
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return Noted(name);
+      return Noted(name);
+    });
   };
   ASSERT_TRUE(awaitNote("before"));
   const std::string found = GetParam().resizes ? "24 80\n" : "25 80\n";
@@ -157,8 +151,7 @@ TEST_P(WindowSize, AskedForWhereHonouredAndGivenBack) {
       return false;
     }
   };
-  for (int tries = 0; tries < 600 && !showsMenu(); ++tries)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ::Await(showsMenu);
   ASSERT_TRUE(ShowsMenu(shown)) << shown.ScreenText();
   EXPECT_EQ(shown.windowSize, std::make_pair(80, 25));
   emulator->Type("E");

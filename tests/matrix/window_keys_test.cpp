@@ -4,12 +4,10 @@
 // program that left kitty's keyboard protocol on.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include "await.h"
 #include "case_name.h"
@@ -49,13 +47,10 @@ class WindowKeys : public ::testing::TestWithParam<WindowedTerminal> {
   // Reads the screen until the condition holds (the reads carry the keys of
   // an emulator on a relayed pty); the last screen stays in `shown`.
   bool Await(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
+    return ::Await([&] {
       shown = emulator->Show();
-      if (condition()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+      return condition();
+    });
   }
 
   fs::path Note(const std::string& name) const { return scratch.Path() / name; }
